@@ -1,0 +1,70 @@
+// Fuzz target: text read as the JSON of a spatial reference, of a projection
+// transformation (two spatial references and a chain of steps) and of a
+// chain of geographic transformation steps; what was read is written back as
+// JSON and read again.
+#include "common/json_parser.h"
+#include "geometry/geographic_transformation.h"
+#include "geometry/operators/operator_export_to_json.h"
+#include "geometry/operators/operator_import_from_json.h"
+#include "geometry/projection_transformation.h"
+#include "geometry/spatial_reference.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <string>
+
+using namespace Wexo_ostrel;
+using namespace Wexo_ostrel::Geometry;
+
+namespace {
+
+// A parser over text, standing on its first token, as the readers expect.
+struct Parsed {
+  explicit Parsed(const std::string& text)
+      : parser(std::shared_ptr<const std::string>(&text, [](const std::string*) {}))
+  {
+    parser.next_token();
+  }
+  Common::JSON_parser parser;
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  auto reader = Operator_import_from_JSON::local();
+  auto writer = Operator_export_to_JSON::local();
+  try {
+    Parsed p(text);
+    if (auto sr = reader->import_spatial_reference(p.parser, nullptr)) {
+      const std::string again = writer->export_spatial_reference(0, *sr, nullptr);
+      Parsed back(again);
+      reader->import_spatial_reference(back.parser, nullptr);
+    }
+  } catch (const std::exception&) {
+    // Refusing malformed text is the expected outcome.
+  }
+  try {
+    Parsed p(text);
+    if (auto pt = reader->import_projection_transformation(p.parser, nullptr)) {
+      const std::string again = writer->export_projection_transformation(0, *pt, nullptr);
+      Parsed back(again);
+      reader->import_projection_transformation(back.parser, nullptr);
+    }
+  } catch (const std::exception&) {
+  }
+  try {
+    Parsed p(text);
+    if (auto chain = reader->import_composite_geographic_transformation(p.parser, nullptr)) {
+      const std::string again =
+          writer->export_composite_geographic_transformation(0, *chain, nullptr);
+      Parsed back(again);
+      reader->import_composite_geographic_transformation(back.parser, nullptr);
+    }
+  } catch (const std::exception&) {
+  }
+  return 0;
+}
