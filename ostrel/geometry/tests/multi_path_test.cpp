@@ -2682,6 +2682,43 @@ TEST(Multi_path_reading, the_xy_envelope_is_the_box_query_envelope_gives_in_ever
   }
 }
 
+// Fails the allocation this many calls on (the test binary's operator new).
+extern thread_local long gavlin_test_allocation_to_fail;
+
+// A new path on a joined line copies the path flags it shares first; when
+// that copy cannot be made, the path ends have already grown, and the kept
+// count must follow them, so that the next path is counted and every path
+// still ends where the next begins. Each allocation of the edit fails in turn.
+TEST(Multi_path_editing, a_path_cut_short_by_a_failed_allocation_keeps_the_count_its_ends_give)
+{
+  const Point_2D p[] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {2, 3}, {5, -1}};
+  int failed = 0;
+  for (long n = 1; n <= 12; ++n) {
+    SCOPED_TRACE(testing::Message() << "allocation " << n << " fails");
+    const auto a = Polyline::make_shared_line(p, 3);
+    const auto b = Polyline::make_shared_line(p + 3, 3);
+    const Polyline* rest[] = {b.get()};
+    const auto line = Polyline::make_shared_joined_line(*a, rest, 1);
+    ASSERT_TRUE(line);
+    gavlin_test_allocation_to_fail = n;
+    try {
+      line->start_path(Point_2D(1, -1));
+      line->line_to(Point_2D(7, 7));
+    } catch (const std::bad_alloc&) {
+      ++failed;
+    }
+    gavlin_test_allocation_to_fail = 0;
+    line->start_path(Point_2D(1, 0));
+    line->line_to(Point_2D(1, 1));
+    const int paths = line->get_path_count();
+    ASSERT_GT(paths, 0);
+    EXPECT_EQ(line->get_path_end(paths - 1), line->get_point_count());
+    for (int i = 1; i < paths; ++i)
+      EXPECT_EQ(line->get_path_start(i), line->get_path_end(i - 1));
+  }
+  EXPECT_GT(failed, 0);
+}
+
 // Lines and polygons keep their path count apart from the path ends, for
 // readers that only ask it: after every kind of edit, copy and read, the
 // count must be the one the ends give, and a join must take or refuse a

@@ -2,7 +2,9 @@
 // stacks between resets, so an operator that asks a tree once per segment
 // or per point does not pay an allocation each time; nor does a one-point
 // test of an accelerated polygon. The test binary's operator new counts the
-// allocations made on the calling thread.
+// allocations made on the calling thread, and fails one on request
+// (`gavlin_test_allocation_to_fail`, for tests of edits a failure cuts
+// short).
 #include "model/multi_path_impl.h"
 #include "topology/point_in_polygon_helper.h"
 #include "index/quad_tree_impl.h"
@@ -23,11 +25,17 @@ namespace {
 thread_local long allocations_on_this_thread = 0;
 }
 
+// Set by a test: the allocation that many calls on from now on this thread
+// fails with std::bad_alloc (0: none fails).
+thread_local long gavlin_test_allocation_to_fail = 0;
+
 // Out of line: inlined into a caller's new-expression, the free() would look
 // to the compiler like a release through the wrong function.
 __attribute__((noinline)) void* operator new(std::size_t size)
 {
   ++allocations_on_this_thread;
+  if (gavlin_test_allocation_to_fail > 0 && --gavlin_test_allocation_to_fail == 0)
+    throw std::bad_alloc();
   for (;;) {
     if (void* p = std::malloc(size == 0 ? 1 : size))
       return p;

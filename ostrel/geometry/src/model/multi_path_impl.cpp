@@ -276,14 +276,17 @@ void Multi_path_impl::start_path(const Point& p)
 void Multi_path_impl::append_path_entry_(int flag)
 {
   drop_path_end_slot_();
+  // The kept count follows the path ends at once, so that a failure to grow
+  // the flags after them leaves the count the ends give.
   if (!m_paths) {
     m_paths = Attribute_stream_base::create_index_stream(2, 0);
+    set_path_count_(kept_path_count_() + 1);
     m_path_flags = Attribute_stream_base::create_byte_stream(2, 0);
   } else {
     m_paths->add(m_paths->read(m_paths->size() - 1));
+    set_path_count_(kept_path_count_() + 1);
     m_path_flags->add(0);
   }
-  set_path_count_(kept_path_count_() + 1);
   int f = flag | (m_b_polygon ? enum_closed : 0);
   m_path_flags->write(m_path_flags->size() - 2, static_cast<signed char>(f));
 }
