@@ -946,7 +946,6 @@ bool Label_layer::begin_task_(bool& started, const std::uint64_t& serial, std::u
   Lock lock(m_task_mutex);
   if (serial != own || started)
     return false;
-  started = true;
   return true;
 }
 
@@ -956,11 +955,12 @@ pplx::task<void> Label_layer::stop_task_(const pplx::task<void>& task, bool& sta
   if (started)
     return task;
   // A task not begun would only work for what the caller stops: dropped,
-  // it finds itself superseded when it runs. Elsewhere it is waited for
-  // even so, so that none is left queued when the map lets the task
-  // schedulers go.
+  // it finds itself superseded when it runs. It still counts as not begun,
+  // so that a later stop on an engine task, while it is queued yet, drops
+  // it again instead of waiting for it. Elsewhere it is waited for even
+  // so, so that none is left queued when the map lets the task schedulers
+  // go.
   ++serial;
-  started = true;
   return on_engine_task ? pplx::task_from_result() : task;
 }
 

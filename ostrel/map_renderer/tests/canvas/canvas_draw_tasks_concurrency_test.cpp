@@ -169,41 +169,49 @@ TEST_F(Canvas_draw_tasks_concurrency, a_long_drawing_shows_its_progress_only_in_
 // drawing started on one of the engine's tasks hands its layers can only
 // run once that task has ended. The task then takes the drawable off its
 // map: the drawing is cancelled, its tasks are not waited for, and they
-// load nothing when they run.
+// load nothing when they run. Nor does a later leave in the same task
+// while they are still queued, after the drawable was put back.
 TEST(Canvas_drawable_concurrency,
      leaving_the_map_on_the_only_worker_drops_the_draws_queued_behind_it)
 {
   const gavlin_test::One_worker_schedulers one_worker;
   ASSERT_TRUE(one_worker.single());
-  map_renderer_test::Running_map running;
-  auto drawable = mr::Canvas_drawable::create();
-  drawable->bind_drawable_to_map_(running.map);
-  std::atomic<int> loads{0};
-  std::vector<std::shared_ptr<Box_layer>> layers;
-  for (int i = 0; i < 3; ++i) {
-    auto layer = std::make_shared<Box_layer>();
-    running.map->add_layer(layer);
-    ASSERT_TRUE(layer->lock_map_binding_());
-    drawable->attach_layer(layer);
-    layer->on_load = [&] { ++loads; };
-    layers.push_back(layer);
+  for (const bool twice : {false, true}) {
+    SCOPED_TRACE(twice ? "taken off, put back and taken off again" : "taken off once");
+    map_renderer_test::Running_map running;
+    auto drawable = mr::Canvas_drawable::create();
+    drawable->bind_drawable_to_map_(running.map);
+    std::atomic<int> loads{0};
+    std::vector<std::shared_ptr<Box_layer>> layers;
+    for (int i = 0; i < 3; ++i) {
+      auto layer = std::make_shared<Box_layer>();
+      running.map->add_layer(layer);
+      ASSERT_TRUE(layer->lock_map_binding_());
+      drawable->attach_layer(layer);
+      layer->on_load = [&] { ++loads; };
+      layers.push_back(layer);
+    }
+    std::size_t queued = 0;
+    gavlin_test::finishes_in_time("the drawable taken off its map on the worker", [&] {
+      pplx::create_task([&] {
+        std::shared_ptr<mr::Drawable::Render_properties> unused;
+        const auto view = view_at(0, 0, 1);
+        // A new drawable's first view takes two pulses.
+        drawable->prepare(unused, view);
+        drawable->prepare(unused, view);
+        queued = drawable->running_tasks();
+        drawable->unbind_drawable_from_map_();
+        if (twice) {
+          drawable->bind_drawable_to_map_(running.map);
+          drawable->unbind_drawable_from_map_();
+        }
+      }).wait();
+    });
+    EXPECT_GT(queued, 0u);
+    ASSERT_TRUE(gavlin_test::wait_until("the dropped draws to pass",
+                                        [&] { return drawable->running_tasks() == 0; }));
+    EXPECT_EQ(loads, 0);
   }
-  std::size_t queued = 0;
-  gavlin_test::finishes_in_time("the drawable taken off its map on the worker", [&] {
-    pplx::create_task([&] {
-      std::shared_ptr<mr::Drawable::Render_properties> unused;
-      const auto view = view_at(0, 0, 1);
-      // A new drawable's first view takes two pulses.
-      drawable->prepare(unused, view);
-      drawable->prepare(unused, view);
-      queued = drawable->running_tasks();
-      drawable->unbind_drawable_from_map_();
-    }).wait();
-  });
-  EXPECT_GT(queued, 0u);
-  ASSERT_TRUE(gavlin_test::wait_until("the dropped draws to pass",
-                                      [&] { return drawable->running_tasks() == 0; }));
-  EXPECT_EQ(loads, 0);
 }
 
 } // namespace

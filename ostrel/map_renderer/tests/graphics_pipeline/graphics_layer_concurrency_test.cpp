@@ -279,6 +279,52 @@ TEST(Graphics_layer_concurrency, pausing_on_the_only_worker_holds_the_update_que
   }
 }
 
+// A pause holds the layer's updates until that map resumes. A layer taken
+// off a paused map hears of no resume, so its next binding must build
+// regardless: on the same map once it has resumed, on another map, or on a
+// new one after the paused map has gone.
+TEST(Graphics_layer_concurrency, a_layer_taken_off_a_paused_map_builds_when_it_is_bound_again)
+{
+  enum class Next { same_map_resumed, another_map, after_the_map_went };
+  const struct {
+    Next next;
+    const char* name;
+  } cases[] = {
+      {Next::same_map_resumed, "the same map, resumed"},
+      {Next::another_map, "another running map"},
+      {Next::after_the_map_went, "a new map after the paused one went"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto first = std::make_unique<map_renderer_test::Running_map>();
+    auto layer = mr::Graphics_layer::create(nullptr);
+    layer->initialize(nullptr, nullptr, nullptr);
+    for (int i = 0; i < 4; ++i)
+      layer->add_graphic(graphic_for(i));
+    ASSERT_TRUE(first->map->add_layer(layer));
+    ASSERT_TRUE(gavlin_test::wait_until("the first binding's graphics to be built",
+                                        [&] { return !layer->sequence_task_active(); }));
+    first->map->pause_(nullptr, true);
+    first->map->remove_layer(1);
+    ASSERT_FALSE(layer->is_bound());
+    const auto before = layer->build_counts().full;
+    std::unique_ptr<map_renderer_test::Running_map> second;
+    mr::Map* next = first->map.get();
+    if (c.next == Next::same_map_resumed) {
+      first->map->un_pause(nullptr);
+    } else {
+      if (c.next == Next::after_the_map_went)
+        first.reset();
+      second = std::make_unique<map_renderer_test::Running_map>();
+      next = second->map.get();
+    }
+    ASSERT_TRUE(next->add_layer(layer));
+    ASSERT_TRUE(gavlin_test::wait_until("the graphics to be built again",
+                                        [&] { return !layer->sequence_task_active(); }));
+    EXPECT_EQ(layer->build_counts().full, before + layer->graphics_count());
+    EXPECT_EQ(layer->pending_sequence_updates(), 0u);
+  }
+}
 // A pause from a thread of the host's (the render thread, as the map view
 // pauses) while a batch builds: once the pause has returned nothing more is
 // built until the map resumes, however far the chain had gone meanwhile,

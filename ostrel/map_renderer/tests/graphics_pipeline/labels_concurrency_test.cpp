@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -173,54 +174,75 @@ TEST(Labels_concurrency, graphics_change_on_four_threads_while_labels_are_placed
 // With a single worker (a one-processor machine) the labelling pass that a
 // pulse on one of the engine's tasks starts can only run once that task
 // has ended. The task then pauses the map: the pause must not wait for the
-// pass queued behind it, which places nothing when it runs. Once the map
-// resumes its pulses label the graphics again.
+// pass queued behind it, which places nothing when it runs. Nor must a
+// later stop in the same task while that pass is still queued, whether the
+// map is paused again at once or first resumed and pulsed (the pulse starts
+// no pass while the dropped one is queued). Once the map resumes its pulses
+// label the graphics again.
 TEST(Labels_concurrency, pausing_on_the_only_worker_drops_the_labelling_pass_queued_behind_it)
 {
   const gavlin_test::One_worker_schedulers one_worker;
   ASSERT_TRUE(one_worker.single());
-  const int tasks_before = Wexo_ostrel::Common::pending_engine_tasks();
-  auto map = map_renderer_test::make_map();
-  auto base = std::make_shared<map_renderer_test::Drawing_layer>(map_renderer_test::web_mercator());
-  base->set_initial_extent(geo::Envelope_2D(0, 0, 6400, 4800));
-  map->add_layer(base);
-  map->set_size(640, 480);
-  map->un_pause(nullptr);
-  map->on_pulse_();
-  auto labels = map->label_layer();
-  auto gpu = mr::Graphics_layer::create(nullptr);
-  gpu->initialize(nullptr, nullptr, nullptr);
-  ASSERT_TRUE(map->add_layer(gpu));
-  gpu->add_label_class(label_test::text_class());
-  gpu->set_labels_enabled(true);
-  for (int i = 0; i < 8; ++i)
-    gpu->add_graphic(labelled_point(i * 11));
-  bool queued = false;
-  gavlin_test::finishes_in_time("the map paused on the worker", [&] {
-    pplx::create_task([&] {
-      map->on_pulse_();
-      queued = !labels->labelling_done();
-      map->pause_(nullptr, true);
-    }).wait();
-  });
-  EXPECT_TRUE(queued);
-  ASSERT_TRUE(gavlin_test::wait_until("the dropped pass to pass", [&] {
-    return Wexo_ostrel::Common::pending_engine_tasks() <= tasks_before;
-  }));
-  EXPECT_TRUE(labels->get_graphics_ids().empty()) << "the dropped pass placed labels";
-  map->un_pause(nullptr);
-  EXPECT_TRUE(gavlin_test::wait_until(
-      "labels after the resume",
-      [&] {
+  const struct {
+    const char* name;
+    std::function<void(mr::Map&)> then;
+  } cases[] = {
+      {"one pause", [](mr::Map&) {}},
+      {"paused twice", [](mr::Map& map) { map.pause_(nullptr, true); }},
+      {"paused, resumed, pulsed and paused again",
+       [](mr::Map& map) {
+         map.un_pause(nullptr);
+         map.on_pulse_();
+         map.pause_(nullptr, true);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int tasks_before = Wexo_ostrel::Common::pending_engine_tasks();
+    auto map = map_renderer_test::make_map();
+    auto base =
+        std::make_shared<map_renderer_test::Drawing_layer>(map_renderer_test::web_mercator());
+    base->set_initial_extent(geo::Envelope_2D(0, 0, 6400, 4800));
+    map->add_layer(base);
+    map->set_size(640, 480);
+    map->un_pause(nullptr);
+    map->on_pulse_();
+    auto labels = map->label_layer();
+    auto gpu = mr::Graphics_layer::create(nullptr);
+    gpu->initialize(nullptr, nullptr, nullptr);
+    ASSERT_TRUE(map->add_layer(gpu));
+    gpu->add_label_class(label_test::text_class());
+    gpu->set_labels_enabled(true);
+    for (int i = 0; i < 8; ++i)
+      gpu->add_graphic(labelled_point(i * 11));
+    bool queued = false;
+    gavlin_test::finishes_in_time("the map paused on the worker", [&] {
+      pplx::create_task([&] {
         map->on_pulse_();
-        labels->wait_for_tasks();
-        return !labels->get_graphics_ids().empty();
-      },
-      [] { std::this_thread::sleep_for(std::chrono::milliseconds(5)); }));
-  map->pause_(nullptr, true);
-  ASSERT_TRUE(gavlin_test::wait_until("the engine's tasks to end", [&] {
-    return Wexo_ostrel::Common::pending_engine_tasks() <= tasks_before;
-  }));
+        queued = !labels->labelling_done();
+        map->pause_(nullptr, true);
+        c.then(*map);
+      }).wait();
+    });
+    EXPECT_TRUE(queued);
+    ASSERT_TRUE(gavlin_test::wait_until("the dropped pass to pass", [&] {
+      return Wexo_ostrel::Common::pending_engine_tasks() <= tasks_before;
+    }));
+    EXPECT_TRUE(labels->get_graphics_ids().empty()) << "the dropped pass placed labels";
+    map->un_pause(nullptr);
+    EXPECT_TRUE(gavlin_test::wait_until(
+        "labels after the resume",
+        [&] {
+          map->on_pulse_();
+          labels->wait_for_tasks();
+          return !labels->get_graphics_ids().empty();
+        },
+        [] { std::this_thread::sleep_for(std::chrono::milliseconds(5)); }));
+    map->pause_(nullptr, true);
+    ASSERT_TRUE(gavlin_test::wait_until("the engine's tasks to end", [&] {
+      return Wexo_ostrel::Common::pending_engine_tasks() <= tasks_before;
+    }));
+  }
 }
 
 // Sixteen labels fade in together in one group, while two threads read

@@ -79,7 +79,8 @@ TEST(Tile_layer_concurrency, AnswersOnTheTasksWhileThePulseClears)
 // pulse on one of the engine's tasks starts can only run once that task
 // has ended. The task then pauses the map, or takes the layer off it: the
 // clear cancels the requests, and neither waits for their tasks, which ask
-// the source for nothing when they run. A paused map asks again once it
+// the source for nothing when they run. Nor does a later stop in the same
+// task while they are still queued. A paused map asks again once it
 // resumes.
 TEST(Tile_layer_concurrency, PausingOrUnbindingOnTheOnlyWorkerDropsTheRequestsQueuedBehindIt)
 {
@@ -91,6 +92,19 @@ TEST(Tile_layer_concurrency, PausingOrUnbindingOnTheOnlyWorkerDropsTheRequestsQu
     std::function<void(Tile_map&)> stop;
   } cases[] = {
       {"the map paused", true, [](Tile_map& t) { t.map->pause_(nullptr, true); }},
+      {"the map paused twice", true,
+       [](Tile_map& t) {
+         t.map->pause_(nullptr, true);
+         t.map->pause_(nullptr, true);
+       }},
+      {"the map paused, resumed, shown and paused again", true,
+       [](Tile_map& t) {
+         t.map->pause_(nullptr, true);
+         t.map->un_pause(nullptr);
+         const auto c = Tile_map::tile_centre(8, 8, 2.0);
+         t.show(c.first, c.second, 2.0);
+         t.map->pause_(nullptr, true);
+       }},
       {"the layer removed", false, [](Tile_map& t) { t.map->remove_layer(0); }},
   };
   const auto c = Tile_map::tile_centre(8, 8, 2.0);
