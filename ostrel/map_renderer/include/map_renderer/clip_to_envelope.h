@@ -11,7 +11,8 @@
 namespace Wexo_ostrel {
 namespace Map_renderer {
 
-// Null when nothing of the geometry lies inside.
+// Null when nothing of the geometry lies inside, or when the clip refuses
+// the geometry (vertices at infinities it cannot cut).
 std::shared_ptr<Geometry::Geometry> clip_to_envelope(const std::shared_ptr<Geometry::Geometry>& g,
                                                      const Geometry::Envelope_2D& envelope);
 

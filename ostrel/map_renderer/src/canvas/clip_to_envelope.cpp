@@ -1,7 +1,9 @@
 // The clip used before drawing: the operator factory is asked once per
 // process for its clip operator; a factory without one ("Unsupported
 // operator.") leaves geometries unclipped, rejecting only those whose
-// envelope misses the clip envelope.
+// envelope misses the clip envelope. A geometry the operator refuses (a
+// segment from one infinity to the other crosses a side at no position)
+// has nothing to draw or hit, as the tessellator makes nothing of it.
 #include "map_renderer/clip_to_envelope.h"
 
 #include "common/exception.h"
@@ -42,7 +44,12 @@ std::shared_ptr<Geometry::Geometry> clip_to_envelope(const std::shared_ptr<Geome
   const Geometry::Operator_clip* clip = clip_operator();
   if (!clip)
     return g;
-  std::shared_ptr<Geometry::Geometry> cut = clip->execute(g, envelope, nullptr, nullptr);
+  std::shared_ptr<Geometry::Geometry> cut;
+  try {
+    cut = clip->execute(g, envelope, nullptr, nullptr);
+  } catch (const Common::Invalid_argument_exception&) {
+    return nullptr;
+  }
   if (!cut || cut->is_empty())
     return nullptr;
   return cut;

@@ -1,11 +1,13 @@
 // The pre-draw clip: geometries reaching beyond the clip envelope are cut
 // by the geometry engine's clip operator, those inside pass as they are,
-// those outside are dropped.
+// those outside are dropped, and those the operator refuses leave nothing.
 #include "map_renderer/clip_to_envelope.h"
 
 #include "canvas_test_support.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 using namespace Wexo_ostrel;
 using Geometry::Envelope_2D;
@@ -39,4 +41,25 @@ TEST(Clip_to_envelope, cuts_what_reaches_out_and_keeps_what_is_inside)
       canvas_test::make_path<Geometry::Polyline>({{{-5, 8}, {8, 30}}}));
   EXPECT_FALSE(Map_renderer::clip_to_envelope(outside, Envelope_2D(0, 0, 10, 10)));
   EXPECT_FALSE(Map_renderer::clip_to_envelope(nullptr, clip));
+}
+
+// A segment from one infinity to the other crosses the sides at no
+// position: the operator refuses it, and nothing of it is drawn or hit.
+TEST(Clip_to_envelope, a_line_between_infinities_leaves_nothing)
+{
+  const double inf = std::numeric_limits<double>::infinity();
+  const Envelope_2D clip(0, 0, 10, 10);
+  struct Case {
+    const char* name;
+    canvas_test::Part points;
+  } cases[] = {{"level", {{-inf, 5}, {inf, 5}}},
+               {"rising", {{-inf, 2}, {inf, 8}}},
+               {"from a finite start", {{5, 5}, {-inf, 2}, {inf, 8}}}};
+  for (const Case& c : cases) {
+    auto line = std::make_shared<Geometry::Polyline>(
+        canvas_test::make_path<Geometry::Polyline>({c.points}));
+    std::shared_ptr<Geometry::Geometry> cut;
+    EXPECT_NO_THROW(cut = Map_renderer::clip_to_envelope(line, clip)) << c.name;
+    EXPECT_FALSE(cut) << c.name;
+  }
 }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "graphics_layer_hit_test_fixture.h"
 
 namespace {
@@ -349,3 +351,33 @@ TEST_F(Graphics_layer_hit_test, both_paths_agree_with_the_discs_under_random_box
 }
 
 } // namespace
+
+// A line between infinities is cut to nothing: it is never reported, and
+// the graphics beside it still are, at once and queued.
+TEST_F(Graphics_layer_hit_test, a_line_between_infinities_hides_nothing_beside_it)
+{
+  const double inf = std::numeric_limits<double>::infinity();
+  const int disc_id = add_disc(100, 75);
+  const Point_2D centre = to_map(100, 75);
+  struct Case {
+    const char* name;
+    Point_2D from, to;
+  } cases[] = {{"level", {-inf, centre.y}, {inf, centre.y}},
+               {"rising", {-inf, centre.y - 50}, {inf, centre.y + 50}}};
+  for (const Case& c : cases) {
+    auto path = std::make_shared<geo::Polyline>();
+    path->start_path(c.from.x, c.from.y);
+    path->line_to(c.to.x, c.to.y);
+    auto line = mr::Graphic_2D::create(
+        mr::Simple_line_symbol::create({0, 0, 255, 255}, 3, mr::Simple_line_symbol::Style::solid),
+        path);
+    line->set_draw_index(1);
+    const int line_id = layer_->add_graphic(line);
+    frame();
+    Ids at_once;
+    EXPECT_NO_THROW(at_once = layer_->hit_test(box(100, 75), 0)) << c.name;
+    EXPECT_EQ(at_once, Ids{disc_id}) << c.name;
+    EXPECT_EQ(queued(box(100, 75), 0), Ids{disc_id}) << c.name;
+    layer_->remove_graphic(line_id);
+  }
+}
