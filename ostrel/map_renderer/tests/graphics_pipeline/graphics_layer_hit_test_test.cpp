@@ -2,8 +2,9 @@
 // map drawing the layer: one-result requests answered by GPU picking at the
 // next draw, the others geometrically at the next pulse, both topmost first;
 // masks for round shapes, what is never reported, cancelled and pending
-// requests completed empty, shapes off screen, and ids past the 24 bits a
-// pick colour holds.
+// requests completed empty, shapes off screen, ids past the 24 bits a
+// pick colour holds, and graphics with nothing to hit (a line between
+// infinities, a marker of no finite size) beside those that have.
 
 #include <gtest/gtest.h>
 
@@ -379,5 +380,28 @@ TEST_F(Graphics_layer_hit_test, a_line_between_infinities_hides_nothing_beside_i
     EXPECT_EQ(at_once, Ids{disc_id}) << c.name;
     EXPECT_EQ(queued(box(100, 75), 0), Ids{disc_id}) << c.name;
     layer_->remove_graphic(line_id);
+  }
+}
+
+// A marker of no finite size has no shape to hit; the disc beside it is
+// still found, at once and queued.
+TEST_F(Graphics_layer_hit_test, a_marker_of_no_finite_size_hides_nothing_beside_it)
+{
+  const int disc_id = add_disc(100, 75);
+  for (const float size :
+       {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+    auto marker = disc(10);
+    marker->set_width(size);
+    marker->set_height(size);
+    const Point_2D p = to_map(100, 75);
+    auto g = mr::Graphic_2D::create(marker, std::make_shared<geo::Point>(p.x, p.y));
+    g->set_draw_index(1);
+    const int marker_id = layer_->add_graphic(g);
+    frame();
+    Ids at_once;
+    EXPECT_NO_THROW(at_once = layer_->hit_test(box(100, 75), 0)) << size;
+    EXPECT_EQ(at_once, Ids{disc_id}) << size;
+    EXPECT_EQ(queued(box(100, 75), 0), Ids{disc_id}) << size;
+    layer_->remove_graphic(marker_id);
   }
 }
