@@ -141,6 +141,24 @@ TEST(Map_navigation, SingularInputsAreRefused)
   EXPECT_NEAR(y, 240.0, 1e-9);
 }
 
+TEST(Map_navigation, ExtentsWithoutAFiniteResolutionLeaveTheView)
+{
+  const double inf = std::numeric_limits<double>::infinity();
+  const geo::Envelope_2D bad[] = {geo::Envelope_2D(-inf, -inf, inf, inf),
+                                  geo::Envelope_2D(0, 0, inf, 100),
+                                  geo::Envelope_2D(-1.7e308, 0, 1.7e308, 100)};
+  Running_map r;
+  for (const auto& e : bad) {
+    r.map->set_extent(e);
+    r.map->on_pulse_();
+    EXPECT_DOUBLE_EQ(r.map->units_per_pixel(), 10.0) << e.xmin << " " << e.xmax;
+    double x, y;
+    r.map->query_map_anchor(x, y);
+    EXPECT_DOUBLE_EQ(x, 320.0) << e.xmin << " " << e.xmax;
+    EXPECT_DOUBLE_EQ(y, 240.0) << e.xmin << " " << e.xmax;
+  }
+}
+
 TEST(Map_navigation, SettingsBeforeTheViewShapeIt)
 {
   auto init = std::make_shared<map_renderer_test::Counting_sr_initialized>();

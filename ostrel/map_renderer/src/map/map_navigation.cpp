@@ -92,7 +92,7 @@ bool Map::convert_initial_extent_()
   }
   if (std::isnan(units_per_pixel_)) {
     const double u = calc_units_per_pixel_(initial_extent_);
-    if (!(u > 0.0))
+    if (!positive_finite(u))
       return false;
     units_per_pixel_ = u;
   }
@@ -384,8 +384,10 @@ void Map::set_extent_(const Envelope_2D& e)
     initialize_layer_manager_();
     return;
   }
+  // An extent too wide for a double (an infinite side) has no centre and
+  // no resolution to show it at: the view stays as it was.
   const double u = calc_units_per_pixel_(e);
-  if (!has_area(e) || !(u > 0.0))
+  if (!has_area(e) || !positive_finite(u))
     return;
   map_anchor_ = e.get_center();
   units_per_pixel_ = u;
