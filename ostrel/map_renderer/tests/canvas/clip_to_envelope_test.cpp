@@ -1,9 +1,11 @@
 // The pre-draw clip: geometries reaching beyond the clip envelope are cut
 // by the geometry engine's clip operator, those inside pass as they are,
-// those outside are dropped, and those the operator refuses leave nothing.
+// those outside are dropped, and those out to infinities that the operator
+// refuses leave nothing; a finite one it refuses keeps the error.
 #include "map_renderer/clip_to_envelope.h"
 
 #include "canvas_test_support.h"
+#include "common/exception.h"
 
 #include <gtest/gtest.h>
 
@@ -62,4 +64,14 @@ TEST(Clip_to_envelope, a_line_between_infinities_leaves_nothing)
     EXPECT_NO_THROW(cut = Map_renderer::clip_to_envelope(line, clip)) << c.name;
     EXPECT_FALSE(cut) << c.name;
   }
+}
+
+// A finite line whose span overflows a double is no line out to infinity:
+// the operator's refusal reaches the caller rather than hiding the line.
+TEST(Clip_to_envelope, a_finite_line_the_operator_refuses_keeps_its_error)
+{
+  auto line = std::make_shared<Geometry::Polyline>(
+      canvas_test::make_path<Geometry::Polyline>({{{567.4, 9.0e307}, {831.8, -1.7e308}}}));
+  EXPECT_THROW(Map_renderer::clip_to_envelope(line, Envelope_2D(-1e308, -1e308, 1e308, 1e308)),
+               Common::Invalid_argument_exception);
 }

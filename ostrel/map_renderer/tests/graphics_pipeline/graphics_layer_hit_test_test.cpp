@@ -2,13 +2,14 @@
 // map drawing the layer: one-result requests answered by GPU picking at the
 // next draw, the others geometrically at the next pulse, both topmost first;
 // masks for round shapes, what is never reported, cancelled and pending
-// requests completed empty, shapes off screen, ids past the 24 bits a
+// requests completed empty, shapes off screen or out to infinities, ids past the 24 bits a
 // pick colour holds, and graphics with nothing to hit (a line between
 // infinities, a marker of no finite size) beside those that have.
 
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <vector>
 
 #include "graphics_layer_hit_test_fixture.h"
 
@@ -403,5 +404,27 @@ TEST_F(Graphics_layer_hit_test, a_marker_of_no_finite_size_hides_nothing_beside_
     EXPECT_EQ(at_once, Ids{disc_id}) << size;
     EXPECT_EQ(queued(box(100, 75), 0), Ids{disc_id}) << size;
     layer_->remove_graphic(marker_id);
+  }
+}
+
+// A hit shape of the caller's own that the clip cannot cut to the window
+// is the caller's error to see: both paths refuse it.
+TEST_F(Graphics_layer_hit_test, a_shape_out_to_infinities_is_refused)
+{
+  const double inf = std::numeric_limits<double>::infinity();
+  add_disc(100, 75);
+  frame();
+  struct Case {
+    const char* name;
+    std::vector<Point_2D> points;
+  } cases[] = {{"level", {{-inf, 75}, {100, 75}, {inf, 76}}}, {"rising", {{-inf, 70}, {inf, 80}}}};
+  for (const Case& c : cases) {
+    auto shape = std::make_shared<geo::Polyline>();
+    shape->start_path(c.points[0].x, c.points[0].y);
+    for (size_t i = 1; i < c.points.size(); ++i)
+      shape->line_to(c.points[i].x, c.points[i].y);
+    for (const unsigned count : {0u, 1u})
+      EXPECT_THROW(layer_->hit_test(shape, count), Wexo_ostrel::Common::Invalid_argument_exception)
+          << c.name << ", count " << count;
   }
 }
