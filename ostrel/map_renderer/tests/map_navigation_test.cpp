@@ -198,27 +198,44 @@ TEST(Map_navigation, ExtentsTooWideForADoubleZoomOutToTheLimit)
   EXPECT_DOUBLE_EQ(kept.xmax, 640.0);
 }
 
-// An extent refused before the first view leaves nothing of itself: the
-// next extent is shown where it says.
+// Before the first view, a box too wide for a double gives the view only
+// when a zoom-out limit (here the layer's full extent) brings it back, and a
+// box with an infinite side never does. A refused box leaves nothing of
+// itself: the next extent is shown where it says.
 TEST(Map_navigation, AnExtentRefusedBeforeTheViewLeavesNoCentre)
 {
   const double inf = std::numeric_limits<double>::infinity();
-  for (const auto& bad :
-       {geo::Envelope_2D(-1e308, 0, 1e308, 100), geo::Envelope_2D(0, 0, inf, 100)}) {
+  const geo::Envelope_2D none;
+  const geo::Envelope_2D limit(-1000, -1000, 7000, 5000);
+  const struct {
+    geo::Envelope_2D box, full;
+    bool viewed;
+  } cases[] = {{geo::Envelope_2D(-1e308, 0, 1e308, 100), none, false},
+               {geo::Envelope_2D(0, 0, inf, 100), none, false},
+               {geo::Envelope_2D(0, 0, inf, 100), limit, false},
+               {geo::Envelope_2D(-1e308, 0, 1e308, 100), limit, true}};
+  for (const auto& c : cases) {
     auto map = make_map();
-    map->add_layer(std::make_shared<Drawing_layer>(map_renderer_test::web_mercator()));
-    map->set_extent(bad);
+    auto layer = std::make_shared<Drawing_layer>(map_renderer_test::web_mercator());
+    layer->full = c.full;
+    map->add_layer(layer);
+    map->set_extent(c.box);
     map->set_size(64, 48);
     map->un_pause(nullptr);
     map->on_pulse_();
+    const auto view = map->copy_display_properties();
+    EXPECT_EQ(view != nullptr, c.viewed) << c.box.xmax << " " << c.full.xmax;
+    if (view) {
+      EXPECT_DOUBLE_EQ(view->units_per_pixel(), limit.get_width() / 64) << c.box.xmax;
+    }
     map->set_extent(geo::Envelope_2D(1000, 1000, 1640, 1480));
     map->on_pulse_();
     geo::Envelope_2D e;
-    ASSERT_TRUE(map->query_extent(e)) << bad.xmax;
-    EXPECT_DOUBLE_EQ(e.xmin, 1000.0) << bad.xmax;
-    EXPECT_DOUBLE_EQ(e.ymin, 1000.0) << bad.xmax;
-    EXPECT_DOUBLE_EQ(e.xmax, 1640.0) << bad.xmax;
-    EXPECT_DOUBLE_EQ(e.ymax, 1480.0) << bad.xmax;
+    ASSERT_TRUE(map->query_extent(e)) << c.box.xmax << " " << c.full.xmax;
+    EXPECT_DOUBLE_EQ(e.xmin, 1000.0) << c.box.xmax << " " << c.full.xmax;
+    EXPECT_DOUBLE_EQ(e.ymin, 1000.0) << c.box.xmax << " " << c.full.xmax;
+    EXPECT_DOUBLE_EQ(e.xmax, 1640.0) << c.box.xmax << " " << c.full.xmax;
+    EXPECT_DOUBLE_EQ(e.ymax, 1480.0) << c.box.xmax << " " << c.full.xmax;
   }
 }
 
