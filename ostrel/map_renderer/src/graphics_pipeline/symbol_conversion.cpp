@@ -209,8 +209,8 @@ std::shared_ptr<cim::Symbol> create_symbol_sms(Simple_marker_symbol::Style style
                                                double x_offset, double y_offset)
 {
   std::shared_ptr<cim::Marker> marker;
-  // A size of NaN or infinity has no shape (an infinite circle would take
-  // no angle a chord), so such a marker draws nothing, as one of size 0.
+  // A size of NaN or infinity has no shape (an infinite circle has no
+  // chord angle), so such a marker draws nothing, as one of size 0.
   if (!(size > 0) || size == std::numeric_limits<double>::infinity()) {
     marker = std::make_shared<cim::Simple_marker>();
   } else {
