@@ -141,6 +141,104 @@ TEST(Map_navigation, SingularInputsAreRefused)
   EXPECT_NEAR(y, 240.0, 1e-9);
 }
 
+TEST(Map_navigation, ExtentsWithoutAFiniteResolutionLeaveTheView)
+{
+  const double inf = std::numeric_limits<double>::infinity();
+  const geo::Envelope_2D bad[] = {geo::Envelope_2D(-inf, -inf, inf, inf),
+                                  geo::Envelope_2D(0, 0, inf, 100),
+                                  geo::Envelope_2D(-1.7e308, 0, 1.7e308, 100)};
+  Running_map r;
+  for (const auto& e : bad) {
+    r.map->set_extent(e);
+    r.map->on_pulse_();
+    EXPECT_DOUBLE_EQ(r.map->units_per_pixel(), 10.0) << e.xmin << " " << e.xmax;
+    double x, y;
+    r.map->query_map_anchor(x, y);
+    EXPECT_DOUBLE_EQ(x, 320.0) << e.xmin << " " << e.xmax;
+    EXPECT_DOUBLE_EQ(y, 240.0) << e.xmin << " " << e.xmax;
+  }
+}
+
+// A box whose width overflows a double, though its sides are finite, is
+// shown at the zoom-out limit (here the layer's full extent), as a box just
+// short of overflowing is; a box with an infinite side is refused.
+TEST(Map_navigation, ExtentsTooWideForADoubleZoomOutToTheLimit)
+{
+  const double inf = std::numeric_limits<double>::infinity();
+  const double big = std::numeric_limits<double>::max();
+  Running_map r(map_renderer_test::web_mercator(), false);
+  r.layer->full = geo::Envelope_2D(-1000, -1000, 7000, 5000);
+  r.map->on_pulse_();
+  const geo::Envelope_2D start(0, 0, 640, 480);
+  auto show = [&](const geo::Envelope_2D& e) {
+    r.map->set_extent(start);
+    r.map->on_pulse_();
+    r.map->set_extent(e);
+    r.map->on_pulse_();
+    geo::Envelope_2D shown;
+    EXPECT_TRUE(r.map->query_extent(shown));
+    return shown;
+  };
+  const geo::Envelope_2D limit = show(geo::Envelope_2D(-8e307, 0, 8e307, 100));
+  EXPECT_NEAR(limit.get_width(), 8000.0, 1e-6);
+  const struct {
+    geo::Envelope_2D box;
+    double centre_x;
+  } too_wide[] = {{geo::Envelope_2D(-9e307, 0, 9e307, 100), 0.0},
+                  {geo::Envelope_2D(-big, -big, big, big), 0.0},
+                  {geo::Envelope_2D(0, -big, 100, big), 50.0}};
+  for (const auto& c : too_wide) {
+    const geo::Envelope_2D shown = show(c.box);
+    EXPECT_EQ(shown.get_width(), limit.get_width()) << c.box.xmin << " " << c.box.ymin;
+    EXPECT_EQ(shown.get_height(), limit.get_height()) << c.box.xmin << " " << c.box.ymin;
+    EXPECT_DOUBLE_EQ(shown.get_center().x, c.centre_x) << c.box.xmin << " " << c.box.ymin;
+  }
+  const geo::Envelope_2D kept = show(geo::Envelope_2D(0, 0, inf, 100));
+  EXPECT_DOUBLE_EQ(kept.xmin, 0.0);
+  EXPECT_DOUBLE_EQ(kept.xmax, 640.0);
+}
+
+// Before the first view, a box too wide for a double gives the view only
+// when a zoom-out limit (here the layer's full extent) brings it back, and a
+// box with an infinite side never does. A refused box leaves nothing of
+// itself: the next extent is shown where it says.
+TEST(Map_navigation, AnExtentRefusedBeforeTheViewLeavesNoCentre)
+{
+  const double inf = std::numeric_limits<double>::infinity();
+  const geo::Envelope_2D none;
+  const geo::Envelope_2D limit(-1000, -1000, 7000, 5000);
+  const struct {
+    geo::Envelope_2D box, full;
+    bool viewed;
+  } cases[] = {{geo::Envelope_2D(-1e308, 0, 1e308, 100), none, false},
+               {geo::Envelope_2D(0, 0, inf, 100), none, false},
+               {geo::Envelope_2D(0, 0, inf, 100), limit, false},
+               {geo::Envelope_2D(-1e308, 0, 1e308, 100), limit, true}};
+  for (const auto& c : cases) {
+    auto map = make_map();
+    auto layer = std::make_shared<Drawing_layer>(map_renderer_test::web_mercator());
+    layer->full = c.full;
+    map->add_layer(layer);
+    map->set_extent(c.box);
+    map->set_size(64, 48);
+    map->un_pause(nullptr);
+    map->on_pulse_();
+    const auto view = map->copy_display_properties();
+    EXPECT_EQ(view != nullptr, c.viewed) << c.box.xmax << " " << c.full.xmax;
+    if (view) {
+      EXPECT_DOUBLE_EQ(view->units_per_pixel(), limit.get_width() / 64) << c.box.xmax;
+    }
+    map->set_extent(geo::Envelope_2D(1000, 1000, 1640, 1480));
+    map->on_pulse_();
+    geo::Envelope_2D e;
+    ASSERT_TRUE(map->query_extent(e)) << c.box.xmax << " " << c.full.xmax;
+    EXPECT_DOUBLE_EQ(e.xmin, 1000.0) << c.box.xmax << " " << c.full.xmax;
+    EXPECT_DOUBLE_EQ(e.ymin, 1000.0) << c.box.xmax << " " << c.full.xmax;
+    EXPECT_DOUBLE_EQ(e.xmax, 1640.0) << c.box.xmax << " " << c.full.xmax;
+    EXPECT_DOUBLE_EQ(e.ymax, 1480.0) << c.box.xmax << " " << c.full.xmax;
+  }
+}
+
 TEST(Map_navigation, SettingsBeforeTheViewShapeIt)
 {
   auto init = std::make_shared<map_renderer_test::Counting_sr_initialized>();

@@ -1,11 +1,16 @@
 // The clip used before drawing: the operator factory is asked once per
 // process for its clip operator; a factory without one ("Unsupported
 // operator.") leaves geometries unclipped, rejecting only those whose
-// envelope misses the clip envelope.
+// envelope misses the clip envelope. A geometry out to an infinity that the
+// operator refuses (a segment from one infinity to the other crosses a side
+// at no position) has nothing to draw or hit, as the tessellator makes
+// nothing of it; a finite geometry keeps the operator's error.
 #include "map_renderer/clip_to_envelope.h"
 
 #include "common/exception.h"
 #include "geometry/operators/operator_clip.h"
+
+#include <cmath>
 
 namespace Wexo_ostrel {
 namespace Map_renderer {
@@ -25,10 +30,14 @@ const Geometry::Operator_clip* clip_operator()
   return clip.get();
 }
 
-} // namespace
+bool finite_envelope(const Geometry::Envelope_2D& e)
+{
+  return std::isfinite(e.xmin) && std::isfinite(e.ymin) && std::isfinite(e.xmax) &&
+         std::isfinite(e.ymax);
+}
 
-std::shared_ptr<Geometry::Geometry> clip_to_envelope(const std::shared_ptr<Geometry::Geometry>& g,
-                                                     const Geometry::Envelope_2D& envelope)
+std::shared_ptr<Geometry::Geometry> clip(const std::shared_ptr<Geometry::Geometry>& g,
+                                         const Geometry::Envelope_2D& envelope, bool quiet)
 {
   if (!g || g->is_empty() || envelope.is_empty())
     return nullptr;
@@ -39,13 +48,37 @@ std::shared_ptr<Geometry::Geometry> clip_to_envelope(const std::shared_ptr<Geome
   if (extent.xmin >= envelope.xmin && extent.ymin >= envelope.ymin &&
       extent.xmax <= envelope.xmax && extent.ymax <= envelope.ymax)
     return g;
-  const Geometry::Operator_clip* clip = clip_operator();
-  if (!clip)
+  const Geometry::Operator_clip* op = clip_operator();
+  if (!op)
     return g;
-  std::shared_ptr<Geometry::Geometry> cut = clip->execute(g, envelope, nullptr, nullptr);
+  std::shared_ptr<Geometry::Geometry> cut;
+  if (quiet && !finite_envelope(extent)) {
+    try {
+      cut = op->execute(g, envelope, nullptr, nullptr);
+    } catch (const Common::Invalid_argument_exception&) {
+      return nullptr;
+    }
+  } else {
+    cut = op->execute(g, envelope, nullptr, nullptr);
+  }
   if (!cut || cut->is_empty())
     return nullptr;
   return cut;
+}
+
+} // namespace
+
+std::shared_ptr<Geometry::Geometry> clip_to_envelope(const std::shared_ptr<Geometry::Geometry>& g,
+                                                     const Geometry::Envelope_2D& envelope)
+{
+  return clip(g, envelope, true);
+}
+
+std::shared_ptr<Geometry::Geometry>
+clip_to_envelope_or_throw(const std::shared_ptr<Geometry::Geometry>& g,
+                          const Geometry::Envelope_2D& envelope)
+{
+  return clip(g, envelope, false);
 }
 
 } // namespace Map_renderer

@@ -29,7 +29,8 @@ clip_hit_test_shape(const std::shared_ptr<Geometry::Multi_path>& shape, double w
   if (bounds.xmin >= window.xmin && bounds.ymin >= window.ymin && bounds.xmax <= window.xmax &&
       bounds.ymax <= window.ymax)
     return shape;
-  auto clipped = std::dynamic_pointer_cast<Geometry::Multi_path>(clip_to_envelope(shape, window));
+  auto clipped =
+      std::dynamic_pointer_cast<Geometry::Multi_path>(clip_to_envelope_or_throw(shape, window));
   if (!clipped || clipped->is_empty())
     return nullptr;
   return clipped;

@@ -14,6 +14,7 @@
 #include "geometry/polyline.h"
 
 #include <cmath>
+#include <limits>
 
 namespace Wexo_ostrel {
 namespace Map_renderer {
@@ -208,7 +209,9 @@ std::shared_ptr<cim::Symbol> create_symbol_sms(Simple_marker_symbol::Style style
                                                double x_offset, double y_offset)
 {
   std::shared_ptr<cim::Marker> marker;
-  if (size <= 0) {
+  // A size of NaN or infinity has no shape (an infinite circle has no
+  // chord angle), so such a marker draws nothing, as one of size 0.
+  if (!(size > 0) || size == std::numeric_limits<double>::infinity()) {
     marker = std::make_shared<cim::Simple_marker>();
   } else {
     auto shape = simple_marker_shape(style, size);

@@ -38,6 +38,22 @@ bool positive_finite(double v)
   return std::isfinite(v) && v > 0.0;
 }
 
+// An extent with an infinite or NaN side has no centre or resolution any
+// zoom limit could bring back.
+bool finite_sides(const Envelope_2D& e)
+{
+  return std::isfinite(e.xmin) && std::isfinite(e.ymin) && std::isfinite(e.xmax) &&
+         std::isfinite(e.ymax);
+}
+
+// A box whose width or centre overflows a double gives an infinite scale
+// or anchor; the zoom-out limits may still clamp it to a proper view.
+bool finite_view(const World_transform& t)
+{
+  return std::isfinite(t.units_per_pixel()) && std::isfinite(t.map_anchor().x) &&
+         std::isfinite(t.map_anchor().y);
+}
+
 // Inches per metre and per radian.
 constexpr double inches_per_metre = 39.37;
 constexpr double inches_per_radian = 250826146.76335776;
@@ -85,6 +101,9 @@ T Map::from_view_or_(Get get, const T& stored) const
 
 bool Map::convert_initial_extent_()
 {
+  const bool from_extent = map_anchor_.is_NAN() || std::isnan(units_per_pixel_);
+  if (from_extent && !finite_sides(initial_extent_))
+    return false;
   if (map_anchor_.is_NAN()) {
     if (!has_area(initial_extent_))
       return false;
@@ -110,6 +129,8 @@ bool Map::initialize_layer_manager_()
     return true;
   if (!m_spatial_reference || width_ <= 0 || height_ <= 0)
     return false;
+  const Point_2D anchor_before = map_anchor_;
+  const double units_per_pixel_before = units_per_pixel_;
   if (!convert_initial_extent_())
     return false;
   const double i = calc_inches_per_unit_();
@@ -170,6 +191,13 @@ bool Map::initialize_layer_manager_()
     dp->set_minimum_scale(v * i * ppi);
     rebuild_transform_(*dp, dp->map_anchor());
     dp->set_view_changed(true);
+  }
+  if (!finite_view(*dp)) {
+    // No limit recovers the extent: no view yet, and nothing of the
+    // extent is kept for the next one.
+    map_anchor_ = anchor_before;
+    units_per_pixel_ = units_per_pixel_before;
+    return false;
   }
   layer_manager_->set_display_properties(dp);
   if (sr_initialized_callback_) {
@@ -384,13 +412,24 @@ void Map::set_extent_(const Envelope_2D& e)
     initialize_layer_manager_();
     return;
   }
+  if (!finite_sides(e))
+    return;
   const double u = calc_units_per_pixel_(e);
   if (!has_area(e) || !(u > 0.0))
     return;
-  map_anchor_ = e.get_center();
+  const Point_2D center = e.get_center();
+  const double scale = u * dp->inches_per_map_unit() * dp->pixels_per_inch();
+  if (!std::isfinite(scale) || !std::isfinite(center.x) || !std::isfinite(center.y)) {
+    // Too wide for a double: shown at the zoom-out limits when they bring
+    // it back, else the view stays as it was.
+    const auto trial = dp->copy();
+    trial->update_transform(center, dp->display_anchor(), scale, dp->rotation(), true);
+    if (!finite_view(*trial))
+      return;
+  }
+  map_anchor_ = center;
   units_per_pixel_ = u;
-  dp->update_transform(map_anchor_, dp->display_anchor(),
-                       u * dp->inches_per_map_unit() * dp->pixels_per_inch(), dp->rotation(), true);
+  dp->update_transform(map_anchor_, dp->display_anchor(), scale, dp->rotation(), true);
   dp->set_view_changed(true);
 }
 

@@ -2,10 +2,14 @@
 // map drawing the layer: one-result requests answered by GPU picking at the
 // next draw, the others geometrically at the next pulse, both topmost first;
 // masks for round shapes, what is never reported, cancelled and pending
-// requests completed empty, shapes off screen, and ids past the 24 bits a
-// pick colour holds.
+// requests completed empty, shapes off screen or out to infinities, ids past the 24 bits a
+// pick colour holds, and graphics with nothing to hit (a line between
+// infinities, a marker of no finite size) beside those that have.
 
 #include <gtest/gtest.h>
+
+#include <limits>
+#include <vector>
 
 #include "graphics_layer_hit_test_fixture.h"
 
@@ -349,3 +353,78 @@ TEST_F(Graphics_layer_hit_test, both_paths_agree_with_the_discs_under_random_box
 }
 
 } // namespace
+
+// A line between infinities is cut to nothing: it is never reported, and
+// the graphics beside it still are, at once and queued.
+TEST_F(Graphics_layer_hit_test, a_line_between_infinities_hides_nothing_beside_it)
+{
+  const double inf = std::numeric_limits<double>::infinity();
+  const int disc_id = add_disc(100, 75);
+  const Point_2D centre = to_map(100, 75);
+  struct Case {
+    const char* name;
+    Point_2D from, to;
+  } cases[] = {{"level", {-inf, centre.y}, {inf, centre.y}},
+               {"rising", {-inf, centre.y - 50}, {inf, centre.y + 50}}};
+  for (const Case& c : cases) {
+    auto path = std::make_shared<geo::Polyline>();
+    path->start_path(c.from.x, c.from.y);
+    path->line_to(c.to.x, c.to.y);
+    auto line = mr::Graphic_2D::create(
+        mr::Simple_line_symbol::create({0, 0, 255, 255}, 3, mr::Simple_line_symbol::Style::solid),
+        path);
+    line->set_draw_index(1);
+    const int line_id = layer_->add_graphic(line);
+    frame();
+    Ids at_once;
+    EXPECT_NO_THROW(at_once = layer_->hit_test(box(100, 75), 0)) << c.name;
+    EXPECT_EQ(at_once, Ids{disc_id}) << c.name;
+    EXPECT_EQ(queued(box(100, 75), 0), Ids{disc_id}) << c.name;
+    layer_->remove_graphic(line_id);
+  }
+}
+
+// A marker of no finite size has no shape to hit; the disc beside it is
+// still found, at once and queued.
+TEST_F(Graphics_layer_hit_test, a_marker_of_no_finite_size_hides_nothing_beside_it)
+{
+  const int disc_id = add_disc(100, 75);
+  for (const float size :
+       {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+    auto marker = disc(10);
+    marker->set_width(size);
+    marker->set_height(size);
+    const Point_2D p = to_map(100, 75);
+    auto g = mr::Graphic_2D::create(marker, std::make_shared<geo::Point>(p.x, p.y));
+    g->set_draw_index(1);
+    const int marker_id = layer_->add_graphic(g);
+    frame();
+    Ids at_once;
+    EXPECT_NO_THROW(at_once = layer_->hit_test(box(100, 75), 0)) << size;
+    EXPECT_EQ(at_once, Ids{disc_id}) << size;
+    EXPECT_EQ(queued(box(100, 75), 0), Ids{disc_id}) << size;
+    layer_->remove_graphic(marker_id);
+  }
+}
+
+// A hit shape of the caller's own that the clip cannot cut to the window
+// is the caller's error to see: both paths refuse it.
+TEST_F(Graphics_layer_hit_test, a_shape_out_to_infinities_is_refused)
+{
+  const double inf = std::numeric_limits<double>::infinity();
+  add_disc(100, 75);
+  frame();
+  struct Case {
+    const char* name;
+    std::vector<Point_2D> points;
+  } cases[] = {{"level", {{-inf, 75}, {100, 75}, {inf, 76}}}, {"rising", {{-inf, 70}, {inf, 80}}}};
+  for (const Case& c : cases) {
+    auto shape = std::make_shared<geo::Polyline>();
+    shape->start_path(c.points[0].x, c.points[0].y);
+    for (size_t i = 1; i < c.points.size(); ++i)
+      shape->line_to(c.points[i].x, c.points[i].y);
+    for (const unsigned count : {0u, 1u})
+      EXPECT_THROW(layer_->hit_test(shape, count), Wexo_ostrel::Common::Invalid_argument_exception)
+          << c.name << ", count " << count;
+  }
+}

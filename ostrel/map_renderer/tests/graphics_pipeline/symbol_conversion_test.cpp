@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <limits>
 #include <map>
 #include <sstream>
 #include <string>
@@ -127,6 +128,24 @@ TEST(Symbol_conversion, SimpleMarkerSymbolLayers)
   const auto unknown = mr::create_symbol_sms(static_cast<Marker_style>(9), 10, blue,
                                              Line_style::null, 0, {}, 0, 0, 0);
   EXPECT_EQ(vector_marker_of(*unknown)->get_graphic_count(), 0u);
+}
+
+TEST(Symbol_conversion, MarkersOfNoFiniteSizeAreEmptySimpleMarkers)
+{
+  // No shape has such a size: each is drawn as size 0 is, in every style.
+  for (const double size :
+       {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()})
+    for (const auto style : {Marker_style::circle, Marker_style::cross, Marker_style::diamond,
+                             Marker_style::square, Marker_style::x, Marker_style::triangle}) {
+      std::shared_ptr<cim::Symbol> symbol;
+      ASSERT_NO_THROW(symbol = mr::create_symbol_sms(style, size, blue, Line_style::solid, 1,
+                                                     {0, 0, 0, 255}, 0, 0, 0))
+          << size << " style " << static_cast<int>(style);
+      auto layer = std::dynamic_pointer_cast<cim::Marker_layer>(symbol->get_layer(0));
+      ASSERT_TRUE(layer);
+      EXPECT_TRUE(std::dynamic_pointer_cast<cim::Simple_marker>(layer->m_marker))
+          << size << " style " << static_cast<int>(style);
+    }
 }
 
 TEST(Symbol_conversion, DashTemplatesScaleWithTheWidthExceptDots)
