@@ -230,12 +230,43 @@ TEST(Map_navigation, AnExtentRefusedBeforeTheViewLeavesNoCentre)
     }
     map->set_extent(geo::Envelope_2D(1000, 1000, 1640, 1480));
     map->on_pulse_();
+    EXPECT_NE(map->copy_display_properties(), nullptr) << c.box.xmax << " " << c.full.xmax;
     geo::Envelope_2D e;
     ASSERT_TRUE(map->query_extent(e)) << c.box.xmax << " " << c.full.xmax;
     EXPECT_DOUBLE_EQ(e.xmin, 1000.0) << c.box.xmax << " " << c.full.xmax;
     EXPECT_DOUBLE_EQ(e.ymin, 1000.0) << c.box.xmax << " " << c.full.xmax;
     EXPECT_DOUBLE_EQ(e.xmax, 1640.0) << c.box.xmax << " " << c.full.xmax;
     EXPECT_DOUBLE_EQ(e.ymax, 1480.0) << c.box.xmax << " " << c.full.xmax;
+  }
+}
+
+// A resolution the caller set before the first view shapes that view as it
+// is, even where it overflows the view's scale: the view is installed, and
+// the next extent puts it right.
+TEST(Map_navigation, AResolutionSetBeforeTheViewIsKeptWhenItOverflows)
+{
+  for (const bool anchored : {false, true}) {
+    auto map = make_map();
+    map->add_layer(std::make_shared<Drawing_layer>(map_renderer_test::web_mercator()));
+    map->set_units_per_pixel(1e305);
+    if (anchored)
+      map->set_map_anchor(1e308, -1e308);
+    map->set_size(64, 48);
+    map->un_pause(nullptr);
+    map->on_pulse_();
+    // The first extent makes the view from the caller's resolution; the
+    // next one shows itself.
+    for (int i = 0; i < 2; ++i) {
+      map->set_extent(geo::Envelope_2D(1000, 1000, 1640, 1480));
+      map->on_pulse_();
+    }
+    EXPECT_NE(map->copy_display_properties(), nullptr) << anchored;
+    geo::Envelope_2D e;
+    ASSERT_TRUE(map->query_extent(e)) << anchored;
+    EXPECT_DOUBLE_EQ(e.xmin, 1000.0) << anchored;
+    EXPECT_DOUBLE_EQ(e.ymin, 1000.0) << anchored;
+    EXPECT_DOUBLE_EQ(e.xmax, 1640.0) << anchored;
+    EXPECT_DOUBLE_EQ(e.ymax, 1480.0) << anchored;
   }
 }
 

@@ -131,6 +131,10 @@ bool Map::initialize_layer_manager_()
     return false;
   const Point_2D anchor_before = map_anchor_;
   const double units_per_pixel_before = units_per_pixel_;
+  // Only what the initial extent gave the view can refuse it below; a
+  // resolution and centre the caller set are installed as they are.
+  const bool anchor_from_extent = map_anchor_.is_NAN();
+  const bool resolution_from_extent = std::isnan(units_per_pixel_);
   if (!convert_initial_extent_())
     return false;
   const double i = calc_inches_per_unit_();
@@ -192,7 +196,10 @@ bool Map::initialize_layer_manager_()
     rebuild_transform_(*dp, dp->map_anchor());
     dp->set_view_changed(true);
   }
-  if (!finite_view(*dp)) {
+  const bool extent_overflows = (anchor_from_extent && !(std::isfinite(dp->map_anchor().x) &&
+                                                         std::isfinite(dp->map_anchor().y))) ||
+                                (resolution_from_extent && !std::isfinite(dp->units_per_pixel()));
+  if (extent_overflows) {
     // No limit recovers the extent: no view yet, and nothing of the
     // extent is kept for the next one.
     map_anchor_ = anchor_before;
