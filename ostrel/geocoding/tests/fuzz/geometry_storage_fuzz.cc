@@ -4,7 +4,7 @@
 // searches (with the retry across ±180) and block envelope tests.
 //
 // It reaches the geometry model and the spatial references, so
-// run_fuzz_target.sh links the geometry and projection engines into it
+// the fuzz build links the geometry and projection engines into it
 // (the sanitizer build's archives).
 #include "engine/index/geometry_storage.h"
 

@@ -30,6 +30,23 @@ struct Parsed {
   Common::JSON_parser parser;
 };
 
+// Reads text with import, writes what was read with export and reads that
+// again.
+template <class Import, class Export>
+void read_write_read(const std::string& text, Import import, Export write)
+{
+  try {
+    Parsed p(text);
+    if (auto read = import(p.parser)) {
+      const std::string again = write(*read);
+      Parsed back(again);
+      import(back.parser);
+    }
+  } catch (const std::exception&) {
+    // Refusing malformed text is the expected outcome.
+  }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -37,34 +54,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string text(reinterpret_cast<const char*>(data), size);
   auto reader = Operator_import_from_JSON::local();
   auto writer = Operator_export_to_JSON::local();
-  try {
-    Parsed p(text);
-    if (auto sr = reader->import_spatial_reference(p.parser, nullptr)) {
-      const std::string again = writer->export_spatial_reference(0, *sr, nullptr);
-      Parsed back(again);
-      reader->import_spatial_reference(back.parser, nullptr);
-    }
-  } catch (const std::exception&) {
-    // Refusing malformed text is the expected outcome.
-  }
-  try {
-    Parsed p(text);
-    if (auto pt = reader->import_projection_transformation(p.parser, nullptr)) {
-      const std::string again = writer->export_projection_transformation(0, *pt, nullptr);
-      Parsed back(again);
-      reader->import_projection_transformation(back.parser, nullptr);
-    }
-  } catch (const std::exception&) {
-  }
-  try {
-    Parsed p(text);
-    if (auto chain = reader->import_composite_geographic_transformation(p.parser, nullptr)) {
-      const std::string again =
-          writer->export_composite_geographic_transformation(0, *chain, nullptr);
-      Parsed back(again);
-      reader->import_composite_geographic_transformation(back.parser, nullptr);
-    }
-  } catch (const std::exception&) {
-  }
+  read_write_read(
+      text,
+      [&](Common::JSON_parser& parser) {
+        return reader->import_spatial_reference(parser, nullptr);
+      },
+      [&](const auto& sr) { return writer->export_spatial_reference(0, sr, nullptr); });
+  read_write_read(
+      text,
+      [&](Common::JSON_parser& parser) {
+        return reader->import_projection_transformation(parser, nullptr);
+      },
+      [&](const auto& pt) { return writer->export_projection_transformation(0, pt, nullptr); });
+  read_write_read(
+      text,
+      [&](Common::JSON_parser& parser) {
+        return reader->import_composite_geographic_transformation(parser, nullptr);
+      },
+      [&](const auto& chain) {
+        return writer->export_composite_geographic_transformation(0, chain, nullptr);
+      });
   return 0;
 }

@@ -1,0 +1,65 @@
+# libFuzzer targets of a module, built with clang and run for a bounded time
+# by the sanitizer build's tests (label "fuzz"), through cmake/fuzz_target.sh.
+#
+#   gavlin_fuzz_targets(<prefix> SOURCES ... INCLUDES ... SECONDS <n>
+#                       TARGETS <harness>... [SEEDS_<harness> seed...]...
+#                       [ARCHIVE <name>] [LIBRARIES_MARKER <text>])
+#       <prefix>_fuzz_build (the CTest fixture <prefix>_fuzz) compiles the
+#       SOURCES with coverage and links each tests/fuzz/*_fuzz.cc of the
+#       module into <build folder>/fuzz/<harness>; each harness of TARGETS
+#       then gets the test <prefix>_<harness>, running it for SECONDS over a
+#       fresh copy of its SEEDS_<harness> (files, or folders of files).
+#       The harnesses link after the objects this build's archives of the
+#       geometry engine, the projection engine and the foundation, with the
+#       projection engine's forced symbols and its own libraries (expat,
+#       dl, m), rather than compiling those engines again with clang: that
+#       would take longer than every fuzz run together. ARCHIVE puts the
+#       objects in an archive first, so that a harness links only what it
+#       reaches; with LIBRARIES_MARKER only a harness whose text holds it
+#       gets the engines' archives. Nothing is added unless the build has
+#       tests, sanitizers and clang++.
+find_program(GAVLIN_CLANGXX clang++)
+set(GAVLIN_FUZZ_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/fuzz_target.sh)
+
+function(gavlin_fuzz_targets prefix)
+  # Each SEEDS_<harness> is a keyword of its own.
+  set(seed_keywords)
+  foreach(argument IN LISTS ARGN)
+    if(argument MATCHES "^SEEDS_")
+      list(APPEND seed_keywords ${argument})
+    endif()
+  endforeach()
+  cmake_parse_arguments(PARSE_ARGV 1 FUZZ "" "SECONDS;ARCHIVE;LIBRARIES_MARKER"
+                        "SOURCES;INCLUDES;TARGETS;${seed_keywords}")
+  if(NOT (GAVLIN_BUILD_TESTS AND GAVLIN_SANITIZE AND GAVLIN_CLANGXX))
+    return()
+  endif()
+  find_package(EXPAT REQUIRED)
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/fuzz)
+  set(options)
+  foreach(dir IN LISTS FUZZ_INCLUDES)
+    list(APPEND options -I ${dir})
+  endforeach()
+  foreach(source IN LISTS FUZZ_SOURCES)
+    list(APPEND options -s ${source})
+  endforeach()
+  if(FUZZ_ARCHIVE)
+    list(APPEND options -a ${FUZZ_ARCHIVE})
+  endif()
+  if(FUZZ_LIBRARIES_MARKER)
+    list(APPEND options -m "${FUZZ_LIBRARIES_MARKER}")
+  endif()
+  add_test(NAME ${prefix}_fuzz_build
+    COMMAND ${GAVLIN_FUZZ_SCRIPT} build ${out} ${PROJECT_SOURCE_DIR}
+            ${CMAKE_CURRENT_SOURCE_DIR}/tests/fuzz ${options} --
+            $<TARGET_FILE:ostrel_geometry> $<TARGET_FILE:projection_engine> $<TARGET_FILE:ostrel_common>
+            "$<TARGET_PROPERTY:projection_engine,INTERFACE_LINK_OPTIONS>" ${EXPAT_LIBRARIES} -ldl -lm
+    COMMAND_EXPAND_LISTS)
+  set_tests_properties(${prefix}_fuzz_build PROPERTIES FIXTURES_SETUP ${prefix}_fuzz LABELS fuzz)
+  foreach(target IN LISTS FUZZ_TARGETS)
+    add_test(NAME ${prefix}_${target}
+      COMMAND ${GAVLIN_FUZZ_SCRIPT} run ${out} ${target} ${FUZZ_SECONDS} ${FUZZ_SEEDS_${target}})
+    set_tests_properties(${prefix}_${target} PROPERTIES FIXTURES_REQUIRED ${prefix}_fuzz
+      LABELS fuzz TIMEOUT 600)
+  endforeach()
+endfunction()
