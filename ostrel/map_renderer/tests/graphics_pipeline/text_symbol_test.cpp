@@ -65,11 +65,18 @@ std::string expected_text(int n)
   return line;
 }
 
-const std::string new_symbol_text = expected_text(0);
+// Read at first use, not while the program starts: the tests' working
+// folder, which the data path is relative to, is entered by another
+// file's start-up code, in an order the language leaves open.
+const std::string& new_symbol_text()
+{
+  static const std::string text = expected_text(0);
+  return text;
+}
 
 TEST(Text_symbol_json, new_symbol_writes_every_member_in_order)
 {
-  EXPECT_EQ(plain()->to_JSON(), new_symbol_text);
+  EXPECT_EQ(plain()->to_JSON(), new_symbol_text());
 }
 
 TEST(Text_symbol_json, writer_rounds_angle_and_offsets_and_names_the_font)
@@ -210,7 +217,7 @@ TEST(Text_symbol_json, unknown_alignment_names_throw_and_leave_the_symbol)
       EXPECT_STREQ(e.message(), c.message);
       EXPECT_EQ(e.component(), common::component_map_renderer);
     }
-    EXPECT_EQ(symbol->to_JSON(), new_symbol_text);
+    EXPECT_EQ(symbol->to_JSON(), new_symbol_text());
   }
 }
 
@@ -668,9 +675,9 @@ TEST(Texture_font_symbol, rendering_mode_picks_the_kind)
 TEST(Texture_font_symbol, same_json_and_copies_keep_their_kind)
 {
   auto texture = mr::Texture_font_symbol::create();
-  EXPECT_EQ(texture->to_JSON(), new_symbol_text);
+  EXPECT_EQ(texture->to_JSON(), new_symbol_text());
   texture->set_width(40);
-  EXPECT_EQ(texture->to_JSON(), new_symbol_text);
+  EXPECT_EQ(texture->to_JSON(), new_symbol_text());
   EXPECT_EQ(texture->width(), 15.0f);
 
   const auto texture_clone = texture->clone();
@@ -690,7 +697,7 @@ TEST(Texture_font_symbol, same_json_and_copies_keep_their_kind)
   auto untouched = mr::Texture_font_symbol::create();
   *untouched = static_cast<const mr::Symbol&>(*mr::Simple_marker_symbol::create());
   EXPECT_EQ(untouched->kind(), 261);
-  EXPECT_EQ(untouched->to_JSON(), new_symbol_text);
+  EXPECT_EQ(untouched->to_JSON(), new_symbol_text());
 }
 
 // A placed label's copy of its class's symbol is what a fresh copy given
