@@ -255,7 +255,8 @@ private:
   // is left to wait for (nothing on an engine task for a dropped one).
   static pplx::task<void> stop_task_(const pplx::task<void>& task, bool& started,
                                      std::uint64_t& serial, bool on_engine_task);
-  // At a task's start: false when it was dropped (or superseded) meanwhile.
+  // At a task's start: false when it was dropped (or superseded) meanwhile;
+  // else the task counts as begun.
   bool begin_task_(bool& started, const std::uint64_t& serial, std::uint64_t own) const;
   void track_nearest_scale_thresholds_(float scale, float limit);
   // A new label's limits, tracked as the thresholds stand now.

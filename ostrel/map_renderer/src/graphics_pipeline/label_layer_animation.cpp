@@ -944,8 +944,10 @@ bool Label_layer::stopping() const
 bool Label_layer::begin_task_(bool& started, const std::uint64_t& serial, std::uint64_t own) const
 {
   Lock lock(m_task_mutex);
-  if (serial != own || started)
+  if (serial != own)
     return false;
+  // From here a stop waits for it, on an engine task too.
+  started = true;
   return true;
 }
 

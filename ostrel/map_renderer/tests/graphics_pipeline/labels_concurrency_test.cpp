@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <set>
@@ -27,6 +28,7 @@
 #include "task_schedulers.h"
 #include "wait_until.h"
 #include "common/pending_engine_tasks.h"
+#include "common/pplx_extensions.h"
 #include "geometry/point.h"
 #include "label_test_support.h"
 #include "map_renderer/graphics_canvas_layer.h"
@@ -243,6 +245,51 @@ TEST(Labels_concurrency, pausing_on_the_only_worker_drops_the_labelling_pass_que
       return Wexo_ostrel::Common::pending_engine_tasks() <= tasks_before;
     }));
   }
+}
+
+// A stop on one of the engine's own tasks drops a labelling pass that has
+// not begun, but one that has is waited for: once the pause returns, the
+// pass under way has ended. The pass is held in the engine until the pause
+// has begun (the engine counts the pause's cancel), on a second worker.
+TEST(Labels_concurrency, a_pause_on_an_engine_task_waits_for_the_labelling_pass_under_way)
+{
+  Bound_labels bound(0);
+  ASSERT_TRUE(bound.bound);
+  if (Wexo_ostrel::Common::pplx_extensions::worker_count() < 2)
+    GTEST_SKIP() << "the pass and the pausing task need a worker each";
+  const auto& labels = bound.labels;
+  std::mutex gate_mutex;
+  std::condition_variable gate_opened;
+  bool open = false;
+  std::atomic<bool> entered{false}, ended{false};
+  bound.engine->pass = [&] {
+    entered = true;
+    std::unique_lock<std::mutex> lock(gate_mutex);
+    gate_opened.wait(lock, [&] { return open; });
+    ended = true;
+  };
+  bound.engine->schedule_update_features({}, 0);
+  std::shared_ptr<mr::Drawable::Render_properties> rp;
+  labels->prepare(rp, bound.running.map->copy_display_properties());
+  ASSERT_TRUE(gavlin_test::wait_until("the pass to begin", [&] { return entered.load(); }));
+  const int cancels = bound.engine->cancels;
+  bool ended_when_paused = false;
+  auto pausing = pplx::create_task([&] {
+    labels->on_map_pause_();
+    ended_when_paused = ended;
+  });
+  const bool pause_begun = gavlin_test::wait_until("the pause to begin",
+                                                   [&] { return bound.engine->cancels > cancels; });
+  {
+    std::lock_guard<std::mutex> lock(gate_mutex);
+    open = true;
+  }
+  gate_opened.notify_all();
+  pausing.wait();
+  ASSERT_TRUE(pause_begun);
+  EXPECT_TRUE(ended_when_paused) << "the pause returned while the pass was placing labels";
+  bound.engine->pass = nullptr;
+  labels->unbind_from_map_(true);
 }
 
 // Sixteen labels fade in together in one group, while two threads read
