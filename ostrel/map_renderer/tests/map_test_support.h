@@ -99,6 +99,20 @@ inline std::shared_ptr<mr::Map> make_map(std::shared_ptr<Counting_draw_request> 
                          Wexo_ostrel::Cim_rasterizer::Color_RGBA{});
 }
 
+// A map over a drawing layer of 6400 x 4800 map units in a 640 x 480
+// window, started and pulsed once: the view the labelling tests place in.
+inline std::shared_ptr<mr::Map> make_labelling_map()
+{
+  auto map = make_map();
+  auto base = std::make_shared<Drawing_layer>(web_mercator());
+  base->set_initial_extent(Wexo_ostrel::Geometry::Envelope_2D(0, 0, 6400, 4800));
+  map->add_layer(base);
+  map->set_size(640, 480);
+  map->un_pause(nullptr);
+  map->on_pulse_();
+  return map;
+}
+
 // A running map with one drawing layer in a 64 x 48 window at 10 map
 // units per pixel, centred on (320, 240), after its first pulse.
 struct Running_map {

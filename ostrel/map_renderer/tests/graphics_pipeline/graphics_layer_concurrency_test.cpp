@@ -65,6 +65,16 @@ std::shared_ptr<mr::Graphic_2D> graphic_for(int i)
                                 std::make_shared<geo::Point>(i % 640, i % 480));
 }
 
+// An initialised graphics layer holding graphic_for(0) … graphic_for(n - 1).
+std::shared_ptr<mr::Graphics_layer> layer_of_graphics(int n)
+{
+  auto layer = mr::Graphics_layer::create(nullptr);
+  layer->initialize(nullptr, nullptr, nullptr);
+  for (int i = 0; i < n; ++i)
+    layer->add_graphic(graphic_for(i));
+  return layer;
+}
+
 // A clock that holds every reading on other threads than the test's while
 // it is shut, and once open moves on by its step at each reading: by a
 // whole second every batch ends at once and hands the queue on to the next
@@ -138,10 +148,7 @@ TEST(Graphics_layer_concurrency, the_maps_teardown_ends_the_layers_update_chain)
   // The last map to go tears the task schedulers down: this one keeps them
   // up across the rounds, whose maps come and go.
   const map_renderer_test::Running_map keeper;
-  auto layer = mr::Graphics_layer::create(nullptr);
-  layer->initialize(nullptr, nullptr, nullptr);
-  for (int i = 0; i < 8; ++i)
-    layer->add_graphic(graphic_for(i));
+  auto layer = layer_of_graphics(8);
   auto group = mr::Group_layer_2D::create(nullptr);
   for (int round = 0; round < 10; ++round) {
     // The first five rounds on the map itself, the others in the group.
@@ -178,10 +185,7 @@ TEST(Graphics_layer_concurrency, unbinding_on_the_only_worker_drops_the_update_q
   const gavlin_test::One_worker_schedulers one_worker;
   ASSERT_TRUE(one_worker.single());
   map_renderer_test::Running_map running;
-  auto layer = mr::Graphics_layer::create(nullptr);
-  layer->initialize(nullptr, nullptr, nullptr);
-  for (int i = 0; i < 4; ++i)
-    layer->add_graphic(graphic_for(i));
+  auto layer = layer_of_graphics(4);
   const std::vector<std::pair<const char*, std::function<void()>>> unbindings = {
       {"removed from the layers", [&] { running.map->remove_layer(1); }},
       {"unbound at once", [&] { layer->unbind_from_map_(true); }},
@@ -236,10 +240,7 @@ TEST(Graphics_layer_concurrency, pausing_on_the_only_worker_holds_the_update_que
   for (const bool in_group : {false, true}) {
     SCOPED_TRACE(in_group ? "in a group" : "on the map");
     map_renderer_test::Running_map running;
-    auto layer = mr::Graphics_layer::create(nullptr);
-    layer->initialize(nullptr, nullptr, nullptr);
-    for (int i = 0; i < 4; ++i)
-      layer->add_graphic(graphic_for(i));
+    auto layer = layer_of_graphics(4);
     std::shared_ptr<mr::Layer> on_map = layer;
     if (in_group) {
       auto group = mr::Group_layer_2D::create(nullptr);
@@ -297,10 +298,7 @@ TEST(Graphics_layer_concurrency, a_layer_taken_off_a_paused_map_builds_when_it_i
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     auto first = std::make_unique<map_renderer_test::Running_map>();
-    auto layer = mr::Graphics_layer::create(nullptr);
-    layer->initialize(nullptr, nullptr, nullptr);
-    for (int i = 0; i < 4; ++i)
-      layer->add_graphic(graphic_for(i));
+    auto layer = layer_of_graphics(4);
     ASSERT_TRUE(first->map->add_layer(layer));
     ASSERT_TRUE(gavlin_test::wait_until("the first binding's graphics to be built",
                                         [&] { return !layer->sequence_task_active(); }));
@@ -336,10 +334,7 @@ TEST(Graphics_layer_concurrency, after_a_pause_nothing_is_built_until_the_map_re
   // Enough for the chain to be under way still when the pause returns.
   const std::uint64_t graphics = 200;
   map_renderer_test::Running_map running;
-  auto layer = mr::Graphics_layer::create(nullptr);
-  layer->initialize(nullptr, nullptr, nullptr);
-  for (std::uint64_t i = 0; i < graphics; ++i)
-    layer->add_graphic(graphic_for(int(i)));
+  auto layer = layer_of_graphics(int(graphics));
   gate.clock->shut();
   ASSERT_TRUE(running.map->add_layer(layer));
   ASSERT_TRUE(gate.clock->wait_for_a_reading());
@@ -374,10 +369,7 @@ TEST(Graphics_layer_concurrency, an_update_dropped_before_a_rebinding_stays_drop
   const gavlin_test::One_worker_schedulers one_worker;
   ASSERT_TRUE(one_worker.single());
   map_renderer_test::Running_map running;
-  auto layer = mr::Graphics_layer::create(nullptr);
-  layer->initialize(nullptr, nullptr, nullptr);
-  for (int i = 0; i < 4; ++i)
-    layer->add_graphic(graphic_for(i));
+  auto layer = layer_of_graphics(4);
   ASSERT_TRUE(running.map->add_layer(layer));
   ASSERT_TRUE(gavlin_test::wait_until("the binding's graphics to be built", [&] {
     return !layer->sequence_task_active() &&

@@ -76,13 +76,7 @@ std::shared_ptr<mr::Graphic_2D> labelled_point(int i)
 
 TEST(Labels_concurrency, graphics_change_on_four_threads_while_labels_are_placed_and_animated)
 {
-  auto map = map_renderer_test::make_map();
-  auto base = std::make_shared<map_renderer_test::Drawing_layer>(map_renderer_test::web_mercator());
-  base->set_initial_extent(geo::Envelope_2D(0, 0, 6400, 4800));
-  map->add_layer(base);
-  map->set_size(640, 480);
-  map->un_pause(nullptr);
-  map->on_pulse_();
+  auto map = map_renderer_test::make_labelling_map();
   auto labels = map->label_layer();
   labels->set_animation_move_frames(3);
   labels->set_animation_rotate_frames(3);
@@ -201,14 +195,7 @@ TEST(Labels_concurrency, pausing_on_the_only_worker_drops_the_labelling_pass_que
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const int tasks_before = Wexo_ostrel::Common::pending_engine_tasks();
-    auto map = map_renderer_test::make_map();
-    auto base =
-        std::make_shared<map_renderer_test::Drawing_layer>(map_renderer_test::web_mercator());
-    base->set_initial_extent(geo::Envelope_2D(0, 0, 6400, 4800));
-    map->add_layer(base);
-    map->set_size(640, 480);
-    map->un_pause(nullptr);
-    map->on_pulse_();
+    auto map = map_renderer_test::make_labelling_map();
     auto labels = map->label_layer();
     auto gpu = mr::Graphics_layer::create(nullptr);
     gpu->initialize(nullptr, nullptr, nullptr);

@@ -41,14 +41,7 @@ class Labels_end_to_end : public testing::Test {
 protected:
   void SetUp() override
   {
-    map = map_renderer_test::make_map();
-    auto base =
-        std::make_shared<map_renderer_test::Drawing_layer>(map_renderer_test::web_mercator());
-    base->set_initial_extent(geo::Envelope_2D(0, 0, 6400, 4800));
-    map->add_layer(base);
-    map->set_size(640, 480);
-    map->un_pause(nullptr);
-    map->on_pulse_();
+    map = map_renderer_test::make_labelling_map();
     labels = map->label_layer();
     ASSERT_TRUE(labels);
     ASSERT_EQ(map->label_engine(), labels->label_engine());
