@@ -24,6 +24,9 @@ bool are_spatial_references_equivalent(const std::shared_ptr<Spatial_reference>&
 
 bool is_null_or_empty(const std::shared_ptr<Geometry::Geometry>& geometry);
 
+// Every bound finite: no side at an infinity or NaN.
+bool has_finite_bounds(const Geometry::Envelope_2D& envelope);
+
 // x moved by whole worlds into the central world (-W/2 to W/2; a point on
 // either bound stays where it is). A world width of 0 or less, or NaN, gives
 // x unchanged.

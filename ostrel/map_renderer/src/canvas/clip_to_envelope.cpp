@@ -9,8 +9,7 @@
 
 #include "common/exception.h"
 #include "geometry/operators/operator_clip.h"
-
-#include <cmath>
+#include "map_renderer/support.h"
 
 namespace Wexo_ostrel {
 namespace Map_renderer {
@@ -30,12 +29,6 @@ const Geometry::Operator_clip* clip_operator()
   return clip.get();
 }
 
-bool finite_envelope(const Geometry::Envelope_2D& e)
-{
-  return std::isfinite(e.xmin) && std::isfinite(e.ymin) && std::isfinite(e.xmax) &&
-         std::isfinite(e.ymax);
-}
-
 std::shared_ptr<Geometry::Geometry> clip(const std::shared_ptr<Geometry::Geometry>& g,
                                          const Geometry::Envelope_2D& envelope, bool quiet)
 {
@@ -52,7 +45,7 @@ std::shared_ptr<Geometry::Geometry> clip(const std::shared_ptr<Geometry::Geometr
   if (!op)
     return g;
   std::shared_ptr<Geometry::Geometry> cut;
-  if (quiet && !finite_envelope(extent)) {
+  if (quiet && !has_finite_bounds(extent)) {
     try {
       cut = op->execute(g, envelope, nullptr, nullptr);
     } catch (const Common::Invalid_argument_exception&) {

@@ -38,14 +38,6 @@ bool positive_finite(double v)
   return std::isfinite(v) && v > 0.0;
 }
 
-// An extent with an infinite or NaN side has no centre or resolution any
-// zoom limit could bring back.
-bool finite_sides(const Envelope_2D& e)
-{
-  return std::isfinite(e.xmin) && std::isfinite(e.ymin) && std::isfinite(e.xmax) &&
-         std::isfinite(e.ymax);
-}
-
 // A box whose width or centre overflows a double gives an infinite scale
 // or anchor; the zoom-out limits may still clamp it to a proper view.
 bool finite_view(const World_transform& t)
@@ -102,7 +94,7 @@ T Map::from_view_or_(Get get, const T& stored) const
 bool Map::convert_initial_extent_()
 {
   const bool from_extent = map_anchor_.is_NAN() || std::isnan(units_per_pixel_);
-  if (from_extent && !finite_sides(initial_extent_))
+  if (from_extent && !has_finite_bounds(initial_extent_))
     return false;
   if (map_anchor_.is_NAN()) {
     if (!has_area(initial_extent_))
@@ -419,7 +411,9 @@ void Map::set_extent_(const Envelope_2D& e)
     initialize_layer_manager_();
     return;
   }
-  if (!finite_sides(e))
+  // A side at an infinity or NaN gives no centre or resolution any zoom
+  // limit could bring back.
+  if (!has_finite_bounds(e))
     return;
   const double u = calc_units_per_pixel_(e);
   if (!has_area(e) || !(u > 0.0))

@@ -16,6 +16,12 @@ bool is_null_or_empty(const std::shared_ptr<Geometry::Geometry>& geometry)
   return !geometry || geometry->is_empty();
 }
 
+bool has_finite_bounds(const Geometry::Envelope_2D& e)
+{
+  return std::isfinite(e.xmin) && std::isfinite(e.ymin) && std::isfinite(e.xmax) &&
+         std::isfinite(e.ymax);
+}
+
 double to_central_world(double x, double world_width)
 {
   const double w = world_width;
