@@ -235,3 +235,39 @@ TEST(Segment_grid, skipped_range_passes_over_only_what_it_covers)
     EXPECT_EQ(met, expected) << "skipping " << c.skip_first << " to " << c.skip_last;
   }
 }
+
+// Sides whose product underflows (1e-160 by 1e-170) or cells whose inverse
+// overflows once sized the grid to its tiny segments in both capped
+// directions, 2^30 cells (4 GB). Each set must build within a few
+// megabytes and still meet every segment a box around it touches.
+TEST(Segment_grid, tiny_extents_keep_the_cells_bounded)
+{
+  struct Row {
+    const char* what;
+    std::vector<Point_2D> a, b;
+  };
+  const double tiny = 4.94065645841246544e-324;
+  const std::vector<Row> rows = {
+      {"sides 1e-160 by 1e-170",
+       {{1e-160, 1e-170}, {tiny, 0.0}},
+       {{1e-160, 1e-170}, {9e-301, 3e-301}}},
+      {"one segment of the smallest sides", {{-0.0, -tiny}}, {{tiny, 0.0}}},
+      {"sides 1e-200 by 1e-200, segments of 1e-300",
+       {{0.0, 0.0}, {1e-200, 1e-200}, {1e-200, 0.0}},
+       {{1e-300, 0.0}, {1e-200, 1e-200 - 1e-300}, {1e-200 - 1e-300, 0.0}}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const Segment_grid grid(row.a, row.b);
+    EXPECT_LT(grid.capacity_bytes(), std::size_t(4) << 20);
+    for (std::size_t s = 0; s < row.a.size(); ++s) {
+      const Point_2D& p = row.a[s];
+      bool met = false;
+      grid.all_of(p.x, p.y, p.x, p.y, [&](int k) {
+        met |= k == static_cast<int>(s);
+        return true;
+      });
+      EXPECT_TRUE(met) << "segment " << s;
+    }
+  }
+}

@@ -98,9 +98,21 @@ public:
     cell = std::max(cell, std::sqrt(area / static_cast<double>(n)));
     if (!(cell > 0.0) || !std::isfinite(cell))
       cell = std::max(xmax - m_xmin, ymax - m_ymin) + 1.0;
-    m_inv_cell = 1.0 / cell;
-    m_nx = std::min(column_(xmax) + 1, 1 << 15);
-    m_ny = std::min(row_(ymax) + 1, 1 << 15);
+    size_cells_(cell, xmax, ymax);
+    // The floor above keeps the cells near one per segment, but not where
+    // the sides' product underflows (1e-160 by 1e-170) or the cell's
+    // inverse overflows: cells sized to tiny segments would then fill the
+    // capped columns and rows, 2^30 of them. Such a grid takes its floor
+    // from the sides' roots, which do not underflow, or else the cell of a
+    // degenerate extent.
+    if (static_cast<std::size_t>(m_nx) * m_ny > 16 * n + (1 << 17)) {
+      const double width = xmax - m_xmin, height = ymax - m_ymin;
+      cell =
+          std::max(cell, std::sqrt(width) * std::sqrt(height) / std::sqrt(static_cast<double>(n)));
+      if (!std::isfinite(1.0 / cell))
+        cell = std::max(width, height) + 1.0;
+      size_cells_(cell, xmax, ymax);
+    }
     const std::size_t cells = static_cast<std::size_t>(m_nx) * m_ny;
     m_start.assign(cells + 1, 0);
     // Each segment's place, found once for the count and the placing: the
@@ -475,6 +487,16 @@ private:
       std::fill(m_seen.begin(), m_seen.end(), 0u);
       m_query = 1;
     }
+  }
+
+  // The columns and rows of cells of the given size up to xmax, ymax.
+  void size_cells_(double cell, double xmax, double ymax)
+  {
+    m_inv_cell = 1.0 / cell;
+    m_nx = 0;
+    m_ny = 0;
+    m_nx = std::min(column_(xmax) + 1, 1 << 15);
+    m_ny = std::min(row_(ymax) + 1, 1 << 15);
   }
 
   int column_(double x) const

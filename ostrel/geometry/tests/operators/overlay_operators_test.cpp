@@ -25,6 +25,7 @@
 #include "operators/operator_union_local.h"
 #include "overlay/topological_operations.h"
 
+#include "../address_space_limit.h"
 #include "../csv_fixture.h"
 #include "../geos_handles.h"
 #include "../polygon_rings.h"
@@ -379,6 +380,32 @@ TEST(Operator_union, empty_operand_keeps_the_other)
       EXPECT_TRUE(Operator_equals::local()->execute(*u, *expected, nullptr, nullptr));
     }
   }
+}
+
+// Two small rings whose extent is 1e-160 by 1e-170: the extent's area
+// underflows, and the merge's segment grid once asked for 2^30 cells
+// (4.3 GB) for 128 segments. In a child with a bounded address space the
+// union must come back, as the same empty result it gave with the memory.
+TEST(Operator_union_DeathTest, rings_of_an_underflowing_extent_merge_in_bounded_memory)
+{
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  auto ring = [](double cx, double cy) {
+    auto p = std::make_shared<Polygon>();
+    for (int i = 0; i < 64; ++i) {
+      const double t = -6.283185307179586 * i / 64;
+      const Point_2D v(cx + 1e-180 * std::cos(t), cy + 1e-180 * std::sin(t));
+      if (i == 0)
+        p->start_path(v);
+      else
+        p->line_to(v);
+    }
+    return p;
+  };
+  EXPECT_EXIT(exit_under_address_space_limit([&] {
+                const G u = unite(ring(0.0, 0.0), ring(1e-160, 1e-170));
+                return u->get_dimension() == 2 && u->is_empty() ? 0 : 1;
+              }),
+              testing::ExitedWithCode(0), "");
 }
 
 // Every union used to go through a winding dissolve that dropped holes.
