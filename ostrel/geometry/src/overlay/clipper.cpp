@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <utility>
 
@@ -106,6 +107,57 @@ double inner_parameter(double t)
     return 1.0 - eps;
   return t;
 }
+
+// A set of positions 0 .. size - 1 as bits, with a bit per word of them
+// above, so that the first member from a position is found in a few steps
+// however many of the run's vertices lie between.
+class Position_set {
+public:
+  void reset(int size)
+  {
+    m_words.assign(static_cast<std::size_t>(size + 63) / 64, 0);
+    m_summary.assign((m_words.size() + 63) / 64, 0);
+  }
+  void insert(int r)
+  {
+    m_words[r >> 6] |= bit(r);
+    m_summary[r >> 12] |= bit(r >> 6);
+  }
+  void erase(int r)
+  {
+    std::uint64_t& w = m_words[r >> 6];
+    w &= ~bit(r);
+    if (w == 0)
+      m_summary[r >> 12] &= ~bit(r >> 6);
+  }
+  // The smallest member not below r, or -1.
+  int first_from(int r) const
+  {
+    int w = r >> 6;
+    if (w >= static_cast<int>(m_words.size()))
+      return -1;
+    const std::uint64_t here = m_words[w] & (~std::uint64_t(0) << (r & 63));
+    if (here != 0)
+      return (w << 6) + __builtin_ctzll(here);
+    ++w;
+    // The summary's first word is masked to the words from w on.
+    std::uint64_t from = ~std::uint64_t(0) << (w & 63);
+    for (int s = w >> 6; s < static_cast<int>(m_summary.size()); ++s, from = ~std::uint64_t(0)) {
+      const std::uint64_t m = m_summary[s] & from;
+      if (m != 0) {
+        const int word = (s << 6) + __builtin_ctzll(m);
+        return (word << 6) + __builtin_ctzll(m_words[word]);
+      }
+    }
+    return -1;
+  }
+
+private:
+  static std::uint64_t bit(int r) { return std::uint64_t(1) << (r & 63); }
+
+  std::vector<std::uint64_t> m_words;
+  std::vector<std::uint64_t> m_summary;
+};
 
 } // namespace
 
@@ -1186,19 +1238,22 @@ void Clipper::split_segments_(bool horizontal, double clip_value, Dynamic_array<
     return f[v];
   };
   std::vector<int> current, carried;
-  auto in_current = [&](int w) {
-    return std::find(current.begin(), current.end(), w) != current.end();
-  };
   auto process_run = [&](int from, int to, const Point_2D& c, const Point_2D& next_point) {
     for (int i = from; i < to; ++i) {
       const int w = sorted[i];
       const int n = shape.next(w), p = shape.prev(w);
+      // Each vertex is listed once and the carried ones are new, so w is
+      // in the current list only when its forward segment just put it
+      // there: no search of the list, which holds every segment spanning
+      // the point.
+      bool listed = false;
       if (sorts_before_(w, n) && on_line_(n, horizontal, clip_value) && shape.is_straight(w)) {
         current.push_back(w);
+        listed = true;
         flag(forward, w) = 1;
       }
       if (sorts_before_(w, p) && on_line_(p, horizontal, clip_value) && shape.is_straight(p)) {
-        if (!in_current(w))
+        if (!listed)
           current.push_back(w);
         flag(backward, w) = 1;
       }
@@ -1298,40 +1353,108 @@ void Clipper::resolve_overlaps_(bool horizontal, double clip_value)
     shape.remove_vertex(f);
   };
 
+  // A run's vertices by what leaves them along the line: only a forward
+  // segment, only a backward one, or both (a spike). Each removal changes
+  // the links of a few vertices only, whose kinds are then looked at again.
+  Position_set only_forward, only_backward, spikes;
+  auto kind_of = [&](int u) { return (fwd(u) != -1 ? 1 : 0) | (bwd(u) != -1 ? 2 : 0); };
+  auto place = [&](int a, int pos) {
+    only_forward.erase(pos - a);
+    only_backward.erase(pos - a);
+    spikes.erase(pos - a);
+    const int u = sorted[pos];
+    if (u == -1)
+      return;
+    switch (kind_of(u)) {
+    case 1:
+      only_forward.insert(pos - a);
+      break;
+    case 2:
+      only_backward.insert(pos - a);
+      break;
+    case 3:
+      spikes.insert(pos - a);
+      break;
+    default:
+      break;
+    }
+  };
+
+  // At each point the first vertex (in sorted order) that is a spike, or
+  // that has a later vertex to pair with, is resolved with the first such
+  // later vertex, and the search starts over: a spike found later in the
+  // run is removed first, else a forward segment cancels the first later
+  // backward one or a backward segment the first later forward one. The
+  // sets find that pair without walking the run again each time.
   auto process_run = [&](int a, int b) {
-    bool again = true;
-    while (again) {
-      again = false;
-      const int last = b - a > 1 ? b - 1 : a + 1;
-      for (int pos = a; pos < last && !again; ++pos) {
-        const int v = sorted[pos];
-        if (v == -1)
-          continue;
-        const int f = fwd(v), bk = bwd(v);
-        if (f != -1 && bk != -1) {
-          remove_spike(v, f);
-          again = true;
-          continue;
+    const int size = b - a;
+    // The last vertex of a run of several is never the first of a pair.
+    const int last = (size > 1 ? b - 1 : a + 1) - a;
+    only_forward.reset(size);
+    only_backward.reset(size);
+    spikes.reset(size);
+    for (int pos = a; pos < b; ++pos)
+      place(a, pos);
+    // The first position after r holding a segment of the wanted way (1
+    // forward, 2 backward), spikes included.
+    auto next_with = [&](int way, int r) {
+      const int x = (way == 1 ? only_forward : only_backward).first_from(r + 1);
+      const int y = spikes.first_from(r + 1);
+      return x == -1 ? y : y == -1 ? x : std::min(x, y);
+    };
+    for (;;) {
+      int pos = spikes.first_from(0);
+      if (pos >= last)
+        pos = -1;
+      const int lone_forward = only_forward.first_from(0);
+      if (lone_forward != -1 && lone_forward < last && (pos == -1 || lone_forward < pos) &&
+          next_with(2, lone_forward) != -1)
+        pos = lone_forward;
+      const int lone_backward = only_backward.first_from(0);
+      if (lone_backward != -1 && lone_backward < last && (pos == -1 || lone_backward < pos) &&
+          next_with(1, lone_backward) != -1)
+        pos = lone_backward;
+      if (pos == -1)
+        return;
+      const int v = sorted[a + pos];
+      const int f = fwd(v), bk = bwd(v);
+      // The vertices whose links the removal changes, to be placed again.
+      int touched[6];
+      int touched_count = 0;
+      auto spike_at = [&](int u) {
+        const int uf = fwd(u);
+        touched[touched_count++] = u;
+        touched[touched_count++] = shape.prev(u);
+        touched[touched_count++] = shape.next(uf);
+        remove_spike(u, uf);
+      };
+      if (f != -1 && bk != -1) {
+        spike_at(v);
+      } else {
+        const int gpos = next_with(f != -1 ? 2 : 1, pos);
+        const int g = sorted[a + gpos];
+        const int fg = fwd(g), bg = bwd(g);
+        if (fg != -1 && bg != -1) {
+          spike_at(g);
+        } else {
+          const int from = f != -1 ? v : g, from_next = f != -1 ? f : fg;
+          const int to = f != -1 ? g : v, to_prev = f != -1 ? bg : bk;
+          touched[touched_count++] = from;
+          touched[touched_count++] = from_next;
+          touched[touched_count++] = to;
+          touched[touched_count++] = to_prev;
+          touched[touched_count++] = shape.next(to);
+          touched[touched_count++] = shape.prev(to_prev);
+          remove_overlap_(sorted, from, from_next, to, to_prev, sort_index);
         }
-        if (f == -1 && bk == -1)
+      }
+      for (int k = 0; k < touched_count; ++k) {
+        const int u = touched[k];
+        if (u < 0 || u >= static_cast<int>(sort_index.size()))
           continue;
-        for (int gpos = pos + 1; gpos < b; ++gpos) {
-          const int g = sorted[gpos];
-          if (g == -1)
-            continue;
-          const int fg = fwd(g), bg = bwd(g);
-          if (fg != -1 && bg != -1) {
-            remove_spike(g, fg);
-          } else if (f != -1 && bg != -1) {
-            remove_overlap_(sorted, v, f, g, bg, sort_index);
-          } else if (bk != -1 && fg != -1) {
-            remove_overlap_(sorted, g, fg, v, bk, sort_index);
-          } else {
-            continue;
-          }
-          again = true;
-          break;
-        }
+        const int at = sort_index[u];
+        if (at >= a && at < b)
+          place(a, at);
       }
     }
   };

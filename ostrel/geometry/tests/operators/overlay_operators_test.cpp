@@ -34,6 +34,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <functional>
 #include <algorithm>
@@ -707,6 +709,35 @@ TEST(Operator_clip, extents_ids_and_no_new_vertices)
   EXPECT_THROW(
       op->execute(std::shared_ptr<Geometry_cursor>(), Envelope_2D(0, 0, 1, 1), nullptr, nullptr),
       Common::Invalid_argument_exception);
+}
+
+// A comb of 64,000 teeth through the bottom side: each tooth's outside
+// stretch collapses onto the same piece of the side, so 64,000 vertices
+// meet at each of its ends, and pairing them up walked the whole point
+// again after every vertex (22 s in an optimised build). The teeth all run
+// one way, so none cancels and the ring keeps every vertex. In a child
+// given 10 seconds.
+TEST(Operator_clip_DeathTest, many_boundary_pieces_at_one_point_clip_in_time)
+{
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  constexpr int teeth = 64000;
+  auto comb = std::make_shared<Polygon>();
+  comb->start_path(0.5, 0.5);
+  for (int i = 0; i < teeth; ++i) {
+    comb->line_to(0.2, -1.0);
+    comb->line_to(0.8, -1.0);
+    comb->line_to(0.5, 0.5);
+  }
+  comb->line_to(0.9, 0.5);
+  EXPECT_EXIT(
+      {
+        alarm(10);
+        const G out =
+            Operator_clip::local()->execute(comb, Envelope_2D(0, 0, 1, 1), nullptr, nullptr);
+        const auto& rings = static_cast<const Polygon&>(*out);
+        std::_Exit(rings.get_path_count() == 1 && rings.get_point_count() == 3 * teeth + 2 ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 namespace {
