@@ -1358,22 +1358,16 @@ void Clipper::resolve_overlaps_(bool horizontal, double clip_value)
   // the links of a few vertices only, whose kinds are then looked at again.
   Position_set only_forward, only_backward, spikes;
   auto kind_of = [&](int u) { return (fwd(u) != -1 ? 1 : 0) | (bwd(u) != -1 ? 2 : 0); };
-  auto place = [&](int a, int pos) {
-    only_forward.erase(pos - a);
-    only_backward.erase(pos - a);
-    spikes.erase(pos - a);
-    const int u = sorted[pos];
-    if (u == -1)
-      return;
+  auto place = [&](int r, int u) {
     switch (kind_of(u)) {
     case 1:
-      only_forward.insert(pos - a);
+      only_forward.insert(r);
       break;
     case 2:
-      only_backward.insert(pos - a);
+      only_backward.insert(r);
       break;
     case 3:
-      spikes.insert(pos - a);
+      spikes.insert(r);
       break;
     default:
       break;
@@ -1388,13 +1382,22 @@ void Clipper::resolve_overlaps_(bool horizontal, double clip_value)
   // sets find that pair without walking the run again each time.
   auto process_run = [&](int a, int b) {
     const int size = b - a;
+    // A lone vertex, as most are, has nothing to pair with: it can only be
+    // a spike.
+    if (size == 1) {
+      const int v = sorted[a];
+      if (v != -1 && fwd(v) != -1 && bwd(v) != -1)
+        remove_spike(v, fwd(v));
+      return;
+    }
     // The last vertex of a run of several is never the first of a pair.
-    const int last = (size > 1 ? b - 1 : a + 1) - a;
+    const int last = size - 1;
     only_forward.reset(size);
     only_backward.reset(size);
     spikes.reset(size);
     for (int pos = a; pos < b; ++pos)
-      place(a, pos);
+      if (sorted[pos] != -1)
+        place(pos - a, sorted[pos]);
     // The first position after r holding a segment of the wanted way (1
     // forward, 2 backward), spikes included.
     auto next_with = [&](int way, int r) {
@@ -1453,8 +1456,13 @@ void Clipper::resolve_overlaps_(bool horizontal, double clip_value)
         if (u < 0 || u >= static_cast<int>(sort_index.size()))
           continue;
         const int at = sort_index[u];
-        if (at >= a && at < b)
-          place(a, at);
+        if (at < a || at >= b)
+          continue;
+        only_forward.erase(at - a);
+        only_backward.erase(at - a);
+        spikes.erase(at - a);
+        if (sorted[at] != -1)
+          place(at - a, sorted[at]);
       }
     }
   };
