@@ -1,8 +1,12 @@
 // The grid's strip query walks in each row only the columns a slanting
 // quadrilateral crosses there. A column or row it drops would let the
 // buffer's cleanup stand in a stretch by its chord with another edge close
-// by, so these cases check it against looking at every segment.
+// by, so these cases check it against looking at every segment. Extents
+// too small for their area to be a double must still give a grid of
+// about one cell per segment.
 #include "overlay/segment_grid.h"
+
+#include "address_space_limit.h"
 
 #include <gtest/gtest.h>
 
@@ -238,10 +242,12 @@ TEST(Segment_grid, skipped_range_passes_over_only_what_it_covers)
 
 // Sides whose product underflows (1e-160 by 1e-170) or cells whose inverse
 // overflows once sized the grid to its tiny segments in both capped
-// directions, 2^30 cells (4 GB). Each set must build within a few
-// megabytes and still meet every segment a box around it touches.
-TEST(Segment_grid, tiny_extents_keep_the_cells_bounded)
+// directions, 2^30 cells (4 GB). Each set, in a child with a bounded
+// address space, must build within a few megabytes and still meet every
+// segment at its first end.
+TEST(Segment_grid_DeathTest, tiny_extents_keep_the_cells_bounded)
 {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   struct Row {
     const char* what;
     std::vector<Point_2D> a, b;
@@ -258,16 +264,22 @@ TEST(Segment_grid, tiny_extents_keep_the_cells_bounded)
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    const Segment_grid grid(row.a, row.b);
-    EXPECT_LT(grid.capacity_bytes(), std::size_t(4) << 20);
-    for (std::size_t s = 0; s < row.a.size(); ++s) {
-      const Point_2D& p = row.a[s];
-      bool met = false;
-      grid.all_of(p.x, p.y, p.x, p.y, [&](int k) {
-        met |= k == static_cast<int>(s);
-        return true;
-      });
-      EXPECT_TRUE(met) << "segment " << s;
-    }
+    EXPECT_EXIT(exit_under_address_space_limit([&] {
+                  const Segment_grid grid(row.a, row.b);
+                  if (grid.capacity_bytes() >= std::size_t(4) << 20)
+                    return 1;
+                  for (std::size_t s = 0; s < row.a.size(); ++s) {
+                    const Point_2D& p = row.a[s];
+                    bool met = false;
+                    grid.all_of(p.x, p.y, p.x, p.y, [&](int k) {
+                      met |= k == static_cast<int>(s);
+                      return true;
+                    });
+                    if (!met)
+                      return 2;
+                  }
+                  return 0;
+                }),
+                testing::ExitedWithCode(0), "");
   }
 }
