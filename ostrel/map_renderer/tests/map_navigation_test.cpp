@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -238,6 +239,120 @@ TEST(Map_navigation, AnExtentRefusedBeforeTheViewLeavesNoCentre)
     EXPECT_DOUBLE_EQ(e.xmax, 1640.0) << c.box.xmax << " " << c.full.xmax;
     EXPECT_DOUBLE_EQ(e.ymax, 1480.0) << c.box.xmax << " " << c.full.xmax;
   }
+}
+
+// Finite inputs at the ends of a double. A change that leaves the window
+// showing some area of the map is made, clamped by the zoom-out limit where
+// there is one; one that would not is refused and the view stays: a box as
+// wide as a double shown at the limit but centred where a window's width
+// rounds away, a resolution so fine that the window's corners round to one
+// point, a pan or an anchor out there, or a resolution that overflows. Each
+// such view had a NaN visible extent before.
+TEST(Map_navigation, ChangesThatWouldShowNoAreaOfTheMapAreRefused)
+{
+  const double big = std::numeric_limits<double>::max();
+  const double tiny = std::numeric_limits<double>::denorm_min();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float far = std::numeric_limits<float>::max();
+  constexpr double limit = 1e7; // a minimum scale: the zoom-out limit
+  const geo::Envelope_2D start(0, 0, 640, 480);
+  const struct {
+    const char* what;
+    double minimum_scale;
+    std::function<bool(mr::Map&)> change; // what the setter returns; false for void ones
+    bool kept;
+  } cases[] = {
+      {"extent (0 0 max 100)", limit,
+       [&](mr::Map& m) {
+         return m.set_extent({0, 0, big, 100}), false;
+       },
+       true},
+      {"extent (0 0 100 max)", limit,
+       [&](mr::Map& m) {
+         return m.set_extent({0, 0, 100, big}), false;
+       },
+       true},
+      {"extent (0 0 max/1e4 100)", limit,
+       [&](mr::Map& m) {
+         return m.set_extent({0, 0, big / 1e4, 100}), false;
+       },
+       true},
+      {"extent (-max -max max max)", limit,
+       [&](mr::Map& m) {
+         return m.set_extent({-big, -big, big, big}), false;
+       },
+       false},
+      {"extent (0 0 max 100), no limit", 0,
+       [&](mr::Map& m) {
+         return m.set_extent({0, 0, big, 100}), false;
+       },
+       true},
+      {"zoom by max", 0, [&](mr::Map& m) { return m.zoom(big); }, true},
+      {"zoom by max about a point", 0, [&](mr::Map& m) { return m.zoom(big, 3, 3); }, true},
+      {"zoom to max", 0, [&](mr::Map& m) { return m.zoom_to(big, 3, 3); }, true},
+      {"zoom by a denormal", 0, [&](mr::Map& m) { return m.zoom(tiny); }, true},
+      {"zoom by a denormal about a point", 0, [&](mr::Map& m) { return m.zoom(tiny, 3, 3); }, true},
+      {"zoom to a denormal", 0, [&](mr::Map& m) { return m.zoom_to(tiny, 3, 3); }, true},
+      {"zoom by a denormal to the limit", limit, [&](mr::Map& m) { return m.zoom(tiny); }, false},
+      {"scale a denormal", 0, [&](mr::Map& m) { return m.set_scale(tiny); }, true},
+      {"scale a denormal about a point", 0, [&](mr::Map& m) { return m.set_scale(tiny, 3, 3); },
+       true},
+      {"units per pixel a denormal", 0, [&](mr::Map& m) { return m.set_units_per_pixel(tiny); },
+       true},
+      {"units per pixel max", 0, [&](mr::Map& m) { return m.set_units_per_pixel(big); }, true},
+      {"units per pixel max about a point", 0,
+       [&](mr::Map& m) { return m.set_units_per_pixel(big, 3, 3); }, true},
+      {"units per pixel max to the limit", limit,
+       [&](mr::Map& m) { return m.set_units_per_pixel(big); }, false},
+      {"scale max", 0, [&](mr::Map& m) { return m.set_scale(big); }, false},
+      {"pan by the largest float", 0, [&](mr::Map& m) { return m.pan(far, far); }, true},
+      {"map anchor at max", 0, [&](mr::Map& m) { return m.set_map_anchor(big, big), false; }, true},
+      {"display anchor at NaN", 0,
+       [&](mr::Map& m) { return m.set_display_anchor(nan, nan), false; }, true},
+      {"minimum units per pixel max", 0,
+       [&](mr::Map& m) { return m.set_minimum_units_per_pixel(big), false; }, true},
+      {"turned about a point", 0, [&](mr::Map& m) { return m.set_orientation(30, 3, 3), false; },
+       false},
+  };
+  for (const auto& c : cases) {
+    Running_map r;
+    r.map->set_size(640, 480);
+    r.map->set_extent(start);
+    if (c.minimum_scale > 0)
+      r.map->set_minimum_scale(c.minimum_scale);
+    r.map->on_pulse_();
+    const bool made = c.change(*r.map);
+    r.map->on_pulse_();
+    geo::Envelope_2D shown;
+    if (!r.map->query_extent(shown)) {
+      ADD_FAILURE() << c.what << ": no visible extent";
+      continue;
+    }
+    EXPECT_TRUE(std::isfinite(shown.xmin) && std::isfinite(shown.ymin) &&
+                std::isfinite(shown.xmax) && std::isfinite(shown.ymax))
+        << c.what;
+    EXPECT_TRUE(std::isfinite(r.map->units_per_pixel()) && r.map->units_per_pixel() > 0) << c.what;
+    if (c.kept) {
+      EXPECT_FALSE(made) << c.what;
+      EXPECT_EQ(shown.xmin, start.xmin) << c.what;
+      EXPECT_EQ(shown.ymin, start.ymin) << c.what;
+      EXPECT_EQ(shown.xmax, start.xmax) << c.what;
+      EXPECT_EQ(shown.ymax, start.ymax) << c.what;
+      EXPECT_DOUBLE_EQ(r.map->units_per_pixel(), 1.0) << c.what;
+    } else {
+      EXPECT_NE(shown.get_width(), start.get_width()) << c.what;
+    }
+  }
+
+  // Before the first view, such a box gives no view, as one that overflows.
+  auto map = make_map();
+  map->add_layer(std::make_shared<Drawing_layer>(map_renderer_test::web_mercator()));
+  map->set_minimum_scale(limit);
+  map->set_extent(geo::Envelope_2D(0, 0, big, 100));
+  map->set_size(64, 48);
+  map->un_pause(nullptr);
+  map->on_pulse_();
+  EXPECT_EQ(map->copy_display_properties(), nullptr);
 }
 
 // A resolution the caller set before the first view shapes that view as it

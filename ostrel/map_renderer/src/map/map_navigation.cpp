@@ -5,7 +5,9 @@
 //
 // Zoom factors, scales and units per pixel that are 0, negative or not
 // finite would make the transform singular (NaN everywhere after), so they
-// are refused; so are limits that are not finite.
+// are refused; so are limits that are not finite. A change to a live view
+// that would leave its window showing no area of the map (see shows_area)
+// is refused as well, and the view stays as it was.
 #include <cmath>
 #include <mutex>
 
@@ -44,6 +46,44 @@ bool finite_view(const World_transform& t)
 {
   return std::isfinite(t.units_per_pixel()) && std::isfinite(t.map_anchor().x) &&
          std::isfinite(t.map_anchor().y);
+}
+
+// The map box the window's corners cover.
+Envelope_2D visible_box(const Display_properties& dp)
+{
+  const double w = dp.width(), h = dp.height();
+  Envelope_2D box;
+  for (const Point_2D& corner : {Point_2D(0, 0), Point_2D(w, 0), Point_2D(w, h), Point_2D(0, h)})
+    box.merge(dp.display_to_map(corner));
+  return box;
+}
+
+// Whether the window shows an area of the map. A resolution or an anchor
+// that is finite may still be so small, or so large beside the other, that
+// the window's corners round to one line or point of the map: such a view
+// has no visible extent, and its first step beyond overflows to NaN. A
+// window without a size shows nothing yet and is not asked.
+bool shows_area(const Display_properties& dp)
+{
+  if (!finite_view(dp) || !(dp.units_per_pixel() > 0.0))
+    return false;
+  if (dp.width() <= 0 || dp.height() <= 0)
+    return true;
+  const Envelope_2D box = visible_box(dp);
+  return has_area(box) && has_finite_bounds(box);
+}
+
+// Makes `change` to the view when a copy of the view so changed still
+// shows an area of the map; false, with the view as it was, otherwise.
+template <typename Change>
+bool change_if_shown(Display_properties& dp, const Change& change)
+{
+  const auto trial = dp.copy();
+  change(*trial);
+  if (!shows_area(*trial))
+    return false;
+  change(dp);
+  return true;
 }
 
 // Inches per metre and per radian.
@@ -188,9 +228,11 @@ bool Map::initialize_layer_manager_()
     rebuild_transform_(*dp, dp->map_anchor());
     dp->set_view_changed(true);
   }
+  // A resolution from the extent may also be clamped by a limit to one
+  // the window shows no area at, beside an anchor as large as the extent.
   const bool extent_overflows = (anchor_from_extent && !(std::isfinite(dp->map_anchor().x) &&
                                                          std::isfinite(dp->map_anchor().y))) ||
-                                (resolution_from_extent && !std::isfinite(dp->units_per_pixel()));
+                                (resolution_from_extent && !shows_area(*dp));
   if (extent_overflows) {
     // No limit recovers the extent: no view yet, and nothing of the
     // extent is kept for the next one.
@@ -256,11 +298,12 @@ bool Map::set_zoom_setting_(double value, double& stored,
   if (!positive_finite(value))
     return false;
   Lock lock(state_mutex_);
+  auto dp = live_view_();
+  if (dp && !change_if_shown(*dp, apply))
+    return false;
   stored = value;
   visible_extent_cache_.set_empty();
-  if (auto dp = live_view_())
-    apply(*dp);
-  else if (initialize_layer_manager_() && about_point)
+  if (!dp && initialize_layer_manager_() && about_point)
     if (auto created = live_view_())
       apply(*created);
   return true;
@@ -306,12 +349,17 @@ void Map::set_orientation(double degrees)
   if (!std::isfinite(degrees))
     return;
   Lock lock(state_mutex_);
-  rotation_ = normalize_angle_deg(degrees);
-  visible_extent_cache_.set_empty();
+  const double rotation = normalize_angle_deg(degrees);
   if (auto dp = live_view_()) {
-    dp->update_transform(dp->map_anchor(), dp->display_anchor(), dp->scale(), rotation_, true);
+    if (!change_if_shown(*dp, [&](Display_properties& view) {
+          view.update_transform(view.map_anchor(), view.display_anchor(), view.scale(), rotation,
+                                true);
+        }))
+      return;
     dp->set_view_changed(true);
   }
+  rotation_ = rotation;
+  visible_extent_cache_.set_empty();
 }
 
 void Map::set_orientation(double degrees, float x, float y)
@@ -319,10 +367,14 @@ void Map::set_orientation(double degrees, float x, float y)
   if (!std::isfinite(degrees))
     return;
   Lock lock(state_mutex_);
-  rotation_ = normalize_angle_deg(degrees);
-  visible_extent_cache_.set_empty();
+  const double rotation = normalize_angle_deg(degrees);
   if (auto dp = live_view_())
-    dp->set_orientation(Angle_deg(rotation_), x, y);
+    if (!change_if_shown(*dp, [&](Display_properties& view) {
+          view.set_orientation(Angle_deg(rotation), x, y);
+        }))
+      return;
+  rotation_ = rotation;
+  visible_extent_cache_.set_empty();
 }
 
 double Map::orientation() const
@@ -340,14 +392,21 @@ double Map::orientation_() const
 void Map::set_display_anchor(float x, float y)
 {
   Lock lock(state_mutex_);
+  if (auto dp = live_view_()) {
+    // Before the view a NaN leaves the anchor at the window's centre; a
+    // view has no point at NaN to keep.
+    if (!std::isfinite(x) || !std::isfinite(y))
+      return;
+    const Point_2D d(x, dp->height() - static_cast<double>(y));
+    if (!change_if_shown(*dp, [&](Display_properties& view) {
+          view.update_transform(view.display_to_map(d), d, view.scale(), view.rotation(), true);
+        }))
+      return;
+    dp->set_view_changed(true);
+  }
   display_anchor_x_ = x;
   display_anchor_y_ = y;
   visible_extent_cache_.set_empty();
-  if (auto dp = live_view_()) {
-    const Point_2D d(x, dp->height() - static_cast<double>(y));
-    dp->update_transform(dp->display_to_map(d), d, dp->scale(), dp->rotation(), true);
-    dp->set_view_changed(true);
-  }
 }
 
 void Map::query_display_anchor(float& x, float& y) const
@@ -378,14 +437,17 @@ void Map::set_map_anchor_(double x, double y)
 {
   if (!std::isfinite(x) || !std::isfinite(y))
     return;
-  map_anchor_ = Point_2D(x, y);
+  const Point_2D anchor(x, y);
+  auto dp = live_view_();
+  if (dp &&
+      !change_if_shown(*dp, [&](Display_properties& view) { rebuild_transform_(view, anchor); }))
+    return;
+  map_anchor_ = anchor;
   visible_extent_cache_.set_empty();
-  if (auto dp = live_view_()) {
-    rebuild_transform_(*dp, map_anchor_);
+  if (dp)
     dp->set_view_changed(true);
-  } else {
+  else
     initialize_layer_manager_();
-  }
 }
 
 void Map::query_map_anchor_(double& x, double& y) const
@@ -420,17 +482,14 @@ void Map::set_extent_(const Envelope_2D& e)
     return;
   const Point_2D center = e.get_center();
   const double scale = u * dp->inches_per_map_unit() * dp->pixels_per_inch();
-  if (!std::isfinite(scale) || !std::isfinite(center.x) || !std::isfinite(center.y)) {
-    // Too wide for a double: shown at the zoom-out limits when they bring
-    // it back, else the view stays as it was.
-    const auto trial = dp->copy();
-    trial->update_transform(center, dp->display_anchor(), scale, dp->rotation(), true);
-    if (!finite_view(*trial))
-      return;
-  }
+  // Too wide for a double: shown at the zoom-out limits when they bring it
+  // back to a view of some area, else the view stays as it was.
+  if (!change_if_shown(*dp, [&](Display_properties& view) {
+        view.update_transform(center, view.display_anchor(), scale, view.rotation(), true);
+      }))
+    return;
   map_anchor_ = center;
   units_per_pixel_ = u;
-  dp->update_transform(map_anchor_, dp->display_anchor(), scale, dp->rotation(), true);
   dp->set_view_changed(true);
 }
 
@@ -461,13 +520,16 @@ Time_extent Map::time_extent() const
 void Map::set_maximum_extent(const Envelope_2D& extent)
 {
   Lock lock(state_mutex_);
-  maximum_extent_ = extent.is_empty() ? Envelope_2D(0, 0, 0, 0) : extent;
-  if (auto dp = live_view_()) {
-    dp->set_maximum_units_per_pixel_setting(0.0);
-    dp->set_maximum_extent(maximum_extent_);
-    rebuild_transform_(*dp, dp->map_anchor());
-    dp->update_maximum_units_per_pixel_();
-  }
+  const Envelope_2D limit = extent.is_empty() ? Envelope_2D(0, 0, 0, 0) : extent;
+  if (auto dp = live_view_())
+    if (!change_if_shown(*dp, [&](Display_properties& view) {
+          view.set_maximum_units_per_pixel_setting(0.0);
+          view.set_maximum_extent(limit);
+          rebuild_transform_(view, view.map_anchor());
+          view.update_maximum_units_per_pixel_();
+        }))
+      return;
+  maximum_extent_ = limit;
 }
 
 void Map::set_limit_(double value, double& stored,
@@ -476,9 +538,10 @@ void Map::set_limit_(double value, double& stored,
   if (std::isinf(value))
     return;
   Lock lock(state_mutex_);
-  stored = value;
   if (auto dp = live_view_())
-    apply(*dp);
+    if (!change_if_shown(*dp, apply))
+      return;
+  stored = value;
 }
 
 void Map::set_maximum_scale(double m)
@@ -609,7 +672,10 @@ bool Map::pan(float dx, float dy)
     return false;
   const Point_2D a = dp->display_anchor();
   const Point_2D p = dp->display_to_map(Point_2D(a.x - dx, a.y + dy));
-  dp->update_transform(p, a, dp->scale(), dp->rotation(), true);
+  if (!change_if_shown(*dp, [&](Display_properties& view) {
+        view.update_transform(p, a, view.scale(), view.rotation(), true);
+      }))
+    return false;
   dp->set_view_changed(true);
   visible_extent_cache_.set_empty();
   return true;
@@ -623,8 +689,10 @@ bool Map::zoom_by_(double factor, const std::function<void(Display_properties&, 
   auto dp = live_view_();
   if (!dp)
     return false;
-  units_per_pixel_ = dp->units_per_pixel() / factor;
-  apply(*dp, units_per_pixel_);
+  const double u = dp->units_per_pixel() / factor;
+  if (!change_if_shown(*dp, [&](Display_properties& view) { apply(view, u); }))
+    return false;
+  units_per_pixel_ = u;
   dp->set_view_changed(true);
   visible_extent_cache_.set_empty();
   return true;
@@ -650,10 +718,14 @@ bool Map::zoom_to(double factor, float x, float y)
   if (!dp)
     return false;
   const Point_2D p = dp->display_to_map(Point_2D(x, y));
-  units_per_pixel_ = dp->units_per_pixel() / factor;
-  dp->update_transform(p, dp->display_anchor(),
-                       units_per_pixel_ * dp->inches_per_map_unit() * dp->pixels_per_inch(),
-                       dp->rotation(), true);
+  const double u = dp->units_per_pixel() / factor;
+  if (!change_if_shown(*dp, [&](Display_properties& view) {
+        view.update_transform(p, view.display_anchor(),
+                              u * view.inches_per_map_unit() * view.pixels_per_inch(),
+                              view.rotation(), true);
+      }))
+    return false;
+  units_per_pixel_ = u;
   dp->set_view_changed(true);
   visible_extent_cache_.set_empty();
   return true;
@@ -696,10 +768,7 @@ bool Map::query_extent(Envelope_2D& extent)
     extent = initial_extent_;
     return has_area(extent);
   }
-  const double w = dp->width(), h = dp->height();
-  Envelope_2D box;
-  for (const Point_2D& corner : {Point_2D(0, 0), Point_2D(w, 0), Point_2D(w, h), Point_2D(0, h)})
-    box.merge(dp->display_to_map(corner));
+  Envelope_2D box = visible_box(*dp);
   if (!has_area(box))
     box.set_empty();
   visible_extent_cache_ = box;

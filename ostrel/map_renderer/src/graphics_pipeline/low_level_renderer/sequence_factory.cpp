@@ -2,7 +2,9 @@
 // markers and texts are stamped at, and line sequences, which every fill's
 // outline goes through too. Composite members each draw in a band of 64
 // sub-orders of the third z-order key, so the fill-then-outline steps inside
-// one member never interleave with the next member.
+// one member never interleave with the next member; a composite member takes
+// a band for each of its own members, so that nesting one composite in
+// another draws its layers in the order they draw on their own.
 #include "graphics_pipeline/low_level_renderer/sequence_factory.h"
 
 #include "graphics_pipeline/cim_sequence_builder.h"
@@ -23,6 +25,8 @@
 #include "map_renderer/graphics_pipeline/text_symbol.h"
 #include "map_renderer/vector_pipeline.h"
 
+#include <algorithm>
+
 namespace Wexo_ostrel {
 namespace Map_renderer {
 
@@ -35,6 +39,21 @@ constexpr std::int16_t band_per_member = 64;
 Common::Internal_error_exception unknown_symbol_type()
 {
   return Common::Internal_error_exception("Uknown symbol type", Common::component_map_renderer);
+}
+
+// The bands a composite's member takes: one, or for a nested composite the
+// bands of all its members (one at least, as an empty member takes). The
+// next member starts above them: with one band each, a nested composite's
+// later layers would share their keys with the members after it, and the
+// buffer would order those by address.
+int bands_of(const Symbol* symbol)
+{
+  if (!symbol || symbol->symbol_type() != Symbol_type::composite)
+    return 1;
+  int bands = 0;
+  for (const auto& member : static_cast<const Composite_symbol&>(*symbol).get_symbols())
+    bands += bands_of(member.get());
+  return std::max(bands, 1);
 }
 
 } // namespace
@@ -162,13 +181,16 @@ Sequence_factory::Group Sequence_factory::create(const std::shared_ptr<Composite
 {
   auto result = Multi_sequence::create(0);
   const auto& members = symbol->get_symbols();
+  int band = 0;
   for (std::size_t i = 0; i < members.size(); ++i) {
+    const int first_band = band;
+    band += bands_of(members[i].get());
     if (!members[i])
       continue;
     Group group = create(members[i], geometry, z_order, angle, id, anchor, connectors);
     if (!group)
       continue;
-    const auto raise = std::int16_t(band_per_member * std::int16_t(i));
+    const auto raise = std::int16_t(band_per_member * std::int16_t(first_band));
     group->for_each([&](const Multi_sequence::Member& member) {
       Sequence_z_order order = member->z_order();
       order.tertiary = std::int16_t(order.tertiary + raise);

@@ -35,6 +35,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 using namespace Wexo_ostrel;
 using namespace Wexo_ostrel::Map_renderer;
@@ -518,6 +519,75 @@ std::vector<Multi_sequence::Member> members(const Multi_sequence& group)
 }
 
 } // namespace
+
+// A composite nested in another draws its layers in the order they draw in
+// on their own, all of them under the members after it: it takes a band for
+// each of its layers. The buffer orders sequences of equal keys by their
+// addresses, so a key shared by a nested layer and the next member would
+// leave which of the two overlapping fills shows to chance.
+TEST_F(Factory, a_nested_composite_keeps_its_layers_order_under_the_members_after_it)
+{
+  // Fills told apart by their alpha, one area sequence each.
+  const auto fill = [](std::uint8_t alpha) -> std::shared_ptr<Symbol> {
+    auto f = Simple_fill_symbol::create();
+    f->set_color({0, 0, 255, alpha});
+    f->set_outline(nullptr);
+    return f;
+  };
+  using Symbols = std::vector<std::shared_ptr<Symbol>>;
+  const auto composite = [](const Symbols& symbols) -> std::shared_ptr<Symbol> {
+    auto c = Composite_symbol::create();
+    for (const auto& s : symbols)
+      c->add_symbol(s);
+    return c;
+  };
+  // Each nested symbol beside the same layers in one composite (an empty
+  // composite takes a band of its own either way).
+  const struct {
+    const char* what;
+    std::shared_ptr<Symbol> nested;
+    Symbols side_by_side;
+  } cases[] = {
+      {"[[1 2] 3]",
+       composite({composite({fill(1), fill(2)}), fill(3)}),
+       {fill(1), fill(2), fill(3)}},
+      {"[[1 [2 3]] 4]",
+       composite({composite({fill(1), composite({fill(2), fill(3)})}), fill(4)}),
+       {fill(1), fill(2), fill(3), fill(4)}},
+      {"[[1 2] [3 4]]",
+       composite({composite({fill(1), fill(2)}), composite({fill(3), fill(4)})}),
+       {fill(1), fill(2), fill(3), fill(4)}},
+      {"[1 [] [2 3] 4]",
+       composite({fill(1), composite({}), composite({fill(2), fill(3)}), fill(4)}),
+       {fill(1), composite({}), fill(2), fill(3), fill(4)}},
+  };
+  const auto drawing_order = [&](const std::shared_ptr<Symbol>& symbol) {
+    auto drawn = members(
+        *factory()->create(symbol, square(0, 0, 10), z, 0, 9, {}, Line_connector_mode::as_symbol));
+    std::sort(drawn.begin(), drawn.end(), [](const auto& a, const auto& b) {
+      return Draw_order_list::less(a->z_order(), a.get(), b->z_order(), b.get());
+    });
+    return drawn;
+  };
+  for (const auto& c : cases) {
+    const auto drawn = drawing_order(c.nested);
+    std::vector<int> alphas;
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+      alphas.push_back(drawn[i]->base_alpha());
+      if (i > 0)
+        EXPECT_TRUE(drawn[i - 1]->z_order() < drawn[i]->z_order())
+            << c.what << ": layer " << i << " is placed by its key, not its address";
+    }
+    const std::vector<int> in_order = {1, 2, 3, 4};
+    EXPECT_EQ(std::vector<int>(in_order.begin(), in_order.begin() + long(alphas.size())), alphas)
+        << c.what;
+    ASSERT_GE(alphas.size(), 3u) << c.what;
+    const auto flat = drawing_order(composite(c.side_by_side));
+    ASSERT_EQ(flat.size(), drawn.size()) << c.what;
+    for (std::size_t i = 0; i < drawn.size(); ++i)
+      EXPECT_EQ(flat[i]->z_order(), drawn[i]->z_order()) << c.what << " layer " << i;
+  }
+}
 
 TEST_F(Factory, texture_font_texts_draw_every_halo_glyph_before_any_text_glyph)
 {
