@@ -352,6 +352,26 @@ void png_read_memory(png_structp png, png_bytep target, png_size_t count)
   source->position += count;
 }
 
+// Whether every chunk before the image data lies wholly within the stream.
+// libpng sizes a buffer from a chunk's length field before it reads the
+// chunk (a length past its own bound only draws a warning), so a few bytes
+// claiming a text chunk of two gigabytes had it allocate two gigabytes.
+// libpng reads every chunk before the image data to its end, so such a
+// stream always ends in the truncation error: refusing it first changes no
+// result. A header cut short is left to libpng.
+bool chunks_before_image_data_fit(const unsigned char* data, std::size_t size)
+{
+  for (std::size_t at = 8; at <= size && size - at >= 8;) {
+    if (chunk_is(data + at + 4, "IDAT"))
+      return true;
+    const std::size_t body_and_checksum = std::size_t(read_be32(data + at)) + 4;
+    if (body_and_checksum > size - at - 8)
+      return false;
+    at += 8 + body_and_checksum;
+  }
+  return true;
+}
+
 struct Png_read_state {
   png_structp png = nullptr;
   png_infop info = nullptr;
@@ -364,6 +384,8 @@ struct Png_read_state {
 
 bool decode_png_classic(const unsigned char* data, std::size_t size, SkBitmap* bitmap)
 {
+  if (!chunks_before_image_data_fit(data, size))
+    return false;
   auto state = std::make_unique<Png_read_state>();
   state->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, png_fail, png_silent_warning);
   if (!state->png)

@@ -13,8 +13,16 @@
 #include <png.h>
 #include <zlib.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+// The address checker's runtime exports this; g++ ships no header for it.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*,
+                                                                             std::size_t),
+                                                         void (*free_hook)(const volatile void*));
+#endif
+
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -599,6 +607,62 @@ Bytes hand_png(const Hand_stream& h)
   }
   put_chunk(out, "IEND", {});
   return out;
+}
+
+// The largest single allocation made while `run` runs, as the address
+// checker's allocator sees it (libpng allocates with malloc).
+#if defined(__SANITIZE_ADDRESS__)
+std::atomic<std::size_t> largest_allocation{0};
+
+void note_allocation(const volatile void*, std::size_t size)
+{
+  std::size_t seen = largest_allocation.load();
+  while (size > seen && !largest_allocation.compare_exchange_weak(seen, size)) {
+  }
+}
+
+void note_free(const volatile void*) {}
+
+template <typename Run>
+std::size_t largest_allocation_of(Run run)
+{
+  static const bool installed =
+      __sanitizer_install_malloc_and_free_hooks(note_allocation, note_free);
+  if (!installed)
+    return 0;
+  largest_allocation = 0;
+  run();
+  return largest_allocation.load();
+}
+#endif
+
+// A stream of a few dozen bytes whose chunk ahead of the image data claims
+// nearly two gigabytes must be refused without memory of that order being
+// asked for: libpng would size its chunk buffer from the claim.
+TEST(Sk_image_codec, chunk_lengths_past_the_stream_allocate_nothing_of_their_size)
+{
+#if !defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "allocations are watched through the address checker's allocator";
+#else
+  Bytes header;
+  put_be32(header, 2);
+  put_be32(header, 2);
+  header.insert(header.end(), {8, 6, 0, 0, 0});
+  for (const char* type : {"zTXt", "iCCP", "tEXt", "iTXt", "sPLT", "abCd"}) {
+    Bytes png = {137, 80, 78, 71, 13, 10, 26, 10};
+    put_chunk(png, "IHDR", header);
+    put_be32(png, 0x7A000000u);
+    png.insert(png.end(), type, type + 4);
+    png.insert(png.end(), {'k', 'e', 'y', 0, 0, 0x78, 0x9C, 1, 2, 3});
+    SkBitmap refused;
+    bool decoded = true;
+    const std::size_t largest = largest_allocation_of(
+        [&] { decoded = SkImageDecoder::DecodeMemory(png.data(), png.size(), &refused); });
+    EXPECT_FALSE(decoded) << type;
+    EXPECT_TRUE(refused.isNull()) << type;
+    EXPECT_LT(largest, std::size_t(16) << 20) << type;
+  }
+#endif
 }
 
 TEST(Sk_image_codec, streams_whose_structure_breaks_under_sound_checksums_are_refused)
