@@ -337,6 +337,8 @@ void png_fail(png_structp png, png_const_charp)
   png_longjmp(png, 1);
 }
 
+constexpr png_alloc_size_t max_metadata_chunk_bytes = 64 << 10;
+
 struct Png_source {
   const unsigned char* data;
   std::size_t size;
@@ -396,6 +398,12 @@ bool decode_png_classic(const unsigned char* data, std::size_t size, SkBitmap* b
   state->source = {data, size, 0};
   png_set_read_fn(state->png, &state->source, png_read_memory);
   png_set_user_limits(state->png, SkImageDecoder::kMaxDimension, SkImageDecoder::kMaxDimension);
+  // libpng inflates every compressed text chunk and keeps it, up to
+  // a thousand of them of eight megabytes each, from a few kilobytes of
+  // stream each: a few megabytes of text chunks took gigabytes. The kit
+  // reads no text, profile or other metadata, and a chunk beyond this
+  // bound is only dropped with a warning, so the pixels are unchanged.
+  png_set_chunk_malloc_max(state->png, max_metadata_chunk_bytes);
 #ifdef PNG_IGNORE_ADLER32
   // The zlib checksum runs over every decompressed byte, a tenth of the
   // decoding time of a large tile; the chunk checksums, which stay on,

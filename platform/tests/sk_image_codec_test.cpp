@@ -665,6 +665,51 @@ TEST(Sk_image_codec, chunk_lengths_past_the_stream_allocate_nothing_of_their_siz
 #endif
 }
 
+// A compressed text chunk of a few kilobytes that inflates to megabytes
+// must not be inflated whole and kept: libpng keeps a thousand such chunks,
+// gigabytes from a stream of a few megabytes. The image is interlaced, so
+// libpng reads it, and decodes as before.
+TEST(Sk_image_codec, compressed_text_chunks_are_not_kept_inflated)
+{
+#if !defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "allocations are watched through the address checker's allocator";
+#else
+  const int width = 3, height = 2;
+  const Bytes straight = noisy_straight_rgba(width, height);
+  Bytes png;
+  png_structp writer =
+      png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, throw_on_error, nullptr);
+  png_infop info = png_create_info_struct(writer);
+  png_set_write_fn(writer, &png, write_to_vector, nullptr);
+  png_set_IHDR(writer, info, width, height, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_ADAM7,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  std::string long_text(7000000, 'a');
+  char key[] = "Comment";
+  png_text text{};
+  text.compression = PNG_TEXT_COMPRESSION_zTXt, text.key = key, text.text = &long_text[0];
+  text.text_length = long_text.size();
+  png_set_text(writer, info, &text, 1);
+  png_write_info(writer, info);
+  std::vector<png_bytep> rows;
+  Bytes copy = straight;
+  for (int y = 0; y < height; ++y)
+    rows.push_back(copy.data() + std::size_t(y * width * 4));
+  png_write_image(writer, rows.data());
+  png_write_end(writer, nullptr);
+  png_destroy_write_struct(&writer, &info);
+  ASSERT_LT(png.size(), std::size_t(64) << 10);
+
+  SkBitmap bitmap;
+  bool decoded = false;
+  const std::size_t largest = largest_allocation_of(
+      [&] { decoded = SkImageDecoder::DecodeMemory(png.data(), png.size(), &bitmap); });
+  ASSERT_TRUE(decoded);
+  EXPECT_EQ(pixels_of(bitmap),
+            expected_pixels(straight, {PNG_COLOR_TYPE_RGB_ALPHA, 0, true, 0, false, false}));
+  EXPECT_LT(largest, std::size_t(1) << 20);
+#endif
+}
+
 TEST(Sk_image_codec, streams_whose_structure_breaks_under_sound_checksums_are_refused)
 {
   // Row 1 Sub, row 2 Paeth, read back as the filters define them.
