@@ -144,6 +144,17 @@ unsigned char* filtered_buffer(std::size_t size, std::unique_ptr<unsigned char[]
   return kept.get();
 }
 
+// Whether `deflated` bytes of zlib stream could inflate to `inflated`.
+// Deflate codes at best a 258-byte match in two bits, 1032 bytes per byte,
+// so an image needing more than that of its stream can never be complete.
+// Such a stream is refused before its image is allocated: a few dozen bytes
+// claiming the largest image otherwise had half a gigabyte allocated for it.
+bool inflatable(std::uint64_t inflated, std::uint64_t deflated)
+{
+  constexpr std::uint64_t max_inflate_ratio = 1032;
+  return inflated / max_inflate_ratio <= deflated;
+}
+
 // Decodes an 8-bit, non-interlaced RGB, RGBA, palette, grey or grey and
 // alpha stream whose every chunk up to the end of the image data checks
 // out (a palette image may carry a tRNS of palette alphas). False, with
@@ -254,6 +265,8 @@ bool decode_png_direct(const unsigned char* data, std::size_t size, SkBitmap* bi
     premultiply_row(palette, palette_size);
   const std::size_t row_bytes = std::size_t(width) * channels;
   const std::size_t filtered_size = std::size_t(height) * (row_bytes + 1);
+  if (!inflatable(filtered_size, idat_size))
+    return false;
   std::unique_ptr<unsigned char[]> own_filtered;
   unsigned char* const filtered = filtered_buffer(filtered_size, own_filtered);
   libdeflate_decompressor* decompressor = thread_decompressor();
@@ -421,6 +434,11 @@ bool decode_png_classic(const unsigned char* data, std::size_t size, SkBitmap* b
   if (!size_allowed(width, height))
     return false;
   const int depth = png_get_bit_depth(png, info);
+  // Every pass of an interlaced image together holds at least the
+  // pixels' bits, and the image data is no longer than the stream.
+  if (!inflatable(std::uint64_t(width) * height * png_get_channels(png, info) * unsigned(depth) / 8,
+                  size))
+    return false;
   const int type = png_get_color_type(png, info);
   const bool has_trns = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
   if (type == PNG_COLOR_TYPE_PALETTE)

@@ -710,6 +710,35 @@ TEST(Sk_image_codec, compressed_text_chunks_are_not_kept_inflated)
 #endif
 }
 
+// A stream of a few dozen bytes cannot hold the image data of the largest
+// image its header may claim, so it must be refused before memory for such
+// an image is asked for, on either of the decoder's paths: plain 8-bit
+// RGBA, and interlaced (which libpng alone reads).
+TEST(Sk_image_codec, image_data_too_short_for_its_header_allocates_no_image)
+{
+#if !defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "allocations are watched through the address checker's allocator";
+#else
+  for (const unsigned char interlace : {0, 1}) {
+    Bytes header;
+    put_be32(header, 8192);
+    put_be32(header, 8192);
+    header.insert(header.end(), {8, 6, 0, 0, interlace});
+    Bytes png = {137, 80, 78, 71, 13, 10, 26, 10};
+    put_chunk(png, "IHDR", header);
+    put_chunk(png, "IDAT", zlib_of(Bytes(4000, 0)));
+    put_chunk(png, "IEND", {});
+    SkBitmap refused;
+    bool decoded = true;
+    const std::size_t largest = largest_allocation_of(
+        [&] { decoded = SkImageDecoder::DecodeMemory(png.data(), png.size(), &refused); });
+    EXPECT_FALSE(decoded) << int(interlace);
+    EXPECT_TRUE(refused.isNull()) << int(interlace);
+    EXPECT_LT(largest, std::size_t(16) << 20) << int(interlace);
+  }
+#endif
+}
+
 TEST(Sk_image_codec, streams_whose_structure_breaks_under_sound_checksums_are_refused)
 {
   // Row 1 Sub, row 2 Paeth, read back as the filters define them.
