@@ -4,30 +4,13 @@
 // must be writable as JPEG; a refused stream must leave the bitmap alone.
 #include "platform/sk_image_codec.h"
 
+#include "fuzz_support.h"
+
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
 #include <vector>
 
-namespace {
-
-void check(bool condition)
-{
-  if (!condition)
-    std::abort();
-}
-
-bool same_pixels(const SkBitmap& a, const SkBitmap& b)
-{
-  if (a.width() != b.width() || a.height() != b.height())
-    return false;
-  for (int y = 0; y < a.height(); ++y)
-    if (std::memcmp(a.getAddr32(0, y), b.getAddr32(0, y), std::size_t(a.width()) * 4) != 0)
-      return false;
-  return true;
-}
-
-} // namespace
+using fuzz_support::check;
+using fuzz_support::same_pixels;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

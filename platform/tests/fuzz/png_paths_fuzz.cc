@@ -4,8 +4,9 @@
 // since the direct path is only a faster way to libpng's result.
 #include "../../src/sk_png_codec.cpp"
 
+#include "fuzz_support.h"
+
 #include <cstdint>
-#include <cstdlib>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -17,11 +18,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool by_libpng = sk_codec::decode_png_classic(bytes.data(), bytes.size(), &classic);
   if (!by_direct)
     return 0;
-  if (!by_libpng || direct.width() != classic.width() || direct.height() != classic.height())
-    std::abort();
-  for (int y = 0; y < direct.height(); ++y)
-    if (std::memcmp(direct.getAddr32(0, y), classic.getAddr32(0, y),
-                    std::size_t(direct.width()) * 4) != 0)
-      std::abort();
+  fuzz_support::check(by_libpng && fuzz_support::same_pixels(direct, classic));
   return 0;
 }
