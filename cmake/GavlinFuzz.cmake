@@ -3,7 +3,8 @@
 #
 #   gavlin_fuzz_targets(<prefix> SOURCES ... INCLUDES ... SECONDS <n>
 #                       TARGETS <harness>... [SEEDS_<harness> seed...]...
-#                       [ARCHIVE <name>] [LIBRARIES_MARKER <text>])
+#                       [ARCHIVE <name>] [LIBRARIES_MARKER <text>]
+#                       [LIBRARIES <library>...])
 #       <prefix>_fuzz_build (the CTest fixture <prefix>_fuzz) compiles the
 #       SOURCES with coverage and links each tests/fuzz/*_fuzz.cc of the
 #       module into <build folder>/fuzz/<harness>; each harness of TARGETS
@@ -16,7 +17,9 @@
 #       would take longer than every fuzz run together. ARCHIVE puts the
 #       objects in an archive first, so that a harness links only what it
 #       reaches; with LIBRARIES_MARKER only a harness whose text holds it
-#       gets the engines' archives. Nothing is added unless the build has
+#       gets the engines' archives. A module below those engines names
+#       with LIBRARIES what its harnesses link instead (system libraries,
+#       as full paths or -l options). Nothing is added unless the build has
 #       tests, sanitizers and clang++.
 find_program(GAVLIN_CLANGXX clang++)
 set(GAVLIN_FUZZ_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/fuzz_target.sh)
@@ -30,11 +33,18 @@ function(gavlin_fuzz_targets prefix)
     endif()
   endforeach()
   cmake_parse_arguments(PARSE_ARGV 1 FUZZ "" "SECONDS;ARCHIVE;LIBRARIES_MARKER"
-                        "SOURCES;INCLUDES;TARGETS;${seed_keywords}")
+                        "SOURCES;INCLUDES;TARGETS;LIBRARIES;${seed_keywords}")
   if(NOT (GAVLIN_BUILD_TESTS AND GAVLIN_SANITIZE AND GAVLIN_CLANGXX))
     return()
   endif()
-  find_package(EXPAT REQUIRED)
+  if(FUZZ_LIBRARIES)
+    set(libraries ${FUZZ_LIBRARIES})
+  else()
+    find_package(EXPAT REQUIRED)
+    set(libraries
+        $<TARGET_FILE:ostrel_geometry> $<TARGET_FILE:projection_engine> $<TARGET_FILE:ostrel_common>
+        "$<TARGET_PROPERTY:projection_engine,INTERFACE_LINK_OPTIONS>" ${EXPAT_LIBRARIES} -ldl -lm)
+  endif()
   set(out ${CMAKE_CURRENT_BINARY_DIR}/fuzz)
   set(options)
   foreach(dir IN LISTS FUZZ_INCLUDES)
@@ -51,9 +61,7 @@ function(gavlin_fuzz_targets prefix)
   endif()
   add_test(NAME ${prefix}_fuzz_build
     COMMAND ${GAVLIN_FUZZ_SCRIPT} build ${out} ${PROJECT_SOURCE_DIR}
-            ${CMAKE_CURRENT_SOURCE_DIR}/tests/fuzz ${options} --
-            $<TARGET_FILE:ostrel_geometry> $<TARGET_FILE:projection_engine> $<TARGET_FILE:ostrel_common>
-            "$<TARGET_PROPERTY:projection_engine,INTERFACE_LINK_OPTIONS>" ${EXPAT_LIBRARIES} -ldl -lm
+            ${CMAKE_CURRENT_SOURCE_DIR}/tests/fuzz ${options} -- ${libraries}
     COMMAND_EXPAND_LISTS)
   set_tests_properties(${prefix}_fuzz_build PROPERTIES FIXTURES_SETUP ${prefix}_fuzz LABELS fuzz)
   foreach(target IN LISTS FUZZ_TARGETS)

@@ -144,6 +144,17 @@ unsigned char* filtered_buffer(std::size_t size, std::unique_ptr<unsigned char[]
   return kept.get();
 }
 
+// Whether `deflated` bytes of zlib stream could inflate to `inflated`.
+// Deflate codes at best a 258-byte match in two bits, 1032 bytes per byte,
+// so an image needing more than that of its stream can never be complete.
+// Such a stream is refused before its image is allocated: a few dozen bytes
+// claiming the largest image otherwise had half a gigabyte allocated for it.
+bool inflatable(std::uint64_t inflated, std::uint64_t deflated)
+{
+  constexpr std::uint64_t max_inflate_ratio = 1032;
+  return inflated / max_inflate_ratio <= deflated;
+}
+
 // Decodes an 8-bit, non-interlaced RGB, RGBA, palette, grey or grey and
 // alpha stream whose every chunk up to the end of the image data checks
 // out (a palette image may carry a tRNS of palette alphas). False, with
@@ -254,6 +265,8 @@ bool decode_png_direct(const unsigned char* data, std::size_t size, SkBitmap* bi
     premultiply_row(palette, palette_size);
   const std::size_t row_bytes = std::size_t(width) * channels;
   const std::size_t filtered_size = std::size_t(height) * (row_bytes + 1);
+  if (!inflatable(filtered_size, idat_size))
+    return false;
   std::unique_ptr<unsigned char[]> own_filtered;
   unsigned char* const filtered = filtered_buffer(filtered_size, own_filtered);
   libdeflate_decompressor* decompressor = thread_decompressor();
@@ -337,6 +350,8 @@ void png_fail(png_structp png, png_const_charp)
   png_longjmp(png, 1);
 }
 
+constexpr png_alloc_size_t max_metadata_chunk_bytes = 64 << 10;
+
 struct Png_source {
   const unsigned char* data;
   std::size_t size;
@@ -352,6 +367,26 @@ void png_read_memory(png_structp png, png_bytep target, png_size_t count)
   source->position += count;
 }
 
+// Whether every chunk before the image data lies wholly within the stream.
+// libpng sizes a buffer from a chunk's length field before it reads the
+// chunk (a length past its own bound only draws a warning), so a few bytes
+// claiming a text chunk of two gigabytes had it allocate two gigabytes.
+// libpng reads every chunk before the image data to its end, so such a
+// stream always ends in the truncation error: refusing it first changes no
+// result. A header cut short is left to libpng.
+bool chunks_before_image_data_fit(const unsigned char* data, std::size_t size)
+{
+  for (std::size_t at = 8; at <= size && size - at >= 8;) {
+    if (chunk_is(data + at + 4, "IDAT"))
+      return true;
+    const std::size_t body_and_checksum = std::size_t(read_be32(data + at)) + 4;
+    if (body_and_checksum > size - at - 8)
+      return false;
+    at += 8 + body_and_checksum;
+  }
+  return true;
+}
+
 struct Png_read_state {
   png_structp png = nullptr;
   png_infop info = nullptr;
@@ -364,6 +399,8 @@ struct Png_read_state {
 
 bool decode_png_classic(const unsigned char* data, std::size_t size, SkBitmap* bitmap)
 {
+  if (!chunks_before_image_data_fit(data, size))
+    return false;
   auto state = std::make_unique<Png_read_state>();
   state->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, png_fail, png_silent_warning);
   if (!state->png)
@@ -374,6 +411,12 @@ bool decode_png_classic(const unsigned char* data, std::size_t size, SkBitmap* b
   state->source = {data, size, 0};
   png_set_read_fn(state->png, &state->source, png_read_memory);
   png_set_user_limits(state->png, SkImageDecoder::kMaxDimension, SkImageDecoder::kMaxDimension);
+  // libpng inflates every compressed text chunk and keeps it, up to
+  // a thousand of them of eight megabytes each, from a few kilobytes of
+  // stream each: a few megabytes of text chunks took gigabytes. The kit
+  // reads no text, profile or other metadata, and a chunk beyond this
+  // bound is only dropped with a warning, so the pixels are unchanged.
+  png_set_chunk_malloc_max(state->png, max_metadata_chunk_bytes);
 #ifdef PNG_IGNORE_ADLER32
   // The zlib checksum runs over every decompressed byte, a tenth of the
   // decoding time of a large tile; the chunk checksums, which stay on,
@@ -391,6 +434,11 @@ bool decode_png_classic(const unsigned char* data, std::size_t size, SkBitmap* b
   if (!size_allowed(width, height))
     return false;
   const int depth = png_get_bit_depth(png, info);
+  // Every pass of an interlaced image together holds at least the
+  // pixels' bits, and the image data is no longer than the stream.
+  if (!inflatable(std::uint64_t(width) * height * png_get_channels(png, info) * unsigned(depth) / 8,
+                  size))
+    return false;
   const int type = png_get_color_type(png, info);
   const bool has_trns = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
   if (type == PNG_COLOR_TYPE_PALETTE)

@@ -13,8 +13,16 @@
 #include <png.h>
 #include <zlib.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+// The address checker's runtime exports this; g++ ships no header for it.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*,
+                                                                             std::size_t),
+                                                         void (*free_hook)(const volatile void*));
+#endif
+
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -599,6 +607,136 @@ Bytes hand_png(const Hand_stream& h)
   }
   put_chunk(out, "IEND", {});
   return out;
+}
+
+// The largest single allocation made while `run` runs, as the address
+// checker's allocator sees it (libpng allocates with malloc).
+#if defined(__SANITIZE_ADDRESS__)
+std::atomic<std::size_t> largest_allocation{0};
+
+void note_allocation(const volatile void*, std::size_t size)
+{
+  std::size_t seen = largest_allocation.load();
+  while (size > seen && !largest_allocation.compare_exchange_weak(seen, size)) {
+  }
+}
+
+void note_free(const volatile void*) {}
+
+template <typename Run>
+std::size_t largest_allocation_of(Run run)
+{
+  static const bool installed =
+      __sanitizer_install_malloc_and_free_hooks(note_allocation, note_free);
+  if (!installed)
+    return 0;
+  largest_allocation = 0;
+  run();
+  return largest_allocation.load();
+}
+#endif
+
+// A stream of a few dozen bytes whose chunk ahead of the image data claims
+// nearly two gigabytes must be refused without memory of that order being
+// asked for: libpng would size its chunk buffer from the claim.
+TEST(Sk_image_codec, chunk_lengths_past_the_stream_allocate_nothing_of_their_size)
+{
+#if !defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "allocations are watched through the address checker's allocator";
+#else
+  Bytes header;
+  put_be32(header, 2);
+  put_be32(header, 2);
+  header.insert(header.end(), {8, 6, 0, 0, 0});
+  for (const char* type : {"zTXt", "iCCP", "tEXt", "iTXt", "sPLT", "abCd"}) {
+    Bytes png = {137, 80, 78, 71, 13, 10, 26, 10};
+    put_chunk(png, "IHDR", header);
+    put_be32(png, 0x7A000000u);
+    png.insert(png.end(), type, type + 4);
+    png.insert(png.end(), {'k', 'e', 'y', 0, 0, 0x78, 0x9C, 1, 2, 3});
+    SkBitmap refused;
+    bool decoded = true;
+    const std::size_t largest = largest_allocation_of(
+        [&] { decoded = SkImageDecoder::DecodeMemory(png.data(), png.size(), &refused); });
+    EXPECT_FALSE(decoded) << type;
+    EXPECT_TRUE(refused.isNull()) << type;
+    EXPECT_LT(largest, std::size_t(16) << 20) << type;
+  }
+#endif
+}
+
+// A compressed text chunk of a few kilobytes that inflates to megabytes
+// must not be inflated whole and kept: libpng keeps a thousand such chunks,
+// gigabytes from a stream of a few megabytes. The image is interlaced, so
+// libpng reads it, and decodes as before.
+TEST(Sk_image_codec, compressed_text_chunks_are_not_kept_inflated)
+{
+#if !defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "allocations are watched through the address checker's allocator";
+#else
+  const int width = 3, height = 2;
+  const Bytes straight = noisy_straight_rgba(width, height);
+  Bytes png;
+  png_structp writer =
+      png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, throw_on_error, nullptr);
+  png_infop info = png_create_info_struct(writer);
+  png_set_write_fn(writer, &png, write_to_vector, nullptr);
+  png_set_IHDR(writer, info, width, height, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_ADAM7,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  std::string long_text(7000000, 'a');
+  char key[] = "Comment";
+  png_text text{};
+  text.compression = PNG_TEXT_COMPRESSION_zTXt, text.key = key, text.text = &long_text[0];
+  text.text_length = long_text.size();
+  png_set_text(writer, info, &text, 1);
+  png_write_info(writer, info);
+  std::vector<png_bytep> rows;
+  Bytes copy = straight;
+  for (int y = 0; y < height; ++y)
+    rows.push_back(copy.data() + std::size_t(y * width * 4));
+  png_write_image(writer, rows.data());
+  png_write_end(writer, nullptr);
+  png_destroy_write_struct(&writer, &info);
+  ASSERT_LT(png.size(), std::size_t(64) << 10);
+
+  SkBitmap bitmap;
+  bool decoded = false;
+  const std::size_t largest = largest_allocation_of(
+      [&] { decoded = SkImageDecoder::DecodeMemory(png.data(), png.size(), &bitmap); });
+  ASSERT_TRUE(decoded);
+  EXPECT_EQ(pixels_of(bitmap),
+            expected_pixels(straight, {PNG_COLOR_TYPE_RGB_ALPHA, 0, true, 0, false, false}));
+  EXPECT_LT(largest, std::size_t(1) << 20);
+#endif
+}
+
+// A stream of a few dozen bytes cannot hold the image data of the largest
+// image its header may claim, so it must be refused before memory for such
+// an image is asked for, on either of the decoder's paths: plain 8-bit
+// RGBA, and interlaced (which libpng alone reads).
+TEST(Sk_image_codec, image_data_too_short_for_its_header_allocates_no_image)
+{
+#if !defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "allocations are watched through the address checker's allocator";
+#else
+  for (const unsigned char interlace : {0, 1}) {
+    Bytes header;
+    put_be32(header, 8192);
+    put_be32(header, 8192);
+    header.insert(header.end(), {8, 6, 0, 0, interlace});
+    Bytes png = {137, 80, 78, 71, 13, 10, 26, 10};
+    put_chunk(png, "IHDR", header);
+    put_chunk(png, "IDAT", zlib_of(Bytes(4000, 0)));
+    put_chunk(png, "IEND", {});
+    SkBitmap refused;
+    bool decoded = true;
+    const std::size_t largest = largest_allocation_of(
+        [&] { decoded = SkImageDecoder::DecodeMemory(png.data(), png.size(), &refused); });
+    EXPECT_FALSE(decoded) << int(interlace);
+    EXPECT_TRUE(refused.isNull()) << int(interlace);
+    EXPECT_LT(largest, std::size_t(16) << 20) << int(interlace);
+  }
+#endif
 }
 
 TEST(Sk_image_codec, streams_whose_structure_breaks_under_sound_checksums_are_refused)
