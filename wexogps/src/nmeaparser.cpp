@@ -23,6 +23,9 @@ constexpr std::size_t short_field_size = 20;
 constexpr std::size_t satellite_field_size = 10;
 constexpr int satellites_per_gsa = 12;
 constexpr int satellites_per_gsv = 4;
+// A sequence has at most 9 messages of 4 satellites; a run of messages
+// that never reaches its last one stops growing well beyond that.
+constexpr std::size_t max_assembled_satellites = 256;
 constexpr double radians_per_degree = 0.0174532925;
 constexpr double miles_per_hour_per_knot = 1.1507794480235425;
 constexpr const char* field_delimiters = ",*";
@@ -256,6 +259,11 @@ bool CNMEAParser::ReadNumber(char* szText, double* pfValue) const
   const double fValue = std::strtod(szText, &pEnd);
   if (pEnd == szText || (*pEnd != '\0' && !is_blank(*pEnd)))
     return false;
+  // strtod also takes "nan", "inf" and decimals beyond the doubles: no
+  // receiver sends them, and such a value would stand in the record as a
+  // valid position, speed or precision.
+  if (!std::isfinite(fValue))
+    return false;
   *pfValue = fValue;
   return true;
 }
@@ -424,6 +432,8 @@ void CNMEAParser::ParseGGA(std::int32_t /*nTalker*/, const char* lpcszMessageLin
     present[i] = szField[0] != '\0';
     CheckOrThrow(ReadNumber(szField, &values[i]));
   }
+  // A count beyond the whole numbers the record holds cannot be read.
+  CheckOrThrow(values[0] > -2147483649.0 && values[0] < 2147483648.0);
   const std::int32_t nSatellites = static_cast<std::int32_t>(values[0]);
 
   GPSLocationInfo& info = m_locationInfo;
@@ -622,7 +632,8 @@ void CNMEAParser::ParseGSV(std::int32_t nTalker, const char* lpcszMessageLine)
     ReadSatellite(tokenizer, nTalker, &satellite, &bRead);
     if (!bRead)
       break;
-    m_satellitesAssembly.Append(eClass, satellite);
+    if (m_satellitesAssembly.Satellites(eClass).size() < max_assembled_satellites)
+      m_satellitesAssembly.Append(eClass, satellite);
   }
   if (nMessage != nTotal)
     return;
