@@ -3,7 +3,8 @@
 #
 #   gavlin_fuzz_targets(<prefix> SOURCES ... INCLUDES ... SECONDS <n>
 #                       TARGETS <harness>... [SEEDS_<harness> seed...]...
-#                       [ARCHIVE <name>] [LIBRARIES_MARKER <text>])
+#                       [ARCHIVE <name>] [LIBRARIES_MARKER <text>]
+#                       [LIBRARIES <library>...])
 #       <prefix>_fuzz_build (the CTest fixture <prefix>_fuzz) compiles the
 #       SOURCES with coverage and links each tests/fuzz/*_fuzz.cc of the
 #       module into <build folder>/fuzz/<harness>; each harness of TARGETS
@@ -16,8 +17,11 @@
 #       would take longer than every fuzz run together. ARCHIVE puts the
 #       objects in an archive first, so that a harness links only what it
 #       reaches; with LIBRARIES_MARKER only a harness whose text holds it
-#       gets the engines' archives. Nothing is added unless the build has
-#       tests, sanitizers and clang++.
+#       gets the engines' archives. LIBRARIES (targets, whose archives are
+#       given, or link options) follow the objects of every harness, ahead
+#       of the engines' archives: a module above the engines links its own
+#       archive for what the SOURCES do not compile. Nothing is added unless
+#       the build has tests, sanitizers and clang++.
 find_program(GAVLIN_CLANGXX clang++)
 set(GAVLIN_FUZZ_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/fuzz_target.sh)
 
@@ -30,7 +34,7 @@ function(gavlin_fuzz_targets prefix)
     endif()
   endforeach()
   cmake_parse_arguments(PARSE_ARGV 1 FUZZ "" "SECONDS;ARCHIVE;LIBRARIES_MARKER"
-                        "SOURCES;INCLUDES;TARGETS;${seed_keywords}")
+                        "SOURCES;INCLUDES;TARGETS;LIBRARIES;${seed_keywords}")
   if(NOT (GAVLIN_BUILD_TESTS AND GAVLIN_SANITIZE AND GAVLIN_CLANGXX))
     return()
   endif()
@@ -49,6 +53,13 @@ function(gavlin_fuzz_targets prefix)
   if(FUZZ_LIBRARIES_MARKER)
     list(APPEND options -m "${FUZZ_LIBRARIES_MARKER}")
   endif()
+  foreach(library IN LISTS FUZZ_LIBRARIES)
+    if(TARGET ${library})
+      list(APPEND options -l $<TARGET_FILE:${library}>)
+    else()
+      list(APPEND options -l ${library})
+    endif()
+  endforeach()
   add_test(NAME ${prefix}_fuzz_build
     COMMAND ${GAVLIN_FUZZ_SCRIPT} build ${out} ${PROJECT_SOURCE_DIR}
             ${CMAKE_CURRENT_SOURCE_DIR}/tests/fuzz ${options} --
