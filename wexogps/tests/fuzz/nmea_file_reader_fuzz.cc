@@ -1,8 +1,7 @@
 // Fuzz target: bytes read as a log file by the playback reader, with line
-// buffers of the sizes the first bytes pick, and each line given to the
-// NMEA parser. The lines put together must be the file with every carriage
-// return and line feed pair turned into a line feed, and a line may end
-// with a line feed only there.
+// buffers of the sizes (2 or more) the first bytes pick, and each line
+// given to the NMEA parser. The lines put together must be the file with
+// every carriage return and line feed pair turned into a line feed.
 #include "filereader.h"
 #include "nmeaparser.h"
 
