@@ -255,6 +255,9 @@ TEST(Nmea_parser, times_dates_and_numbers_out_of_range_abandon_the_sentence)
       "GPGGA,123519,4807.038,N,01131.000,E,1,-3000000000,0.9,545.4,M,46.9,M,,",
       "GPRMC,123519,A,4807.038,N,01131.000,E,NaN,084.4,230394,003.1,W",
       "GPVTG,054.7,T,034.4,M,-infinity,N,010.2,K",
+      // Beyond a pole, and more than half way round.
+      "GPGGA,123519,9100.000,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,",
+      "GPRMC,123519,A,4807.038,S,18030.000,W,022.4,084.4,230394,003.1,W",
   };
   for (const char* body : lines) {
     wexogps_test::Log_capture log;
@@ -347,7 +350,7 @@ TEST(Nmea_parser, a_gsv_sequence_is_taken_over_with_its_last_message)
   }
 }
 
-TEST(Nmea_parser, messages_that_never_end_their_sequence_do_not_pile_up)
+TEST(Nmea_parser, endless_runs_of_gsv_or_gsa_lines_do_not_pile_up)
 {
   // Message 2 of 3 over and over, as a receiver that loses the first and
   // last ones would send: the sequence is taken over when it ends at last,
@@ -355,14 +358,35 @@ TEST(Nmea_parser, messages_that_never_end_their_sequence_do_not_pile_up)
   Started_parser parser;
   const std::string middle =
       nmea("GPGSV,3,2,11,14,25,170,00,16,57,208,39,18,67,296,40,19,40,246,00");
-  std::string chunk;
-  for (int i = 0; i < 100; ++i)
-    chunk += middle;
+  const std::string gsa = nmea("GPGSA,A,3,02,05,09,12,14,17,20,22,24,26,28,30,1.8,1.0,1.5");
+  std::string satellites_in_view;
+  std::string satellites_used;
+  for (int i = 0; i < 100; ++i) {
+    satellites_in_view += middle;
+    satellites_used += gsa;
+  }
   for (int i = 0; i < 20; ++i)
-    ASSERT_TRUE(parser.ProcessData(chunk.c_str()));
+    ASSERT_TRUE(parser.ProcessData(satellites_in_view.c_str()));
   parser.ProcessData(nmea("GPGSV,3,3,11,22,42,067,42,24,14,311,43,27,05,244,").c_str());
   EXPECT_EQ(parser.GetChangedMask(), GPS_CHANGED_SATELLITES);
   EXPECT_LE(parser.GetSatellitesState().Satellites(GPSTalkerClass::Other).size(), 256u);
+
+  // A receiver that sends GSA lines alone: one run that never ends.
+  for (int i = 0; i < 20; ++i)
+    ASSERT_TRUE(parser.ProcessData(satellites_used.c_str()));
+  EXPECT_TRUE(parser.IsLastSentenceGSA());
+  EXPECT_LE(parser.GetSatellitesIDs().size(), 256u);
+}
+
+TEST(Nmea_parser, a_satellite_below_the_horizon_has_a_negative_elevation)
+{
+  Started_parser parser;
+  parser.ProcessData(nmea("GPGSV,1,1,02,03,-05,111,00,04,15,-20,00").c_str());
+  const std::vector<SGPSSatellite>& satellites =
+      parser.GetSatellitesState().Satellites(GPSTalkerClass::Other);
+  ASSERT_EQ(ids(satellites), (std::vector<std::int32_t>{3, 4}));
+  EXPECT_DOUBLE_EQ(satellites[0].elevation, -5 * 0.0174532925);
+  EXPECT_DOUBLE_EQ(satellites[1].azimuth, -20 * 0.0174532925);
 }
 
 TEST(Nmea_parser, a_satellite_that_cannot_be_read_ends_its_message)
