@@ -80,6 +80,13 @@ TEST(Candidates_reply_reader, reads_what_the_variant_map_gives)
       {"an error", R"({"candidates":[{"address":"a"}],"error":{"code":500,"message":"m"}})", "candidates", false,
        false},
       {"an escaped error name", R"({"candidates":[],"\u0065rror":{"code":498}})", "candidates", false, false},
+      // A name's text leaves out a byte order mark at its start, escaped or not.
+      {"names that begin with a byte order mark",
+       "{\"\xEF\xBB\xBF"
+       R"(candidates":[{"\ufeffaddress":"a","attributes":{"\ufeffA":"1"}}]})",
+       "candidates", true, true},
+      {"an error name that begins with a byte order mark", R"({"candidates":[],"\ufefferror":{"code":498}})",
+       "candidates", false, false},
       {"too deep after the list", R"({"candidates":[{"address":"a"}],"more":)" + deep + "}", "candidates", false,
        false},
       {"too deep in an attribute", R"({"candidates":[{"address":"a","attributes":{"A":)" + deep + "}}]}", "candidates",
