@@ -9,8 +9,6 @@
 #include "qt_api/locator_geocode_result.h"
 #include "qt_api/service_text.h"
 
-#include <cmath>
-
 namespace candidates_reply_test {
 
 using namespace Gavlin;
@@ -18,13 +16,9 @@ using namespace Gavlin;
 inline QString summary(const LocatorGeocodeResult& r)
 {
   QString out = r.address() + QLatin1Char('|') + QString::number(r.score()) + QLatin1Char('|');
-  // A location beyond the doubles (1e999) is infinite in the reply's map,
-  // but its own text, written from the map, no longer holds it: such a
-  // location is none in either way.
   const Point at = r.location();
-  out += at.isEmpty() || !std::isfinite(at.x()) || !std::isfinite(at.y())
-             ? QStringLiteral("-")
-             : QString::number(at.x(), 'g', 17) + QLatin1Char(',') + QString::number(at.y(), 'g', 17);
+  out += at.isEmpty() ? QStringLiteral("-")
+                      : QString::number(at.x(), 'g', 17) + QLatin1Char(',') + QString::number(at.y(), 'g', 17);
   out += QLatin1Char('|');
   const Envelope extent = r.extent();
   if (!extent.isEmpty())
