@@ -4,7 +4,7 @@
 #   gavlin_fuzz_targets(<prefix> SOURCES ... INCLUDES ... SECONDS <n>
 #                       TARGETS <harness>... [SEEDS_<harness> seed...]...
 #                       [ARCHIVE <name>] [LIBRARIES_MARKER <text>]
-#                       [LIBRARIES <library>...])
+#                       [LIBRARIES <library>...] [WITHOUT_ENGINES])
 #       <prefix>_fuzz_build (the CTest fixture <prefix>_fuzz) compiles the
 #       SOURCES with coverage and links each tests/fuzz/*_fuzz.cc of the
 #       module into <build folder>/fuzz/<harness>; each harness of TARGETS
@@ -17,10 +17,13 @@
 #       would take longer than every fuzz run together. ARCHIVE puts the
 #       objects in an archive first, so that a harness links only what it
 #       reaches; with LIBRARIES_MARKER only a harness whose text holds it
-#       gets the engines' archives. A module below those engines names
-#       with LIBRARIES what its harnesses link instead (system libraries,
-#       as full paths or -l options). Nothing is added unless the build has
-#       tests, sanitizers and clang++.
+#       gets the engines' archives. LIBRARIES (targets, whose archives are
+#       given, or link options) follow the objects of every harness, ahead
+#       of the engines' archives: a module above the engines links its own
+#       archive for what the SOURCES do not compile. A module below the
+#       engines says WITHOUT_ENGINES, and its harnesses link the objects
+#       and LIBRARIES alone. Nothing is added unless the build has tests,
+#       sanitizers and clang++.
 find_program(GAVLIN_CLANGXX clang++)
 set(GAVLIN_FUZZ_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/fuzz_target.sh)
 
@@ -32,16 +35,15 @@ function(gavlin_fuzz_targets prefix)
       list(APPEND seed_keywords ${argument})
     endif()
   endforeach()
-  cmake_parse_arguments(PARSE_ARGV 1 FUZZ "" "SECONDS;ARCHIVE;LIBRARIES_MARKER"
+  cmake_parse_arguments(PARSE_ARGV 1 FUZZ "WITHOUT_ENGINES" "SECONDS;ARCHIVE;LIBRARIES_MARKER"
                         "SOURCES;INCLUDES;TARGETS;LIBRARIES;${seed_keywords}")
   if(NOT (GAVLIN_BUILD_TESTS AND GAVLIN_SANITIZE AND GAVLIN_CLANGXX))
     return()
   endif()
-  if(FUZZ_LIBRARIES)
-    set(libraries ${FUZZ_LIBRARIES})
-  else()
+  set(engines)
+  if(NOT FUZZ_WITHOUT_ENGINES)
     find_package(EXPAT REQUIRED)
-    set(libraries
+    set(engines
         $<TARGET_FILE:ostrel_geometry> $<TARGET_FILE:projection_engine> $<TARGET_FILE:ostrel_common>
         "$<TARGET_PROPERTY:projection_engine,INTERFACE_LINK_OPTIONS>" ${EXPAT_LIBRARIES} -ldl -lm)
   endif()
@@ -59,9 +61,16 @@ function(gavlin_fuzz_targets prefix)
   if(FUZZ_LIBRARIES_MARKER)
     list(APPEND options -m "${FUZZ_LIBRARIES_MARKER}")
   endif()
+  foreach(library IN LISTS FUZZ_LIBRARIES)
+    if(TARGET ${library})
+      list(APPEND options -l $<TARGET_FILE:${library}>)
+    else()
+      list(APPEND options -l ${library})
+    endif()
+  endforeach()
   add_test(NAME ${prefix}_fuzz_build
     COMMAND ${GAVLIN_FUZZ_SCRIPT} build ${out} ${PROJECT_SOURCE_DIR}
-            ${CMAKE_CURRENT_SOURCE_DIR}/tests/fuzz ${options} -- ${libraries}
+            ${CMAKE_CURRENT_SOURCE_DIR}/tests/fuzz ${options} -- ${engines}
     COMMAND_EXPAND_LISTS)
   set_tests_properties(${prefix}_fuzz_build PROPERTIES FIXTURES_SETUP ${prefix}_fuzz LABELS fuzz)
   foreach(target IN LISTS FUZZ_TARGETS)

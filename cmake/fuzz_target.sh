@@ -4,7 +4,7 @@
 # gavlin_fuzz_targets (cmake/GavlinFuzz.cmake, label "fuzz"):
 #
 #   fuzz_target.sh build OUT ROOT HARNESS_DIR [-I DIR]... [-s SOURCE]...
-#                  [-a ARCHIVE] [-m MARKER] [-- LIBRARY...]
+#                  [-a ARCHIVE] [-m MARKER] [-l LIBRARY]... [-- LIBRARY...]
 #   fuzz_target.sh run OUT TARGET SECONDS SEED...
 #
 # "build" compiles each SOURCE once, with coverage, into OUT/objects (named
@@ -15,7 +15,9 @@
 # options are given to the linker as they are) follow the objects: an
 # archive member whose symbols the objects already define is never pulled,
 # so the code under test is the instrumented copy. With -m only a harness
-# whose text holds MARKER gets them. The archives keep g++'s
+# whose text holds MARKER gets them; each -l LIBRARY (the module's own
+# archives and what they need) every harness gets, ahead of them. The
+# archives keep g++'s
 # AddressSanitizer and UndefinedBehaviorSanitizer checks, which clang's
 # runtime serves, but give the fuzzer no coverage of their own code.
 #
@@ -35,12 +37,14 @@ build)
   sources=""
   archive=""
   marker=""
+  always=""
   while [ $# -gt 0 ]; do
     case $1 in
     -I) includes="$includes -I$2"; shift 2 ;;
     -s) sources="$sources $2"; shift 2 ;;
     -a) archive=$2; shift 2 ;;
     -m) marker=$2; shift 2 ;;
+    -l) always="$always $2"; shift 2 ;;
     --) shift; break ;;
     *) echo "fuzz_target.sh: unknown option $1" >&2; exit 2 ;;
     esac
@@ -74,7 +78,7 @@ build)
     if [ -n "$marker" ] && ! grep -q "$marker" "$harness"; then
       extra=""
     fi
-    clang++ $flags $includes "$harness" $objects $extra -o "$out/$name"
+    clang++ $flags $includes "$harness" $objects $always $extra -o "$out/$name"
   done
   ;;
 run)

@@ -31,7 +31,6 @@ void CFileReader::ClearBlock()
   m_nPosition = 0;
   m_nBlockSize = 0;
   m_bEndOfFile = false;
-  m_cPending = 0;
 }
 
 bool CFileReader::ReadNextBlock()
@@ -77,10 +76,6 @@ bool CFileReader::ReadLine(char* lpszString, std::size_t nSize, std::size_t* pnL
       *pnLength = 0;
     return true;
   }
-  if (m_cPending != 0 && nSize > 1) {
-    lpszString[nPlaced++] = m_cPending;
-    m_cPending = 0;
-  }
   while (nPlaced < nSize - 1) {
     if (!FillBlock())
       return finish(nPlaced > 0);
@@ -96,24 +91,19 @@ bool CFileReader::ReadLine(char* lpszString, std::size_t nSize, std::size_t* pnL
     if (!pReturn)
       continue;
     ++m_nPosition;
-    char next = 0;
     if (!FillBlock()) {
       // A carriage return at the very end of the file stays.
       lpszString[nPlaced++] = '\r';
       return finish(true);
     }
-    next = m_block[m_nPosition++];
-    if (next == '\n') {
+    if (m_block[m_nPosition] == '\n') {
+      ++m_nPosition;
       lpszString[nPlaced++] = '\n';
       return finish(true);
     }
+    // A lone carriage return stays; what follows it is left in the block,
+    // since it may be the carriage return of a pair (or a zero byte).
     lpszString[nPlaced++] = '\r';
-    if (nPlaced < nSize - 1) {
-      lpszString[nPlaced++] = next;
-    } else {
-      m_cPending = next;
-      break;
-    }
   }
   return finish(true);
 }

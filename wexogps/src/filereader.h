@@ -52,7 +52,6 @@ private:
   std::uint32_t m_nPosition = 0;
   std::uint32_t m_nBlockSize = 0;
   bool m_bEndOfFile = false;
-  char m_cPending = 0;
 };
 
 } // namespace Wexogps

@@ -23,6 +23,13 @@ constexpr std::size_t short_field_size = 20;
 constexpr std::size_t satellite_field_size = 10;
 constexpr int satellites_per_gsa = 12;
 constexpr int satellites_per_gsv = 4;
+// A sequence has at most 9 messages of 4 satellites; a run of messages
+// that never reaches its last one stops growing well beyond that.
+constexpr std::size_t max_assembled_satellites = 256;
+// A run of GSA lines has one line per satellite system; a receiver that
+// sends nothing but GSA lines makes one endless run, whose list stops
+// growing there too.
+constexpr std::size_t max_satellites_used = 256;
 constexpr double radians_per_degree = 0.0174532925;
 constexpr double miles_per_hour_per_knot = 1.1507794480235425;
 constexpr const char* field_delimiters = ",*";
@@ -256,6 +263,11 @@ bool CNMEAParser::ReadNumber(char* szText, double* pfValue) const
   const double fValue = std::strtod(szText, &pEnd);
   if (pEnd == szText || (*pEnd != '\0' && !is_blank(*pEnd)))
     return false;
+  // strtod also takes "nan", "inf" and decimals beyond the doubles: no
+  // receiver sends them, and such a value would stand in the record as a
+  // valid position, speed or precision.
+  if (!std::isfinite(fValue))
+    return false;
   *pfValue = fValue;
   return true;
 }
@@ -291,8 +303,12 @@ void CNMEAParser::ReadCoordinates(CNMEATokenizer& tokenizer, double* pptCoordsX,
   // 0 degrees north and east.
   if (szLatitude[0] == '\0' || szLongitude[0] == '\0')
     return;
-  *pptCoordsY = ReadAngle(szLatitude, szLatitudeType);
-  *pptCoordsX = ReadAngle(szLongitude, szLongitudeType);
+  const double fLatitude = ReadAngle(szLatitude, szLatitudeType);
+  const double fLongitude = ReadAngle(szLongitude, szLongitudeType);
+  // Beyond the poles or half way round is no position on the earth.
+  CheckOrThrow(std::fabs(fLatitude) <= 90 && std::fabs(fLongitude) <= 180);
+  *pptCoordsY = fLatitude;
+  *pptCoordsX = fLongitude;
   *pbCoordPresent = true;
 }
 
@@ -424,6 +440,8 @@ void CNMEAParser::ParseGGA(std::int32_t /*nTalker*/, const char* lpcszMessageLin
     present[i] = szField[0] != '\0';
     CheckOrThrow(ReadNumber(szField, &values[i]));
   }
+  // A count beyond the whole numbers the record holds cannot be read.
+  CheckOrThrow(values[0] > -2147483649.0 && values[0] < 2147483648.0);
   const std::int32_t nSatellites = static_cast<std::int32_t>(values[0]);
 
   GPSLocationInfo& info = m_locationInfo;
@@ -553,7 +571,7 @@ void CNMEAParser::ParseGSA(std::int32_t /*nTalker*/, const char* lpcszMessageLin
   for (int i = 0; i < satellites_per_gsa; ++i) {
     if (!read_field(tokenizer, szField, satellite_field_size))
       return;
-    if (szField[0] != '\0')
+    if (szField[0] != '\0' && m_satellitesUsed.size() < max_satellites_used)
       m_satellitesUsed.push_back(read_whole_number(szField));
   }
   double values[3] = {0, 0, 0}; // PDOP, HDOP, VDOP
@@ -592,10 +610,12 @@ void CNMEAParser::ReadSatellite(CNMEATokenizer& tokenizer, std::int32_t /*nTalke
   if (szFields[0][0] == '\0')
     return;
   pSatellite->id = read_whole_number(szFields[0]);
+  // Signed: a receiver may put a satellite below the horizon, which an
+  // unsigned reading would turn into some 10^17 radians.
   pSatellite->elevation =
-      static_cast<double>(std::strtoul(szFields[1], nullptr, 10)) * radians_per_degree;
+      static_cast<double>(std::strtol(szFields[1], nullptr, 10)) * radians_per_degree;
   pSatellite->azimuth =
-      static_cast<double>(std::strtoul(szFields[2], nullptr, 10)) * radians_per_degree;
+      static_cast<double>(std::strtol(szFields[2], nullptr, 10)) * radians_per_degree;
   pSatellite->snr = read_whole_number(szFields[3]);
   *pbSatelliteRead = true;
 }
@@ -622,7 +642,8 @@ void CNMEAParser::ParseGSV(std::int32_t nTalker, const char* lpcszMessageLine)
     ReadSatellite(tokenizer, nTalker, &satellite, &bRead);
     if (!bRead)
       break;
-    m_satellitesAssembly.Append(eClass, satellite);
+    if (m_satellitesAssembly.Satellites(eClass).size() < max_assembled_satellites)
+      m_satellitesAssembly.Append(eClass, satellite);
   }
   if (nMessage != nTotal)
     return;

@@ -205,9 +205,30 @@ TEST(File_playback, a_last_line_without_an_ending_is_delivered_then_the_end)
 
 TEST(File_playback, carriage_returns_inside_a_line_are_kept)
 {
-  const Temporary_file file("a\rb\r\nc\r");
-  Playback playback = play(file.open(), false, 1);
-  EXPECT_EQ(read_once(*playback.connection).text, "a\rb\nc\r");
+  using namespace std::string_literals;
+  struct Case {
+    std::string file;
+    std::uint32_t buffer_size;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"a\rb\r\nc\r", 1023, "a\rb\nc\r"},
+      // The carriage return after a lone one begins a pair all the same.
+      {"a\r\r\nb\r\n", 1023, "a\r\nb\n"},
+      {"ab\r\r\nc\r\n", 3, "ab\r\nc\n"},
+      // What follows a lone carriage return that fills the buffer comes
+      // with the next read, a zero byte too.
+      {"a\r\0b\r\n"s, 3, "a\r\0b\n"s},
+      {"a\rxb\r\n", 3, "a\rxb\n"},
+  };
+  for (const Case& c : cases) {
+    const Temporary_file file(c.file);
+    Playback playback = play(file.open(), false, 1);
+    std::string played;
+    for (int reads = 0; reads < 20; ++reads)
+      played += read_once(*playback.connection, c.buffer_size).text;
+    EXPECT_EQ(played, c.expected) << c.buffer_size;
+  }
 }
 
 TEST(File_playback, empty_unreadable_and_unrewindable_files)

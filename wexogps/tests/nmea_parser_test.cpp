@@ -233,7 +233,7 @@ TEST(Nmea_parser, two_digit_years_up_to_70_are_this_century)
   }
 }
 
-TEST(Nmea_parser, times_and_dates_out_of_range_abandon_the_sentence)
+TEST(Nmea_parser, times_dates_and_numbers_out_of_range_abandon_the_sentence)
 {
   const char* const lines[] = {
       "GPGGA,240000,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,",
@@ -246,6 +246,18 @@ TEST(Nmea_parser, times_and_dates_out_of_range_abandon_the_sentence)
       "GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,000314,003.1,W",
       "GPRMC,1235,A,4807.038,N,01131.000,E,022.4,084.4,050314,003.1,W",
       "GPVTG,054.7,T,034.4,M,5.5knots,N,010.2,K",
+      // Numbers strtod reads but no receiver sends, and a satellite count
+      // beyond the record's whole numbers.
+      "GPGGA,123519,nan,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,",
+      "GPGGA,123519,4807.038,N,inf,E,1,08,0.9,545.4,M,46.9,M,,",
+      "GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,1e999,M,46.9,M,,",
+      "GPGGA,123519,4807.038,N,01131.000,E,1,1e97,0.9,545.4,M,46.9,M,,",
+      "GPGGA,123519,4807.038,N,01131.000,E,1,-3000000000,0.9,545.4,M,46.9,M,,",
+      "GPRMC,123519,A,4807.038,N,01131.000,E,NaN,084.4,230394,003.1,W",
+      "GPVTG,054.7,T,034.4,M,-infinity,N,010.2,K",
+      // Beyond a pole, and more than half way round.
+      "GPGGA,123519,9100.000,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,",
+      "GPRMC,123519,A,4807.038,S,18030.000,W,022.4,084.4,230394,003.1,W",
   };
   for (const char* body : lines) {
     wexogps_test::Log_capture log;
@@ -281,6 +293,14 @@ TEST(Nmea_parser, consecutive_gsa_lines_build_one_list_of_satellites_used)
   parser.ProcessData(glonass.c_str());
   EXPECT_EQ(parser.GetSatellitesIDs(), (std::vector<std::int32_t>{65, 72}));
   EXPECT_EQ(parser.GetChangedMask(), 0) << "the same precision values";
+
+  // A value that is no finite number reads as none, as other unreadable
+  // ones do: it would change every time it came.
+  parser.ProcessData(nmea("GNGSA,A,3,65,72,,,,,,,,,,,nan,1.0,inf").c_str());
+  EXPECT_EQ(info.pdop, 0);
+  EXPECT_EQ(info.vdop, 0);
+  parser.ProcessData(nmea("GNGSA,A,3,65,72,,,,,,,,,,,nan,1.0,inf").c_str());
+  EXPECT_EQ(parser.GetChangedMask(), 0);
 }
 
 std::vector<std::int32_t> ids(const std::vector<SGPSSatellite>& satellites)
@@ -328,6 +348,45 @@ TEST(Nmea_parser, a_gsv_sequence_is_taken_over_with_its_last_message)
     EXPECT_EQ(state.Satellites(c.filled).back().snr, 0) << "empty signal-to-noise field";
     EXPECT_EQ(state.timeType, GPS_TIME_CLOCK);
   }
+}
+
+TEST(Nmea_parser, endless_runs_of_gsv_or_gsa_lines_do_not_pile_up)
+{
+  // Message 2 of 3 over and over, as a receiver that loses the first and
+  // last ones would send: the sequence is taken over when it ends at last,
+  // holding no more satellites than a sequence can.
+  Started_parser parser;
+  const std::string middle =
+      nmea("GPGSV,3,2,11,14,25,170,00,16,57,208,39,18,67,296,40,19,40,246,00");
+  const std::string gsa = nmea("GPGSA,A,3,02,05,09,12,14,17,20,22,24,26,28,30,1.8,1.0,1.5");
+  std::string satellites_in_view;
+  std::string satellites_used;
+  for (int i = 0; i < 100; ++i) {
+    satellites_in_view += middle;
+    satellites_used += gsa;
+  }
+  for (int i = 0; i < 20; ++i)
+    ASSERT_TRUE(parser.ProcessData(satellites_in_view.c_str()));
+  parser.ProcessData(nmea("GPGSV,3,3,11,22,42,067,42,24,14,311,43,27,05,244,").c_str());
+  EXPECT_EQ(parser.GetChangedMask(), GPS_CHANGED_SATELLITES);
+  EXPECT_LE(parser.GetSatellitesState().Satellites(GPSTalkerClass::Other).size(), 256u);
+
+  // A receiver that sends GSA lines alone: one run that never ends.
+  for (int i = 0; i < 20; ++i)
+    ASSERT_TRUE(parser.ProcessData(satellites_used.c_str()));
+  EXPECT_TRUE(parser.IsLastSentenceGSA());
+  EXPECT_LE(parser.GetSatellitesIDs().size(), 256u);
+}
+
+TEST(Nmea_parser, a_satellite_below_the_horizon_has_a_negative_elevation)
+{
+  Started_parser parser;
+  parser.ProcessData(nmea("GPGSV,1,1,02,03,-05,111,00,04,15,-20,00").c_str());
+  const std::vector<SGPSSatellite>& satellites =
+      parser.GetSatellitesState().Satellites(GPSTalkerClass::Other);
+  ASSERT_EQ(ids(satellites), (std::vector<std::int32_t>{3, 4}));
+  EXPECT_DOUBLE_EQ(satellites[0].elevation, -5 * 0.0174532925);
+  EXPECT_DOUBLE_EQ(satellites[1].azimuth, -20 * 0.0174532925);
 }
 
 TEST(Nmea_parser, a_satellite_that_cannot_be_read_ends_its_message)

@@ -2,10 +2,8 @@
 // read as a variant map, the way every reply was read before: the results
 // must be the same field for field, and a reply the walk cannot take whole
 // (an error, text the variant reader stops on) must be left to that way.
-#include "candidates_reply_reader.h"
+#include "candidates_reply_support.h"
 
-#include "qt_api/json_conversion.h"
-#include "qt_api/locator_geocode_result.h"
 #include "qt_api/torvik_runtime.h"
 
 #include <gtest/gtest.h>
@@ -14,67 +12,9 @@
 
 using namespace Gavlin;
 
+using namespace candidates_reply_test;
+
 namespace {
-
-QString summary(const LocatorGeocodeResult& r)
-{
-  QString out = r.address() + QLatin1Char('|') + QString::number(r.score()) + QLatin1Char('|');
-  const Point at = r.location();
-  out += at.isEmpty() ? QStringLiteral("-")
-                      : QString::number(at.x(), 'g', 17) + QLatin1Char(',') + QString::number(at.y(), 'g', 17);
-  out += QLatin1Char('|');
-  const Envelope extent = r.extent();
-  if (!extent.isEmpty())
-    out += QString::number(extent.xMin()) + QLatin1Char(',') + QString::number(extent.yMax());
-  out += QLatin1Char('|');
-  const auto attributes = r.attributes();
-  for (auto it = attributes.cbegin(); it != attributes.cend(); ++it)
-    out += it.key() + QLatin1Char('=') + it.value() + QLatin1Char(';');
-  return out + QLatin1Char('|') + QString::number(r.spatialReference().wkid());
-}
-
-QStringList summaries(const QList<LocatorGeocodeResult*>& results)
-{
-  QStringList out;
-  for (const LocatorGeocodeResult* r : results)
-    out.append(summary(*r));
-  return out;
-}
-
-// The reply's results as the variant way reads them: each non-empty
-// object of the list read by a result from its own text.
-QStringList variant_way(const QByteArray& reply, const QString& list_name, QVariantMap& reference)
-{
-  QVariantMap map;
-  json_utf8_to_variant_map(map, reply.toStdString());
-  reference = map.value(QStringLiteral("spatialReference")).toMap();
-  QStringList out;
-  for (const QVariant& element : map.value(list_name).toList()) {
-    const QVariantMap object = element.toMap();
-    if (object.isEmpty())
-      continue;
-    LocatorGeocodeResult result;
-    result.fromJson(variant_map_to_json(object));
-    out.append(summary(result));
-  }
-  return out;
-}
-
-struct Taken {
-  bool taken = false;
-  QStringList results;
-  QVariantMap reference;
-};
-
-Taken take(Candidates_reply_reader& reader, const QByteArray& reply)
-{
-  Taken out;
-  QList<LocatorGeocodeResult*> results;
-  out.taken = reader.take(reply, results, out.reference);
-  out.results = summaries(results);
-  qDeleteAll(results);
-  return out;
-}
 
 struct Reply_case {
   const char* name;
@@ -140,6 +80,13 @@ TEST(Candidates_reply_reader, reads_what_the_variant_map_gives)
       {"an error", R"({"candidates":[{"address":"a"}],"error":{"code":500,"message":"m"}})", "candidates", false,
        false},
       {"an escaped error name", R"({"candidates":[],"\u0065rror":{"code":498}})", "candidates", false, false},
+      // A name's text leaves out a byte order mark at its start, escaped or not.
+      {"names that begin with a byte order mark",
+       "{\"\xEF\xBB\xBF"
+       R"(candidates":[{"\ufeffaddress":"a","attributes":{"\ufeffA":"1"}}]})",
+       "candidates", true, true},
+      {"an error name that begins with a byte order mark", R"({"candidates":[],"\ufefferror":{"code":498}})",
+       "candidates", false, false},
       {"too deep after the list", R"({"candidates":[{"address":"a"}],"more":)" + deep + "}", "candidates", false,
        false},
       {"too deep in an attribute", R"({"candidates":[{"address":"a","attributes":{"A":)" + deep + "}}]}", "candidates",

@@ -40,6 +40,11 @@ bool read_json_members(Wexo_ostrel::Common::JSON_parser& parser, Member&& member
       decoded = parser.current_string();
       name = decoded;
     }
+    // The variant readers' names are Qt texts, which drop a byte order
+    // mark at their start: a name read here must match as theirs does.
+    constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+    if (name.substr(0, byte_order_mark.size()) == byte_order_mark)
+      name.remove_prefix(byte_order_mark.size());
     parser.next_token();
     if (!member(name))
       return false;
