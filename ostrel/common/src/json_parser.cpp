@@ -1528,8 +1528,8 @@ bool JSON_parser::pop_position()
     if (!*stream_)
       return false;
   } else if (record.position > text_size_) {
-    // The end of the text itself is where a state saved on a document's
-    // last token lies.
+    // Not >=: the end of the text itself is where a state saved on a
+    // document's last token lies.
     return false;
   }
   position_ = record.position;

@@ -159,6 +159,16 @@ bool escapes_valid(const std::string& text)
   return !high_before;
 }
 
+// Raw control characters in strings are no JSON; Qt reads them its own
+// way (a name holding a NUL may be lost), so such texts are not compared.
+bool has_raw_controls(const std::string& text)
+{
+  for (const char c : text)
+    if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r')
+      return true;
+  return false;
+}
+
 // Of duplicate names Qt keeps the first, the readers here the last (as a
 // map's insert does): texts with any are not compared.
 bool has_duplicate_names(const std::string& text)
@@ -204,7 +214,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       QJsonDocument::fromJson(QByteArray(bytes.data(), static_cast<int>(bytes.size())), &error);
   __lsan_enable();
   if (error.error == QJsonParseError::NoError && document.isObject() && depth_of(bytes) <= max_json_depth &&
-      escapes_valid(bytes) && !has_duplicate_names(bytes)) {
+      escapes_valid(bytes) && !has_raw_controls(bytes) && !has_duplicate_names(bytes)) {
     // Qt's reader is lenient in more ways (a fraction without digits, ...)
     // than are worth telling apart here: only documents both read compare.
     if (read && !same(QVariant(ours), QVariant(document.object().toVariantMap())))
