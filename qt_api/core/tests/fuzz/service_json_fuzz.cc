@@ -230,6 +230,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fail("the member reader differs from the map");
   }
 
+  // A page of records read as blocks holds what the map holds.
+  for (const char* name : {"results", "features"}) {
+    Json_block_list list;
+    list.name = QString::fromLatin1(name);
+    list.spare = static_cast<int>(size % 3);
+    QVariantMap rest;
+    if (!json_utf8_to_variant_map(rest, bytes, list))
+      fail("the block reader refused what the map reader read");
+    QVariantMap whole = rest;
+    if (list.read) {
+      QVariantList records;
+      for (const Json_block& block : list.blocks) {
+        QVariantMap record;
+        for (const Json_member& member : block)
+          record.insert(member.key, member.value);
+        if (record.size() != block.size())
+          fail("a block holds a name twice");
+        records.append(record);
+      }
+      whole.insert(list.name, records);
+    }
+    if (!same(QVariant(whole), QVariant(ours)))
+      fail("the block reader differs from the map");
+  }
+
   const QString written = variant_map_to_json(ours);
   QVariantMap back;
   if (!json_to_variant_map(back, written))
