@@ -1527,7 +1527,9 @@ bool JSON_parser::pop_position()
     stream_->seekg(static_cast<std::streamoff>(record.position));
     if (!*stream_)
       return false;
-  } else if (record.position >= text_size_) {
+  } else if (record.position > text_size_) {
+    // Not >=: the end of the text itself is where a state saved on a
+    // document's last token lies.
     return false;
   }
   position_ = record.position;

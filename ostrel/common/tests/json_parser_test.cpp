@@ -504,6 +504,33 @@ TEST(JSON_parser_navigation, saved_positions_give_back_the_token)
   EXPECT_EQ(JSON_parser::no_token, parser.next_token());
 }
 
+// A state saved on the document's last token, where the text may end
+// with no blank after it, is given back as any other: the reader peeking
+// past the end goes on from that token, from memory as from a stream.
+TEST(JSON_parser_navigation, state_saved_at_the_end_of_the_text_is_given_back)
+{
+  for (const std::string text : {"[1]", "{\"a\":[true]}", "[1] "}) {
+    for (const bool use_stream : {false, true}) {
+      SCOPED_TRACE(text + (use_stream ? " stream" : " text"));
+      auto parser = use_stream ? std::make_unique<JSON_parser>(stream_of(text))
+                               : std::make_unique<JSON_parser>(text);
+      Token last = JSON_parser::no_token;
+      for (Token t = parser->next_token(); t != JSON_parser::no_token; t = parser->next_token())
+        last = t;
+      parser->reset_to_position(0);
+      parser->next_token();
+      parser->skip_children();
+      ASSERT_EQ(last, parser->current_token());
+      ASSERT_TRUE(parser->push_position());
+      EXPECT_EQ(JSON_parser::no_token, parser->next_token());
+      ASSERT_TRUE(parser->pop_position());
+      EXPECT_EQ(last, parser->current_token());
+      EXPECT_EQ(JSON_parser::no_token, parser->next_token());
+      EXPECT_FALSE(parser->pop_position());
+    }
+  }
+}
+
 // Readers look ahead at each object of an array: saved states are taken
 // and given back many times, at several depths, and reading on after each
 // return must see exactly the tokens of a reader that never looked ahead,
