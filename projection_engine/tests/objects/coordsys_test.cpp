@@ -340,6 +340,32 @@ TEST(PeProjcs, ProjcsNamedWithVertcsStaysProjected) {
   EXPECT_EQ(text(o), both.substr(0, both.find(",AUTHORITY")) + both.substr(both.find("]],VERTCS") + 1));
 }
 
+TEST(PeProjcs, LaidOutCombinedTextKeepsItsVerticalSystem) {
+  // As other writers lay a text out: every element on a line of its own,
+  // indented. The white space before VERTCS must not hide it.
+  pe_test::Owner own;
+  std::string laid_out;
+  for (const char *c = kUtm; *c; ++c) laid_out += *c == ',' ? ",\n        " : std::string(1, *c);
+  laid_out +=
+      ",\nVERTCS[\"V\",VDATUM[\"VD\"],PARAMETER[\"Vertical_Shift\",0.0],"
+      "PARAMETER[\"Direction\",1.0],UNIT[\"Meter\",1.0]]";
+  void *o = own(pe_object_from_string(laid_out.c_str()));
+  ASSERT_TRUE(pe_hvcoordsys_p(o));
+  EXPECT_TRUE(pe_vertcs_p(pe_hvcoordsys_vertcs(static_cast<pe_hvcoordsys_t *>(o))));
+  EXPECT_TRUE(pe_vertcs_p(own(pe_vertcs_from_string(laid_out.c_str()))));
+}
+
+TEST(PeGenericReaders, LongTextsReadInLinearTime) {
+  // A text that names a keyword again and again (here a megabyte of it)
+  // must not be searched from its start for each mention.
+  std::string t = "PROJCS[\"a\"";
+  for (int i = 0; i < 150000; ++i) t += ",vertcs";
+  t += "]";
+  pe_errext_t err;
+  EXPECT_EQ(pe_object_from_string_errext(t.c_str(), &err), nullptr);
+  EXPECT_NE(err.severity, 0);
+}
+
 TEST(PeGenericReaders, KeywordsAndTypes) {
   pe_test::Owner own;
   pe_errext_t err;
