@@ -54,11 +54,17 @@ TEST(PeGeodetic, SpheroidConstructionAndSnapping) {
   } bad[] = {{"SPHEROID[\"x\",6378137,0.5]", 421},
              {"SPHEROID[\"x\",6378137,-300]", 421},
              {"SPHEROID[\"x\",6378137]", 459},
-             {"SPHEROID[\"x\",0,300]", 420}};
+             {"SPHEROID[\"x\",0,300]", 420},
+             // Too large for a double: an infinite axis.
+             {"SPHEROID[\"x\",1e999,300]", 420}};
   for (const auto &b : bad) {
     EXPECT_EQ(pe_spheroid_from_string_errext(b.text, &err), nullptr) << b.text;
     EXPECT_EQ(err.number, b.number) << b.text;
   }
+  EXPECT_EQ(pe_spheroid_new_errext("S", HUGE_VAL, 0, &err), nullptr);
+  EXPECT_EQ(
+      pe_xml_buf_to_object(0, "<SPHEROID name=\"x\" axis=\"1e999\" flattening=\"300\"/>", nullptr, &err),
+      nullptr);
   int rows = 0;
   for (int i = 0; i < pe_spheroid_tbl_cnt; ++i)
     if (pe_spheroid_tbl[i].code == 7030) ++rows;
