@@ -1,8 +1,8 @@
 // Fuzz target: geometry blobs as they come in files a peer wrote, bound as
 // a parameter to the layer's SQL functions on two connections, one that
 // holds compressed feature blobs (with a spatial reference for their srid)
-// and a GeoPackage. A compressed blob is also read into the in-memory
-// feature and written back, as the layer's editing path does.
+// and a GeoPackage, each with a spatial index whose box the blob replaces. A compressed blob is
+// also read into the in-memory feature and written back, as the layer's editing path does.
 #include "spatial_sql/blob.h"
 #include "spatial_sql/coordref.h"
 #include "spatial_sql/entry.h"
@@ -32,7 +32,7 @@ struct Connection {
   sqlite3* db = nullptr;
   std::vector<sqlite3_stmt*> statements;
 
-  Connection(const char* setup, bool geopackage)
+  Connection(const char* setup, const char* index_update, bool geopackage)
   {
     if (install_velm_sql_extension() != SQLITE_OK ||
         sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
@@ -41,6 +41,7 @@ struct Connection {
       std::abort();
     for (const char* sql : blob_functions)
       prepare(sql);
+    prepare(index_update);
     if (geopackage)
       for (const char* sql : geopackage_functions)
         prepare(sql);
@@ -93,9 +94,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       "CREATE TABLE st_spatial_reference_systems (srid INTEGER PRIMARY KEY, falsex REAL, "
       "falsey REAL, xyunits REAL, falsez REAL, zunits REAL, falsem REAL, munits REAL, "
       "object_flags INTEGER, srtext TEXT);"
-      "INSERT INTO st_spatial_reference_systems VALUES (1, -100, -200, 10, 0, 1, 0, 1, 0, '');",
-      false);
-  static Connection geopackage("SELECT CreateGpkgTables();", true);
+      "INSERT INTO st_spatial_reference_systems VALUES (1, -100, -200, 10, 0, 1, 0, 1, 0, '');"
+      "CREATE VIRTUAL TABLE st_spindex__t_shape USING rtree(pkid, minx, maxx, miny, maxy);",
+      "SELECT UpdateIndexEntry('st_spindex__t_shape', ?1, 1, 1, 2)", false);
+  static Connection geopackage(
+      "SELECT CreateGpkgTables();"
+      "CREATE VIRTUAL TABLE rtree_t_geom USING rtree(id, minx, maxx, miny, maxy);",
+      "SELECT UpdateIndexEntry('rtree_t_geom', ?1, 1, 1, 2)", true);
   if (size > 1 << 20)
     return 0;
   const int length = static_cast<int>(size);
