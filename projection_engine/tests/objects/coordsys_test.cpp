@@ -361,6 +361,30 @@ TEST(PeProjcs, LaidOutCombinedTextKeepsItsVerticalSystem) {
   EXPECT_TRUE(pe_vertcs_p(own(pe_vertcs_from_string(laid_out.c_str()))));
 }
 
+TEST(PeProjcs, CombinedTextWithAnUnreadablePartFails) {
+  // Read without the part that does not read, the text would stand for
+  // another system: a combined text is read whole or not at all.
+  pe_test::Owner own;
+  const std::string vertical =
+      ",VERTCS[\"V\",VDATUM[\"VD\"],PARAMETER[\"Vertical_Shift\",0.0],PARAMETER[\"Direction\",1.0],"
+      "UNIT[\"Meter\",1.0]]";
+  std::string bad_vertical = vertical;
+  bad_vertical.replace(bad_vertical.find("1.0]]"), 3, "0");
+  std::string bad_horizontal = kUtm;
+  bad_horizontal.replace(bad_horizontal.find("6378137.0"), 9, "0");
+  pe_errext_t err;
+  for (const std::string &text : {kUtm + bad_vertical, bad_horizontal + vertical}) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(own(pe_object_from_string(text.c_str())), nullptr);
+    EXPECT_EQ(own(pe_hvcoordsys_from_string_errext(text.c_str(), &err)), nullptr);
+    EXPECT_EQ(err.severity, PE_ERR_LEVEL_ERROR);
+  }
+  EXPECT_EQ(err.number, PE_ERR_SEMIMAJOR_AXIS_IN_WKT_STRING_IS_LE_0);
+  // Either part alone still reads.
+  EXPECT_TRUE(pe_hvcoordsys_p(own(pe_hvcoordsys_from_string(vertical.c_str() + 1))));
+  EXPECT_TRUE(pe_hvcoordsys_p(own(pe_object_from_string((kUtm + vertical).c_str()))));
+}
+
 TEST(PeGenericReaders, LongTextsReadInLinearTime) {
   // A text that names a keyword again and again (here a megabyte of it)
   // must not be searched from its start for each mention.
