@@ -1,7 +1,7 @@
 // Fuzz target: coordinate-system texts as .prj files, services and
 // GeoPackage registries hand them over. The first byte picks the kind the
-// reader is asked for (0: any, chosen by the leading keyword or XML); the
-// rest is the text. An object read is written as WKT under several options
+// reader is asked for (0: any, chosen by the leading keyword or XML) and
+// the authority; the rest is the text. An object read is written as WKT under several options
 // and as XML, and each text written is read back and written again.
 #include "pe/pe.h"
 #include "pe/pe_factory.h"
@@ -57,10 +57,12 @@ void check_round_trip(void *obj, int kind) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
   if (size < 1) return 0;
-  const int kind = kinds[data[0] % (sizeof kinds / sizeof kinds[0])];
+  const int kind = kinds[(data[0] & 0x7F) % (sizeof kinds / sizeof kinds[0])];
+  // GeoPackage definitions are read with EPSG as the authority.
+  const char *auth = (data[0] & 0x80) ? "EPSG" : nullptr;
   const std::string text(reinterpret_cast<const char *>(data + 1), size - 1);
   pe_errext_t err;
-  void *obj = pe_object_from_string_by_type_errext(kind, text.c_str(), &err);
+  void *obj = pe_object_from_string_auth_by_type_errext(kind, text.c_str(), auth, &err);
   if (obj != nullptr) {
     check_round_trip(obj, kind);
     pe_object_del(obj);
