@@ -42,15 +42,6 @@ struct pe_adjhcs_s {
 
 namespace {
 
-// True when `text` holds a `keyword` element (the keyword followed by a
-// bracket), whether or not the element reads: a reader that failed on the
-// text failed on that element, not for want of one.
-bool holds_element(const char *text, const char *keyword) {
-  pe_wkt_tokens_t tokens;
-  return pe_objstring_to_tokens(&tokens, text, keyword) == 0 ||
-         tokens.number != PE_ERR_OBJECT_TYPE_KEYWORD_NOT_FOUND_IN_WKT_STRING;
-}
-
 void write_vertcs(const void *obj, pe_impl::Wkt_sink &s, const char *auth, int flags) {
   auto *v = const_cast<pe_vertcs_t *>(static_cast<const pe_vertcs_t *>(obj));
   const pe_impl::Element_flags ef = pe_impl::element_flags(flags);
@@ -464,10 +455,10 @@ pe_hvcoordsys_t *pe_hvcoordsys_from_wkt_errext(const char *text, const char *aut
   bool horizontal_unread = false;
   if (const char *p = pe_strstr_ci(text, "projcs")) {
     horizontal = pe_projcs_from_string_auth_errext(p, auth, err);
-    horizontal_unread = !horizontal && holds_element(p, "projcs");
+    horizontal_unread = !horizontal && pe_wkt_holds_element(p, "projcs");
   } else if (const char *g = pe_strstr_ci(text, "geogcs")) {
     horizontal = pe_geogcs_from_string_auth_errext(g, auth, err);
-    horizontal_unread = !horizontal && holds_element(g, "geogcs");
+    horizontal_unread = !horizontal && pe_wkt_holds_element(g, "geogcs");
   }
   // The vertical reader clears the record: the horizontal failure is kept.
   pe_errext_t horizontal_err;
@@ -476,7 +467,7 @@ pe_hvcoordsys_t *pe_hvcoordsys_from_wkt_errext(const char *text, const char *aut
   bool vertical_unread = false;
   if (const char *v = pe_strstr_ci(text, "vertcs")) {
     vertical = pe_vertcs_from_string_auth_errext(v, auth, err);
-    vertical_unread = !vertical && holds_element(v, "vertcs");
+    vertical_unread = !vertical && pe_wkt_holds_element(v, "vertcs");
   }
   if (!horizontal && !vertical) {
     pe_err_set(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_TEXT,
