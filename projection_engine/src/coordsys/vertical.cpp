@@ -461,7 +461,7 @@ pe_hvcoordsys_t *pe_hvcoordsys_from_wkt_errext(const char *text, const char *aut
     horizontal_unread = !horizontal && pe_wkt_holds_element(g, "geogcs");
   }
   // The vertical reader clears the record: the horizontal failure is kept.
-  pe_errext_t horizontal_err;
+  pe_errext_t horizontal_err{};
   if (horizontal_unread && err) horizontal_err = *err;
   pe_vertcs_t *vertical = nullptr;
   bool vertical_unread = false;
