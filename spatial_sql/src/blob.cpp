@@ -155,8 +155,9 @@ const Byte* VMS_decode_varINT64(const Byte* p, const Byte* end, std::int64_t* va
       magnitude |= std::uint64_t(byte & 0x7F) << shift;
     shift += 7;
   }
-  const auto signed_magnitude = static_cast<std::int64_t>(magnitude);
-  *value = negative ? -signed_magnitude : signed_magnitude;
+  // Negated as unsigned: a blob may hold the magnitude 2^63, whose signed
+  // negation overflows; it reads as the least value, like the wrap below.
+  *value = static_cast<std::int64_t>(negative ? 0 - magnitude : magnitude);
   return p;
 }
 

@@ -39,6 +39,9 @@ TEST(Spatial_sql_functions, accessors_of_compressed_blobs)
   polygon.shape_type = 17;
   polygon.entity_byte = 8;
   polygon.positions = {{0, 0}, {10, 0}, {10, 10}, {0, 0}};
+  // A vertex at the least grid integer a blob can hold.
+  Compressed least;
+  least.positions = {{std::numeric_limits<std::int64_t>::min(), 7}};
   const struct {
     const char* sql;
     std::vector<Bytes> blobs;
@@ -60,6 +63,7 @@ TEST(Spatial_sql_functions, accessors_of_compressed_blobs)
       {"SELECT ST_MinX(?)", {compressed_point()}, "-99.5"},
       {"SELECT ST_MaxY(?)", {compressed_point()}, "-199.3"},
       {"SELECT ST_MinX(?)", {empty18}, "NULL"},
+      {"SELECT ST_MinX(?)", {least.bytes()}, "-9.22337203685478e+17"},
       {"SELECT ST_MaxX(NULL)", {}, "NULL"},
       {"SELECT ST_MinY(1)", {}, "ERROR: Invalid argument 1 type, ST_MinY"},
   };

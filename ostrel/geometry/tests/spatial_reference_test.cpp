@@ -85,10 +85,14 @@ TEST(Spatial_reference, TextsWithUnusableUnitFactorsAreRefused)
     EXPECT_TRUE(std::isfinite(scaled->get_tolerance(Vertex_description::enum_xy)));
   }
   EXPECT_EQ(thrown_message([&] { Spatial_reference::create(inner_angular); }), "unknown wkt");
-  EXPECT_EQ(thrown_message([&] {
-              Spatial_reference::create(geographic + with_last_unit_factor(vertical, "1e400"));
-            }),
-            "unknown wkt");
+  // Nor is a vertical system that does not read taken as absent.
+  for (const char* factor : {"1e400", "0", "-2"}) {
+    SCOPED_TRACE(factor);
+    EXPECT_EQ(thrown_message([&] {
+                Spatial_reference::create(geographic + with_last_unit_factor(vertical, factor));
+              }),
+              "unknown wkt");
+  }
   EXPECT_NO_THROW(Spatial_reference::create(geographic + vertical));
 }
 

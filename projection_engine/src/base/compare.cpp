@@ -102,14 +102,16 @@ int pe_strncmp_ci2_u(const pe_uchar *a, const pe_uchar *b) {
 const char *pe_strstr_ci(const char *text, const char *pattern) {
   if (!text) return nullptr;
   if (!pattern || !*pattern) return text;
-  const long n = significant_count<char, insignificant>(text);
   const long m = significant_count<char, insignificant>(pattern);
-  if (n < m) return nullptr;
   const unsigned first = lower(static_cast<unsigned char>(*pattern));
-  for (long i = 0; i <= n - m && text[i]; ++i) {
-    if (lower(static_cast<unsigned char>(text[i])) == first &&
-        ncmp_ci<char, insignificant>(text + i, pattern, m) == 0)
-      return text + i;
+  // Every start up to the end is tried: white space and separators before a
+  // match shift it past any bound taken from the significant characters,
+  // and a start too near the end fails the comparison by itself. Nor is the
+  // text measured first, so that callers searching it again from each match
+  // stay linear.
+  for (const char *t = text; *t; ++t) {
+    if (lower(static_cast<unsigned char>(*t)) == first && ncmp_ci<char, insignificant>(t, pattern, m) == 0)
+      return t;
   }
   return nullptr;
 }

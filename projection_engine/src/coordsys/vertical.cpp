@@ -452,16 +452,34 @@ pe_hvcoordsys_t *pe_hvcoordsys_from_wkt_errext(const char *text, const char *aut
                                                             pe_impl::Second_keyword::on_not_found, fn,
                                                             hvcoordsys_tokens_thunk));
   void *horizontal = nullptr;
-  if (const char *p = pe_strstr_ci(text, "projcs"))
+  bool horizontal_unread = false;
+  if (const char *p = pe_strstr_ci(text, "projcs")) {
     horizontal = pe_projcs_from_string_auth_errext(p, auth, err);
-  else if (const char *g = pe_strstr_ci(text, "geogcs"))
+    horizontal_unread = !horizontal && pe_wkt_holds_element(p, "projcs");
+  } else if (const char *g = pe_strstr_ci(text, "geogcs")) {
     horizontal = pe_geogcs_from_string_auth_errext(g, auth, err);
+    horizontal_unread = !horizontal && pe_wkt_holds_element(g, "geogcs");
+  }
+  // The vertical reader clears the record: the horizontal failure is kept.
+  pe_errext_t horizontal_err{};
+  if (horizontal_unread && err) horizontal_err = *err;
   pe_vertcs_t *vertical = nullptr;
-  if (const char *v = pe_strstr_ci(text, "vertcs"))
+  bool vertical_unread = false;
+  if (const char *v = pe_strstr_ci(text, "vertcs")) {
     vertical = pe_vertcs_from_string_auth_errext(v, auth, err);
+    vertical_unread = !vertical && pe_wkt_holds_element(v, "vertcs");
+  }
   if (!horizontal && !vertical) {
     pe_err_set(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_TEXT,
                PE_ERR_MISSING_BOTH_COORDSYS_AND_VERTCS_IN_WKT_STRING, fn);
+    return nullptr;
+  }
+  // Either system may be missing, but one whose element does not read fails
+  // the text: without it the text would stand for another system.
+  if (horizontal_unread || vertical_unread) {
+    if (horizontal_unread && err) *err = horizontal_err;
+    pe_coordsys_del(horizontal);
+    pe_vertcs_del(vertical);
     return nullptr;
   }
   pe_hvcoordsys_t *h = pe_hvcoordsys_new(horizontal, vertical);

@@ -45,7 +45,7 @@ pe_spheroid_t *pe_spheroid_new_errext(const char *name, double axis, double flat
   pe_err_clear(err);
   if (!name) name = "";
   pe_impl::check_name(name, kFn, err);
-  if (!(axis > 0)) {
+  if (!(axis > 0 && std::isfinite(axis))) {
     pe_err_fmt(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_ARGUMENT, PE_ERR_SEMIMAJOR_AXIS_ARGUMENT_IS_LE_0, kFn,
                "%s: %f", name, axis);
     return nullptr;
@@ -133,7 +133,9 @@ pe_spheroid_t *pe_spheroid_from_tokens(const pe_wkt_tokens_t *list, const char *
     return nullptr;
   }
   double axis = pe_atod(w.text(i));
-  if (!(axis > 0)) {
+  // A number too large for a double (1e999) reads as an infinite axis, on
+  // which no position can be computed: refused as 0 is.
+  if (!(axis > 0 && std::isfinite(axis))) {
     pe_err_fmt(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_TEXT, PE_ERR_SEMIMAJOR_AXIS_IN_WKT_STRING_IS_LE_0, fn,
                "%s: %f", w.name(), axis);
     return nullptr;

@@ -90,11 +90,14 @@ const char *skip_space(const char *t) {
 // mentions "vertcs": such a text is one projected (geographic) system, not
 // an unnamed combined system, when it holds no VERTCS element of its own.
 bool has_vertcs_element(const char *text) {
+  // The quotes before each match are counted on from the previous match, so
+  // that a text naming the keyword many times is read in linear time.
+  int quotes = 0;
+  const char *counted = text;
   for (const char *from = text; (from = pe_strstr_ci(from, "vertcs"));) {
     // A VERTCS element is the keyword followed by a bracket, outside quotes.
-    int quotes = 0;
-    for (const char *q = text; q < from; ++q)
-      if (*q == '"') ++quotes;
+    for (; counted < from; ++counted)
+      if (*counted == '"') ++quotes;
     const char *p = from;
     while (*p && (std::isalpha(static_cast<unsigned char>(*p)) || *p == '_' || *p == '-' ||
                   std::isspace(static_cast<unsigned char>(*p))))

@@ -199,3 +199,9 @@ extern "C" int pe_objstring_to_tokens(pe_wkt_tokens_t *l, const char *text, cons
   l->count = count;
   return 0;
 }
+
+extern "C" int pe_wkt_holds_element(const char *text, const char *keyword) {
+  pe_wkt_tokens_t tokens;
+  return pe_objstring_to_tokens(&tokens, text, keyword) == 0 ||
+         tokens.number != PE_ERR_OBJECT_TYPE_KEYWORD_NOT_FOUND_IN_WKT_STRING;
+}

@@ -39,7 +39,7 @@ pe_unit_t *make_unit(uint32_t type, const char *fn, const char *name, const pe_u
   set_uni(d, PE_NAME_LEN, display, warn_args[0] ? warn_args[0] : name, fn, err);
   set_uni(p, PE_NAME_LEN, plural, warn_args[1] ? warn_args[1] : name, fn, err);
   set_uni(a, PE_ABBR_LEN, abbr, warn_args[2] ? warn_args[2] : name, fn, err);
-  if (!(factor > 0)) {
+  if (!(factor > 0 && std::isfinite(factor))) {
     pe_err_fmt(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_ARGUMENT, PE_ERR_UNIT_FACTOR_ARGUMENT_IS_LE_0, fn,
                "%s: %f", name, factor);
     return nullptr;
@@ -100,7 +100,9 @@ pe_unit_t *unit_from_tokens(uint32_t type, const char *const *keywords, const ch
     return nullptr;
   }
   double factor = pe_atod(w.text(i++));
-  if (!(factor > 0)) {
+  // A number too large for a double (1e999) reads as infinite, a factor
+  // that turns every value into nothing usable: refused as 0 is.
+  if (!(factor > 0 && std::isfinite(factor))) {
     pe_err_fmt(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_TEXT, PE_ERR_UNIT_FACTOR_IN_WKT_STRING_IS_LE_0, fn,
                "%s: %f", w.name(), factor);
     return nullptr;

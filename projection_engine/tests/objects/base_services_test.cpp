@@ -79,6 +79,12 @@ TEST(PeBaseStrings, NameComparisons) {
   EXPECT_EQ(pe_strstr_ci(text, "geog_cs"), text + 11);
   EXPECT_EQ(pe_strstr_ci(text, "vertcs"), nullptr);
   EXPECT_EQ(pe_strstr_ci(text, ""), text);
+  // Separators before a match near the end do not hide it.
+  const char *spaced = "    PROJCS[";
+  EXPECT_EQ(pe_strstr_ci(spaced, "projcs"), spaced + 4);
+  const char *underscored = "____ab";
+  EXPECT_EQ(pe_strstr_ci(underscored, "AB"), underscored + 4);
+  EXPECT_EQ(pe_strstr_ci(underscored, "abc"), nullptr);
 }
 
 TEST(PeBaseStrings, EncodingConversions) {

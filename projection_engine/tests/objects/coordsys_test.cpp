@@ -54,11 +54,17 @@ TEST(PeGeodetic, SpheroidConstructionAndSnapping) {
   } bad[] = {{"SPHEROID[\"x\",6378137,0.5]", 421},
              {"SPHEROID[\"x\",6378137,-300]", 421},
              {"SPHEROID[\"x\",6378137]", 459},
-             {"SPHEROID[\"x\",0,300]", 420}};
+             {"SPHEROID[\"x\",0,300]", 420},
+             // Too large for a double: an infinite axis.
+             {"SPHEROID[\"x\",1e999,300]", 420}};
   for (const auto &b : bad) {
     EXPECT_EQ(pe_spheroid_from_string_errext(b.text, &err), nullptr) << b.text;
     EXPECT_EQ(err.number, b.number) << b.text;
   }
+  EXPECT_EQ(pe_spheroid_new_errext("S", HUGE_VAL, 0, &err), nullptr);
+  EXPECT_EQ(
+      pe_xml_buf_to_object(0, "<SPHEROID name=\"x\" axis=\"1e999\" flattening=\"300\"/>", nullptr, &err),
+      nullptr);
   int rows = 0;
   for (int i = 0; i < pe_spheroid_tbl_cnt; ++i)
     if (pe_spheroid_tbl[i].code == 7030) ++rows;
@@ -338,6 +344,56 @@ TEST(PeProjcs, ProjcsNamedWithVertcsStaysProjected) {
   EXPECT_TRUE(pe_projcs_p(pe_hvcoordsys_coordsys(static_cast<pe_hvcoordsys_t *>(o))));
   EXPECT_TRUE(pe_vertcs_p(pe_hvcoordsys_vertcs(static_cast<pe_hvcoordsys_t *>(o))));
   EXPECT_EQ(text(o), both.substr(0, both.find(",AUTHORITY")) + both.substr(both.find("]],VERTCS") + 1));
+}
+
+TEST(PeProjcs, LaidOutCombinedTextKeepsItsVerticalSystem) {
+  // As other writers lay a text out: every element on a line of its own,
+  // indented. The white space before VERTCS must not hide it.
+  pe_test::Owner own;
+  std::string laid_out;
+  for (const char *c = kUtm; *c; ++c) laid_out += *c == ',' ? ",\n        " : std::string(1, *c);
+  laid_out +=
+      ",\nVERTCS[\"V\",VDATUM[\"VD\"],PARAMETER[\"Vertical_Shift\",0.0],"
+      "PARAMETER[\"Direction\",1.0],UNIT[\"Meter\",1.0]]";
+  void *o = own(pe_object_from_string(laid_out.c_str()));
+  ASSERT_TRUE(pe_hvcoordsys_p(o));
+  EXPECT_TRUE(pe_vertcs_p(pe_hvcoordsys_vertcs(static_cast<pe_hvcoordsys_t *>(o))));
+  EXPECT_TRUE(pe_vertcs_p(own(pe_vertcs_from_string(laid_out.c_str()))));
+}
+
+TEST(PeProjcs, CombinedTextWithAnUnreadablePartFails) {
+  // Read without the part that does not read, the text would stand for
+  // another system: a combined text is read whole or not at all.
+  pe_test::Owner own;
+  const std::string vertical =
+      ",VERTCS[\"V\",VDATUM[\"VD\"],PARAMETER[\"Vertical_Shift\",0.0],PARAMETER[\"Direction\",1.0],"
+      "UNIT[\"Meter\",1.0]]";
+  std::string bad_vertical = vertical;
+  bad_vertical.replace(bad_vertical.find("1.0]]"), 3, "0");
+  std::string bad_horizontal = kUtm;
+  bad_horizontal.replace(bad_horizontal.find("6378137.0"), 9, "0");
+  pe_errext_t err;
+  for (const std::string &text : {kUtm + bad_vertical, bad_horizontal + vertical}) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(own(pe_object_from_string(text.c_str())), nullptr);
+    EXPECT_EQ(own(pe_hvcoordsys_from_string_errext(text.c_str(), &err)), nullptr);
+    EXPECT_EQ(err.severity, PE_ERR_LEVEL_ERROR);
+  }
+  EXPECT_EQ(err.number, PE_ERR_SEMIMAJOR_AXIS_IN_WKT_STRING_IS_LE_0);
+  // Either part alone still reads.
+  EXPECT_TRUE(pe_hvcoordsys_p(own(pe_hvcoordsys_from_string(vertical.c_str() + 1))));
+  EXPECT_TRUE(pe_hvcoordsys_p(own(pe_object_from_string((kUtm + vertical).c_str()))));
+}
+
+TEST(PeGenericReaders, LongTextsReadInLinearTime) {
+  // A text that names a keyword again and again (here a megabyte of it)
+  // must not be searched from its start for each mention.
+  std::string t = "PROJCS[\"a\"";
+  for (int i = 0; i < 150000; ++i) t += ",vertcs";
+  t += "]";
+  pe_errext_t err;
+  EXPECT_EQ(pe_object_from_string_errext(t.c_str(), &err), nullptr);
+  EXPECT_NE(err.severity, 0);
 }
 
 TEST(PeGenericReaders, KeywordsAndTypes) {

@@ -213,11 +213,18 @@ TEST(PeUnits, TextRoundTrip) {
              {"UNIT[\"x\"]", 459},
              {"UNIT[\"x\",AUTHORITY[\"a\",1]]", 455},
              {"UNIT[\"x\",1,AUTHORITY[\"a\",1],AUTHORITY[\"b\",2]]", 403},
-             {"", 456}};
+             {"", 456},
+             // Too large for a double: an infinite factor, of a unit the
+             // tables know and of one they do not.
+             {"UNIT[\"Furlong\",1e999]", 422},
+             {"UNIT[\"Degree\",1e999]", 422}};
   for (const auto &b : bad) {
     EXPECT_EQ(pe_unit_from_string_errext(b.text, &err), nullptr) << b.text;
     EXPECT_EQ(err.number, b.number) << b.text;
   }
+  EXPECT_EQ(pe_linunit_from_string_errext("LINUNIT[\"Furlong\",1e999]", &err), nullptr);
+  EXPECT_EQ(pe_xml_buf_to_object(0, "<LINUNIT name=\"Furlong\" factor=\"1e999\"/>", nullptr, &err), nullptr);
+  EXPECT_EQ(pe_linunit_new_errext("Furlong", HUGE_VAL, &err), nullptr);
   pe_unit_t *w = own(pe_linunit_ext_utf8_new_errext("W", std::string(100, 'd').c_str(), "", "", 1.0, &err));
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(err.number, 354);

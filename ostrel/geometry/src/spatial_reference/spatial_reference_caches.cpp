@@ -13,6 +13,7 @@
 
 #include "pe/pe_factory_wrappers.h"
 #include "pe/pe_object.h"
+#include "pe/pe_text.h"
 #include "pe/pe_wrappers.h"
 
 #include <cmath>
@@ -291,8 +292,13 @@ Spatial_reference_impl::cache_vertical_can_return_nullptr_(const std::string& wk
   if (wkt.empty())
     throw_invalid_argument_exception("wkt.size() == 0");
   PeVertcs* parsed = PeVertcs::fromString(wkt.c_str());
-  if (!parsed)
+  if (!parsed) {
+    // A VERTCS element that does not read is no missing vertical system:
+    // without it the text would stand for another reference.
+    if (pe_wkt_holds_element(wkt.c_str(), "vertcs"))
+      throw_invalid_argument_exception("unknown wkt");
     return nullptr;
+  }
   Engine_object<PeVertcs> owner(parsed);
   if (!usable_factor(parsed->getUnit()->getUnitFactor()))
     throw_invalid_argument_exception("unknown wkt");
