@@ -82,6 +82,14 @@ void export_bool(std::string_view name, bool value, std::string& out)
   out += "true";
 }
 
+// A flag whose reader takes true when the member is missing: false has to
+// be written, or the symbol read back from the text would have it set.
+void export_bool_of_true_default(std::string_view name, bool value, std::string& out)
+{
+  member(name, out);
+  out += value ? "true" : "false";
+}
+
 void export_int32(std::string_view name, int value, std::string& out)
 {
   if (value == 0)
@@ -455,7 +463,7 @@ void Writer::stroke_layer(const Stroke_layer& l)
     export_double("miterLimit", s->m_miter_limit, out_);
     export_enum("alignment", s_stroke_alignments, s->m_alignment, out_);
     export_enum("lineStyle3D", s_line_style_3D, s->m_line_style_3D, out_);
-    export_bool("patternFollowsStroke", s->m_pattern_follows_stroke, out_);
+    export_bool_of_true_default("patternFollowsStroke", s->m_pattern_follows_stroke, out_);
   }
   out_ += '}';
 }
@@ -549,7 +557,7 @@ bool Writer::marker_layer(const Marker_layer& l)
     symbol_member("symbol", m.m_symbol, Form::polygon);
     export_double("scaleX", m.m_scale_x, out_);
     export_double("depth3D", m.m_depth_3D, out_);
-    export_bool("veritcalOrientation3D", m.m_vertical_orientation_3D, out_);
+    export_bool_of_true_default("veritcalOrientation3D", m.m_vertical_orientation_3D, out_);
     break;
   }
   case Marker::marker_picture: {
@@ -560,7 +568,7 @@ bool Writer::marker_layer(const Marker_layer& l)
     export_string("url", m.m_url, out_);
     export_enum("textureFilter", s_texture_filter, m.m_texture_filter, out_);
     export_double("scaleX", m.m_scale_x, out_);
-    export_bool("invertBackfaceTexture", m.m_invert_backface_texture, out_);
+    export_bool_of_true_default("invertBackfaceTexture", m.m_invert_backface_texture, out_);
     export_color_substitutions(m.m_color_substitutions, out_);
     break;
   }

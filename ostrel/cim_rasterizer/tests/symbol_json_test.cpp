@@ -339,7 +339,8 @@ TEST(Symbol_JSON_writer, symbols_of_unset_kind_take_the_form_they_can_draw)
 }
 
 // A stroke without a pattern of its own is written with a solid pattern of
-// its colour; members at their neutral values are left out.
+// its colour; members at their neutral values are left out, but a flag that
+// reads as true when missing is written when false.
 TEST(Symbol_JSON_writer, point_symbol_of_one_stroke_byte_for_byte)
 {
   auto stroke =
@@ -353,7 +354,8 @@ TEST(Symbol_JSON_writer, point_symbol_of_one_stroke_byte_for_byte)
       written(symbol),
       "{\"type\":\"CIMPointSymbol\",\"symbolLayers\":[{\"type\":\"CIMFilledStroke\",\"pattern\":"
       "{\"type\":\"CIMSolidPattern\",\"color\":[255,0,0,255]},\"capStyle\":\"Round\",\"joinStyle\":"
-      "\"Miter\",\"miterLimit\":10,\"alignment\":\"Center\",\"lineStyle3D\":\"Tube\"}]}");
+      "\"Miter\",\"miterLimit\":10,\"alignment\":\"Center\",\"lineStyle3D\":\"Tube\","
+      "\"patternFollowsStroke\":false}]}");
 }
 
 TEST(Symbol_JSON_writer, omissions)
