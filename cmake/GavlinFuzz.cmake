@@ -3,7 +3,8 @@
 #
 #   gavlin_fuzz_targets(<prefix> SOURCES ... INCLUDES ... SECONDS <n>
 #                       TARGETS <harness>... [SEEDS_<harness> seed...]...
-#                       [ARCHIVE <name>] [LIBRARIES_MARKER <text>])
+#                       [ARCHIVE <name>] [LIBRARIES_MARKER <text>]
+#                       [LIBRARIES library...])
 #       <prefix>_fuzz_build (the CTest fixture <prefix>_fuzz) compiles the
 #       SOURCES with coverage and links each tests/fuzz/*_fuzz.cc of the
 #       module into <build folder>/fuzz/<harness>; each harness of TARGETS
@@ -16,7 +17,10 @@
 #       would take longer than every fuzz run together. ARCHIVE puts the
 #       objects in an archive first, so that a harness links only what it
 #       reaches; with LIBRARIES_MARKER only a harness whose text holds it
-#       gets the engines' archives. Nothing is added unless the build has
+#       gets the engines' archives. LIBRARIES (archives or linker
+#       arguments of the sanitizer build, such as the platform stand-ins and
+#       SQLite) come before the engines' archives, for a module whose code
+#       under test reaches further than the engines. Nothing is added unless the build has
 #       tests, sanitizers and clang++.
 find_program(GAVLIN_CLANGXX clang++)
 set(GAVLIN_FUZZ_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/fuzz_target.sh)
@@ -30,7 +34,7 @@ function(gavlin_fuzz_targets prefix)
     endif()
   endforeach()
   cmake_parse_arguments(PARSE_ARGV 1 FUZZ "" "SECONDS;ARCHIVE;LIBRARIES_MARKER"
-                        "SOURCES;INCLUDES;TARGETS;${seed_keywords}")
+                        "SOURCES;INCLUDES;TARGETS;LIBRARIES;${seed_keywords}")
   if(NOT (GAVLIN_BUILD_TESTS AND GAVLIN_SANITIZE AND GAVLIN_CLANGXX))
     return()
   endif()
@@ -52,7 +56,7 @@ function(gavlin_fuzz_targets prefix)
   add_test(NAME ${prefix}_fuzz_build
     COMMAND ${GAVLIN_FUZZ_SCRIPT} build ${out} ${PROJECT_SOURCE_DIR}
             ${CMAKE_CURRENT_SOURCE_DIR}/tests/fuzz ${options} --
-            $<TARGET_FILE:ostrel_geometry> $<TARGET_FILE:projection_engine> $<TARGET_FILE:ostrel_common>
+            ${FUZZ_LIBRARIES} $<TARGET_FILE:ostrel_geometry> $<TARGET_FILE:projection_engine> $<TARGET_FILE:ostrel_common>
             "$<TARGET_PROPERTY:projection_engine,INTERFACE_LINK_OPTIONS>" ${EXPAT_LIBRARIES} -ldl -lm
     COMMAND_EXPAND_LISTS)
   set_tests_properties(${prefix}_fuzz_build PROPERTIES FIXTURES_SETUP ${prefix}_fuzz LABELS fuzz)
