@@ -152,12 +152,18 @@ void search(const rule::Symbol_dictionary& dictionary)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-  static const std::string folder = [] {
-    rule::Symbol_dictionary::register_rule_engine("mil2525c", plugin::Mil2525c_rule_engine::create);
-    const std::string made = "dictionary_fuzz_" + std::to_string(getpid()) + "/";
-    mkdir(made.c_str(), 0700);
-    return made;
-  }();
+  // A folder of this run's own, removed when the run ends.
+  static const struct Folder {
+    Folder() : path("dictionary_fuzz_" + std::to_string(getpid()) + "/")
+    {
+      rule::Symbol_dictionary::register_rule_engine("mil2525c",
+                                                    plugin::Mil2525c_rule_engine::create);
+      mkdir(path.c_str(), 0700);
+    }
+    ~Folder() { rmdir(path.c_str()); }
+    std::string path;
+  } run_folder;
+  const std::string& folder = run_folder.path;
   const std::string path = folder + "mil2525c.dat";
   if (!write_dictionary(path, std::string(reinterpret_cast<const char*>(data), size)))
     return 0;
