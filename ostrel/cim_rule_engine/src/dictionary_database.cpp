@@ -87,6 +87,12 @@ bool Dictionary_database::open(const std::string& path)
     return false;
   if (sqlite3_open_v2(path.c_str(), &connection_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
     close(); // SQLite may hand back a connection even when the open fails
+  // A dictionary's tables are tables. A file from outside could put a view
+  // in the place of one, and a recursive view runs without end under every
+  // statement that reads it: a statement over a view fails to prepare.
+  if (connection_ &&
+      sqlite3_db_config(connection_, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr) != SQLITE_OK)
+    close();
   return connection_ != nullptr;
 }
 

@@ -1,8 +1,10 @@
 // The dictionary file's connection over a generated dictionary: opening
 // read-only and once, closing with cached statements, the statement cache
 // per text, the run operations' edge cases, column names without reading
-// a row, binding by name, and texts that carry a second statement.
+// a row, binding by name, texts that carry a second statement, and files
+// whose tables are views.
 #include "cim_rule_engine/dictionary_database.h"
+#include "cim_rule_engine/dictionary_search.h"
 
 #include "generated_dictionary.h"
 
@@ -206,6 +208,47 @@ TEST_F(Dictionary_database_test, a_text_never_runs_as_two_statements)
     SCOPED_TRACE(c.sql);
     for (const bool cache : {true, false})
       EXPECT_EQ(static_cast<bool>(database_.prepare_statement(c.sql, cache)), c.prepares);
+  }
+}
+
+// Writes a file from SQL, as a damaged or hostile dictionary would be made.
+void write_file(const std::string& path, const char* sql)
+{
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  sqlite3_close(db);
+}
+
+// The symbol table as a view over a recursive query: the first one ends,
+// the second never does, and a search or a count over it would run (and
+// grow its results) for good. Views are refused, so every read answers
+// empty; the file's real tables still read.
+TEST_F(Dictionary_database_test, views_in_place_of_tables_are_refused)
+{
+  const std::string tables = "CREATE TABLE DatabaseVersion (Version TEXT);"
+                             "INSERT INTO DatabaseVersion VALUES ('7');"
+                             "CREATE VIEW ITEMS AS WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL "
+                             "SELECT x + 1 FROM c ";
+  const std::string columns = ") SELECT x AS ID, 'n' || x AS NAME, 'k' AS Key, 'c' AS CATEGORY, "
+                              "1 AS CLASS, 't;u' AS TAGS, '{}' AS CONTENT FROM c;";
+  for (const std::string bound : {"LIMIT 3", ""}) {
+    SCOPED_TRACE(bound.empty() ? "an endless view" : "an ending view");
+    const std::string path = scratch_.path(bound.empty() ? "endless.dat" : "ending.dat");
+    const std::string sql = tables + bound + columns;
+    write_file(path, sql.c_str());
+    auto provider = std::make_shared<rule::Dictionary_data_provider>();
+    ASSERT_TRUE(provider->set_database_source(path));
+    EXPECT_EQ(provider->database_version(), "7");
+    rule::Dictionary_search search(provider);
+    std::vector<std::string> names{"left over"};
+    search.search("", names);
+    // Stops at the ending view when views are read, before the endless one.
+    ASSERT_TRUE(names.empty());
+    EXPECT_TRUE(search.all_available_keywords().empty());
+    EXPECT_TRUE(search.available_keywords(0, 10).empty());
+    EXPECT_EQ(provider->get_field_for_symbol("k", "Key", "NAME"), "");
+    EXPECT_TRUE(provider->custom_query("SELECT count(*) FROM ITEMS", {}).empty());
   }
 }
 
