@@ -30,6 +30,16 @@ namespace {
 constexpr double projected_step_metres = 100000.0;
 constexpr double degenerate_factor = 4.0;
 constexpr double elongation_limit = 20.0;
+// The most vertices the densification of an elongated polygon adds. Its
+// step, the shorter side, grows the vertex count with the side ratio, which
+// outside input sets freely (a ratio of 10^9 asks for billions of vertices);
+// the step is widened to the ring length over this budget where the shorter
+// side would add more. 2^19 leaves every polygon whose rings are up to
+// 2^19 shorter sides long (a band or a sliver of side ratio up to about
+// 2.5 * 10^5) with the shorter side as step, so its vertices and bits are
+// the same as they always were, and keeps the densified rings to a few
+// megabytes.
+constexpr double densify_vertex_budget = 524288.0;
 
 int pole_location_bits(const Spatial_reference_impl& sr)
 {
@@ -127,8 +137,14 @@ std::shared_ptr<Multi_path> OperatorProjectCursor::ProjectPolyPath(const Multi_p
         g->set_empty();
         return g;
       }
-      if (std::max(x.w, x.h) / shorter > elongation_limit)
-        g = densify(g, shorter);
+      if (std::max(x.w, x.h) / shorter > elongation_limit) {
+        // A length that overflows keeps the shorter side, and with it the
+        // refusal of a count past what a geometry holds.
+        const double length = g->calculate_length_2D();
+        const double step =
+            std::isfinite(length) ? std::max(shorter, length / densify_vertex_budget) : shorter;
+        g = densify(g, step);
+      }
     }
     Projection_utils::PE_proj_to_geog_center(*in_, in_cm, *g);
     pole_mode = in_pole_bits & ring_pole_bits;

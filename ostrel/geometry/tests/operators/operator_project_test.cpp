@@ -15,6 +15,7 @@
 #include "geometry/spatial_reference.h"
 #include "geometry/unit.h"
 #include "operators/operator_project_local.h"
+#include "../address_space_limit.h"
 #include "../csv_fixture.h"
 #include "../thrown_message.h"
 
@@ -22,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <vector>
@@ -619,4 +621,70 @@ TEST(Operator_project, polylines_leaving_a_projected_valid_area_are_cut_to_it)
   cut->query_envelope(env);
   EXPECT_LE(env.xmax, 60.0 + 1e-6) << "nothing beyond the zone's eastern limit";
   EXPECT_GT(env.xmax, 20.0);
+}
+
+// Outside input sets the side ratio of a polygon freely; densifying by the
+// shorter side alone once asked for billions of vertices. Below the budget
+// the step stays the shorter side (the first sliver keeps its 400,002
+// vertices); above it, the vertex count stays bounded and the ring keeps its
+// shape: its envelope matches that of a wider or shorter twin, whose
+// densification is within the budget, and it comes out as one ring of the
+// same orientation as the twin. The last pair is folded into the world's
+// width first, which leaves it a band millions of times taller than wide.
+TEST(Operator_project, thin_projected_polygons_densify_within_a_vertex_budget)
+{
+  auto utm = transformation(32633, 3857);
+  auto mercator = transformation_with(3857, 4326, false, false);
+  struct Row {
+    const char* what;
+    PT t;
+    std::vector<Point_2D> thin, twin;
+    int exact_count;
+  };
+  const double huge = 1e14, large = 1e12;
+  const std::vector<Row> rows = {
+      {"east sliver below the budget",
+       utm,
+       {Point_2D(500, 0), Point_2D(1000000, 5), Point_2D(0, 5)},
+       {},
+       400002},
+      {"east sliver past the budget",
+       utm,
+       {Point_2D(500, 0), Point_2D(5500615, 5), Point_2D(0, 5)},
+       {Point_2D(50000, 0), Point_2D(5500615, 500), Point_2D(0, 500)},
+       0},
+      {"north sliver past the zone",
+       utm,
+       {Point_2D(0, 0), Point_2D(5, 5500000000), Point_2D(5, 555501)},
+       {Point_2D(0, 0), Point_2D(500, 5500000000), Point_2D(500, 555501)},
+       0},
+      {"band folded into the world",
+       mercator,
+       {Point_2D(-huge, 0), Point_2D(-huge, huge), Point_2D(huge, huge), Point_2D(huge, 0)},
+       {Point_2D(-large, 0), Point_2D(-large, large), Point_2D(large, large), Point_2D(large, 0)},
+       0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    EXPECT_EXIT(
+        exit_under_address_space_limit([&] {
+          auto thin = ring(row.thin);
+          auto r = std::static_pointer_cast<Polygon>(op()->execute(thin, row.t, nullptr));
+          if (row.exact_count != 0)
+            return r->get_point_count() == row.exact_count ? 0 : 1;
+          if (r->get_point_count() > 600000 || r->get_path_count() != 1)
+            return 2;
+          auto w = std::static_pointer_cast<Polygon>(op()->execute(ring(row.twin), row.t, nullptr));
+          if ((r->calculate_area_2D() > 0) != (w->calculate_area_2D() > 0))
+            return 3;
+          Envelope_2D a, b;
+          r->query_envelope(a);
+          w->query_envelope(b);
+          const double tol = 1e-3 * std::max(b.get_width(), b.get_height());
+          const bool near = std::fabs(a.xmin - b.xmin) < tol && std::fabs(a.ymin - b.ymin) < tol &&
+                            std::fabs(a.xmax - b.xmax) < tol && std::fabs(a.ymax - b.ymax) < tol;
+          return near ? 0 : 4;
+        }),
+        testing::ExitedWithCode(0), "");
+  }
 }
