@@ -156,7 +156,8 @@ const Byte* VMS_decode_varINT64(const Byte* p, const Byte* end, std::int64_t* va
     shift += 7;
   }
   // Negated as unsigned: a blob may hold the magnitude 2^63, whose signed
-  // negation overflows; it reads as the least value, like the wrap below.
+  // negation overflows; it reads as the least value, like the wrap of
+  // the differences in walk_positions_ above.
   *value = static_cast<std::int64_t>(negative ? 0 - magnitude : magnitude);
   return p;
 }
@@ -245,9 +246,11 @@ int db_compressed_blob_is_valid(const void* blob, int length)
       p = VMS_decode_varINT64(p, end, &entry);
       if (entry < least)
         return 0;
-      sum += entry;
-      if (sum >= h.point_count)
+      // Compared before adding: a table entry may be near the largest
+      // integer, and the parts must leave room for the points anyway.
+      if (entry >= h.point_count - sum)
         return 0;
+      sum += entry;
     }
   }
   const int code = h.shape_type;

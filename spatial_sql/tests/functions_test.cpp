@@ -42,6 +42,16 @@ TEST(Spatial_sql_functions, accessors_of_compressed_blobs)
   // A vertex at the least grid integer a blob can hold.
   Compressed least;
   least.positions = {{std::numeric_limits<std::int64_t>::min(), 7}};
+  // Six points in parts of the given sizes.
+  const auto parts = [](std::vector<std::int64_t> table) {
+    Compressed c;
+    c.entity_byte = 0x42;
+    c.shape_type = 9;
+    c.positions = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}};
+    c.with_part_table = true;
+    c.part_table = std::move(table);
+    return c.bytes();
+  };
   const struct {
     const char* sql;
     std::vector<Bytes> blobs;
@@ -60,6 +70,8 @@ TEST(Spatial_sql_functions, accessors_of_compressed_blobs)
       {"SELECT ST_IsValid(?)", {compressed_point()}, "1"},
       {"SELECT ST_IsValid(?)", {compressed_point(2)}, "0"},
       {"SELECT ST_IsValid(?)", {polygon.bytes()}, "1"},
+      // Parts that hold more points than the integers can count.
+      {"SELECT ST_IsValid(?)", {parts({3, std::numeric_limits<std::int64_t>::max()})}, "0"},
       {"SELECT ST_MinX(?)", {compressed_point()}, "-99.5"},
       {"SELECT ST_MaxY(?)", {compressed_point()}, "-199.3"},
       {"SELECT ST_MinX(?)", {empty18}, "NULL"},

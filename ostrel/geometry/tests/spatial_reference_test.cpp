@@ -85,6 +85,11 @@ TEST(Spatial_reference, TextsWithUnusableUnitFactorsAreRefused)
     EXPECT_TRUE(std::isfinite(scaled->get_tolerance(Vertex_description::enum_xy)));
   }
   EXPECT_EQ(thrown_message([&] { Spatial_reference::create(inner_angular); }), "unknown wkt");
+  // A keyword and a bracket inside a name are no VERTCS element.
+  std::string named = geographic;
+  named.replace(named.find('"') + 1, named.find('"', named.find('"') + 1) - named.find('"') - 1,
+                "GCS vertcs (test)");
+  EXPECT_FALSE(Spatial_reference::create(named)->has_vertical_coordinate_system());
   // Nor is a vertical system that does not read taken as absent.
   for (const char* factor : {"1e400", "0", "-2"}) {
     SCOPED_TRACE(factor);

@@ -42,10 +42,11 @@ typedef struct pe_wkt_tokens_s {
 PE_EXTERN_C_BEGIN
 
 int pe_objstring_to_tokens(pe_wkt_tokens_t *list, const char *text, const char *keyword);
-/* 1 when text holds a keyword element (the keyword followed by a bracket),
-   whether or not the element reads: tells a reader's failure on the element
-   from the text's having none. */
-int pe_wkt_holds_element(const char *text, const char *keyword);
+/* The first keyword element of text (the keyword followed by a bracket,
+   outside quoted names), whether or not it reads, or NULL: tells a reader's
+   failure on the element from the text's having none, and an element from a
+   mere mention of its keyword. */
+const char *pe_wkt_holds_element(const char *text, const char *keyword);
 char *pe_wkt_header(char *out, const char *keyword, const char *name);
 
 PE_EXTERN_C_END

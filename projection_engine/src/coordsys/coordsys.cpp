@@ -108,7 +108,8 @@ void *pe_coordsys_from_string_auth_errext(const char *text, const char *auth, pe
   void *r = nullptr;
   if (pe_impl::common_read_start(text, PE_TYPE_COORDSYS, auth, err, "pe_coordsys_from_string_errext", r))
     return r;
-  if (pe_strstr_ci(text, "projcs")) return pe_projcs_from_string_auth_errext(text, auth, err);
+  // By the element, not a mention: a GEOGCS may name "projcs" anywhere.
+  if (pe_wkt_holds_element(text, "projcs")) return pe_projcs_from_string_auth_errext(text, auth, err);
   return pe_geogcs_from_string_auth_errext(text, auth, err);
 }
 void *pe_coordsys_from_string_errext(const char *text, pe_errext_t *err) {

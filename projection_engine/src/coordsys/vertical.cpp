@@ -451,24 +451,24 @@ pe_hvcoordsys_t *pe_hvcoordsys_from_wkt_errext(const char *text, const char *aut
     return static_cast<pe_hvcoordsys_t *>(pe_impl::read_wkt(text, auth, err, "hvcoordsys", "COMPD_CS",
                                                             pe_impl::Second_keyword::on_not_found, fn,
                                                             hvcoordsys_tokens_thunk));
+  // Each part is read from its element, not from a mention of its keyword:
+  // a name or an authority may say "projcs" in a text whose horizontal
+  // system is a GEOGCS.
   void *horizontal = nullptr;
-  bool horizontal_unread = false;
-  if (const char *p = pe_strstr_ci(text, "projcs")) {
+  const char *p = pe_wkt_holds_element(text, "projcs");
+  const char *g = p ? nullptr : pe_wkt_holds_element(text, "geogcs");
+  if (p)
     horizontal = pe_projcs_from_string_auth_errext(p, auth, err);
-    horizontal_unread = !horizontal && pe_wkt_holds_element(p, "projcs");
-  } else if (const char *g = pe_strstr_ci(text, "geogcs")) {
+  else if (g)
     horizontal = pe_geogcs_from_string_auth_errext(g, auth, err);
-    horizontal_unread = !horizontal && pe_wkt_holds_element(g, "geogcs");
-  }
+  const bool horizontal_unread = !horizontal && (p || g);
   // The vertical reader clears the record: the horizontal failure is kept.
   pe_errext_t horizontal_err{};
   if (horizontal_unread && err) horizontal_err = *err;
   pe_vertcs_t *vertical = nullptr;
-  bool vertical_unread = false;
-  if (const char *v = pe_strstr_ci(text, "vertcs")) {
-    vertical = pe_vertcs_from_string_auth_errext(v, auth, err);
-    vertical_unread = !vertical && pe_wkt_holds_element(v, "vertcs");
-  }
+  const char *v = pe_wkt_holds_element(text, "vertcs");
+  if (v) vertical = pe_vertcs_from_string_auth_errext(v, auth, err);
+  const bool vertical_unread = !vertical && v;
   if (!horizontal && !vertical) {
     pe_err_set(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_TEXT,
                PE_ERR_MISSING_BOTH_COORDSYS_AND_VERTCS_IN_WKT_STRING, fn);

@@ -86,29 +86,6 @@ const char *skip_space(const char *t) {
   return t;
 }
 
-// True when the text begins with a PROJCS (or GEOGCS) element whose own name
-// mentions "vertcs": such a text is one projected (geographic) system, not
-// an unnamed combined system, when it holds no VERTCS element of its own.
-bool has_vertcs_element(const char *text) {
-  // The quotes before each match are counted on from the previous match, so
-  // that a text naming the keyword many times is read in linear time.
-  int quotes = 0;
-  const char *counted = text;
-  for (const char *from = text; (from = pe_strstr_ci(from, "vertcs"));) {
-    // A VERTCS element is the keyword followed by a bracket, outside quotes.
-    for (; counted < from; ++counted)
-      if (*counted == '"') ++quotes;
-    const char *p = from;
-    while (*p && (std::isalpha(static_cast<unsigned char>(*p)) || *p == '_' || *p == '-' ||
-                  std::isspace(static_cast<unsigned char>(*p))))
-      ++p;
-    if (quotes % 2 == 0 && (*p == '[' || *p == '(')) return true;
-    from = *p ? p : from + 1;
-    if (!*p) break;
-  }
-  return false;
-}
-
 }  // namespace
 
 extern "C" {
@@ -121,7 +98,9 @@ void *pe_object_from_wkt_errext(const char *text, const char *auth, pe_errext_t 
   if (pe_strncmp_ci2(p, "VERTTRAN") == 0) return pe_verttran_from_string_auth_errext(p, auth, err);
   if (pe_strncmp_ci2(p, "HVCOORDSYS") == 0 || pe_strncmp_ci2(p, "COMPD_CS") == 0)
     return pe_hvcoordsys_from_string_auth_errext(p, auth, err);
-  if ((pe_strstr_ci(p, "projcs") || pe_strstr_ci(p, "geogcs")) && has_vertcs_element(p))
+  // A PROJCS (or GEOGCS) whose own name mentions "vertcs" is one system, not
+  // an unnamed combined one: only a VERTCS element makes it combined.
+  if ((pe_strstr_ci(p, "projcs") || pe_strstr_ci(p, "geogcs")) && pe_wkt_holds_element(p, "vertcs"))
     return pe_hvcoordsys_from_string_auth_errext(p, auth, err);
   for (const Keyword &k : late_keywords)
     if (pe_strncmp_ci2(p, k.keyword) == 0) return k.read(p, auth, err);

@@ -37,15 +37,23 @@ int fail_arg_d(pe_wkt_tokens_t *l, int severity, int number, int arg) {
   return -1;
 }
 
-const char *find_element(const char *text, const char *keyword) {
-  const char *from = text;
-  for (;;) {
+// The first keyword followed (after letters and separators) by a bracket.
+// Outside quotes only, when asked: a name may hold a keyword and a bracket
+// ("GCS vertcs (test)"). The quotes are counted on from the previous match,
+// so that a text naming the keyword many times is searched in linear time;
+// a doubled quote counts twice and keeps the parity.
+const char *find_element(const char *text, const char *keyword, bool outside_quotes) {
+  int quotes = 0;
+  const char *counted = text;
+  for (const char *from = text;;) {
     const char *pos = pe_strstr_ci(from, keyword);
     if (!pos) return nullptr;
+    for (; counted < pos; ++counted)
+      if (*counted == '"') ++quotes;
     const char *p = pos;
     while (*p && (letter(*p) || ws(*p) || *p == '_' || *p == '-')) ++p;
     if (!*p) return nullptr;
-    if (*p == '[' || *p == '(') return pos;
+    if ((*p == '[' || *p == '(') && (!outside_quotes || quotes % 2 == 0)) return pos;
     from = p;
   }
 }
@@ -63,7 +71,7 @@ extern "C" int pe_objstring_to_tokens(pe_wkt_tokens_t *l, const char *text, cons
 
   const char *p = text;
   if (keyword && *keyword) {
-    p = find_element(text, keyword);
+    p = find_element(text, keyword, false);
     if (!p) return fail_arg_s(l, 466, keyword);
   }
   while (*p && ws(*p)) ++p;
@@ -200,8 +208,6 @@ extern "C" int pe_objstring_to_tokens(pe_wkt_tokens_t *l, const char *text, cons
   return 0;
 }
 
-extern "C" int pe_wkt_holds_element(const char *text, const char *keyword) {
-  pe_wkt_tokens_t tokens;
-  return pe_objstring_to_tokens(&tokens, text, keyword) == 0 ||
-         tokens.number != PE_ERR_OBJECT_TYPE_KEYWORD_NOT_FOUND_IN_WKT_STRING;
+extern "C" const char *pe_wkt_holds_element(const char *text, const char *keyword) {
+  return text && keyword && *keyword ? find_element(text, keyword, true) : nullptr;
 }

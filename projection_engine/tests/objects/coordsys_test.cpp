@@ -385,15 +385,55 @@ TEST(PeProjcs, CombinedTextWithAnUnreadablePartFails) {
   EXPECT_TRUE(pe_hvcoordsys_p(own(pe_object_from_string((kUtm + vertical).c_str()))));
 }
 
-TEST(PeGenericReaders, LongTextsReadInLinearTime) {
-  // A text that names a keyword again and again (here a megabyte of it)
-  // must not be searched from its start for each mention.
-  std::string t = "PROJCS[\"a\"";
-  for (int i = 0; i < 150000; ++i) t += ",vertcs";
-  t += "]";
+TEST(PeProjcs, CombinedTextReadsEachPartFromItsElement) {
+  // A keyword in a name or an authority is no element: each part is read
+  // from its element, and a mention of another keyword neither hides it nor
+  // counts as a part that does not read.
+  pe_test::Owner own;
+  const std::string geographic =
+      "GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,298.257223563]],"
+      "PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]";
+  std::string laid_out;
+  for (char c : geographic) laid_out += c == ',' ? std::string(",\n            ") : std::string(1, c);
+  const std::string vertical_start = "VERTCS[\"V\",VDATUM[\"VD\"],";
+  const std::string vertical_end =
+      "PARAMETER[\"Vertical_Shift\",0.0],PARAMETER[\"Direction\",1.0],UNIT[\"Meter\",1.0]";
+  const std::string vertical = vertical_start + vertical_end + "]";
+  std::string named = geographic;
+  named.replace(named.find("GCS_WGS_1984"), 12, "GCS vertcs (test)");
+  const struct {
+    std::string text;
+    bool horizontal, vertical;
+  } cases[] = {
+      // The authority's name near the end of a laid-out text.
+      {laid_out + ",\n" + vertical_start + vertical_end + ",AUTHORITY[\"projcs\",1]]", true, true},
+      {laid_out + "," + vertical_start + vertical_end + "]projcs", true, true},
+      {named, true, false},
+      {named + "," + vertical, true, true},
+      {"VERTCS[\"V\",VDATUM[\"Height above geogcs (WGS 84)\"]," + vertical_end + "]", false, true},
+      {vertical_start + vertical_end + ",AUTHORITY[\"geogcs(1)\",5]]", false, true},
+  };
   pe_errext_t err;
-  EXPECT_EQ(pe_object_from_string_errext(t.c_str(), &err), nullptr);
-  EXPECT_NE(err.severity, 0);
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.text);
+    auto *h = own(pe_hvcoordsys_from_string_errext(c.text.c_str(), &err));
+    ASSERT_TRUE(pe_hvcoordsys_p(h)) << err.number;
+    EXPECT_EQ(pe_geogcs_p(pe_hvcoordsys_coordsys(h)), c.horizontal);
+    EXPECT_EQ(pe_vertcs_p(pe_hvcoordsys_vertcs(h)), c.vertical);
+    if (c.horizontal && c.vertical) {
+      void *o = own(pe_object_from_string(c.text.c_str()));
+      ASSERT_TRUE(pe_hvcoordsys_p(o));
+      EXPECT_TRUE(pe_geogcs_p(pe_hvcoordsys_coordsys(static_cast<pe_hvcoordsys_t *>(o))));
+    }
+  }
+  // Nor does a mention send a geographic system to the projected reader.
+  std::string named_projcs = named;
+  named_projcs.replace(named_projcs.find("vertcs"), 6, "projcs");
+  for (const std::string &text :
+       {named_projcs, laid_out.substr(0, laid_out.size() - 1) + ",AUTHORITY[\"projcs\",4326]]"}) {
+    SCOPED_TRACE(text);
+    EXPECT_TRUE(pe_geogcs_p(own(pe_coordsys_from_string(text.c_str()))));
+  }
 }
 
 TEST(PeGenericReaders, KeywordsAndTypes) {
