@@ -4,6 +4,7 @@
 #include "qt_api/internal/gp_job_resource_impl.h"
 
 #include "qt_api/geometry_engine.h"
+#include "qt_api/internal/json_walk.h"
 #include "qt_api/json_conversion.h"
 
 #include "common/json_exception.h"
@@ -84,7 +85,8 @@ QList<GPJobParameter> read_job_parameters(const std::string& text)
     entry.setParamName(QString::fromStdString(parser.current_string()));
     const auto value = parser.next_token();
     if (value == JSON_iterator::start_object) {
-      if (parser.next_token() == JSON_iterator::field_name && parser.current_string() == "paramUrl") {
+      if (parser.next_token() == JSON_iterator::field_name &&
+          without_byte_order_mark(parser.current_string()) == "paramUrl") {
         parser.next_token();
         entry.setParamURL(QString::fromStdString(parser.current_string()));
         list.append(entry);

@@ -3,6 +3,8 @@
 // to text and reading it again) keeps the cost linear in the nesting depth.
 #include "qt_api/json_conversion.h"
 
+#include "qt_api/internal/json_walk.h"
+
 #include "common/json_parser.h"
 
 #include <QDateTime>
@@ -709,7 +711,7 @@ bool utf8_member_to_variant(QVariant& value, std::string json, const QString& na
     for (;;) {
       if (parser.next_token() != JSON_iterator::field_name)
         return found;
-      const bool wanted = parser.current_string() == key;
+      const bool wanted = without_byte_order_mark(parser.current_string()) == key;
       const JSON_iterator::JSON_token token = parser.next_token();
       if (wanted) {
         QVariant read;

@@ -97,6 +97,11 @@ TEST(Service_error, only_a_top_level_error_object_counts)
       {R"({"error":{"code":5)", -1},
       {R"([{"error":{"code":5}}])", -1},
       {"", -1},
+      // A name's byte order mark is not part of it, as a variant reader
+      // reads the name.
+      {"{\"\xEF\xBB\xBF"
+       "error\":{\"code\":7}}",
+       7},
   };
   for (const Case& c : cases) {
     ServiceError error;
@@ -118,6 +123,8 @@ TEST(Service_response, classifying_the_text_reads_as_the_whole_map_would)
       R"({"a":[1,2)",
       R"({"a":1,"error":{"code":498)",
       "",
+      "{\"\xEF\xBB\xBF"
+      "error\":{\"code\":498}}",
   };
   for (const char* text : texts) {
     QVariantMap map;

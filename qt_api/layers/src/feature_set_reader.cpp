@@ -10,6 +10,7 @@
 
 #include "qt_api/internal/attribute_conversion.h"
 #include "qt_api/internal/feature_impl.h"
+#include "qt_api/internal/json_walk.h"
 #include "qt_api/geometry_engine.h"
 #include "qt_api/json_conversion.h"
 #include "qt_api/spatial_reference_impl.h"
@@ -124,7 +125,7 @@ public:
     for (auto token = parser_.next_token(); token != JSON_parser::end_object; token = parser_.next_token()) {
       expect_name(token);
       ++members_;
-      const std::string key = parser_.current_string();
+      const std::string key(without_byte_order_mark(parser_.current_string()));
       parser_.next_token();
       if (key == "features"sv) {
         if (!read_features())
@@ -213,7 +214,7 @@ private:
     QVariant symbol;
     for (auto token = parser_.current_token(); token != JSON_parser::end_object; token = parser_.next_token()) {
       expect_name(token);
-      const std::string key = parser_.current_string();
+      const std::string key(without_byte_order_mark(parser_.current_string()));
       token = parser_.next_token();
       if (key == "attributes"sv) {
         // Anything but an object reads as no attributes.

@@ -19,6 +19,17 @@
 
 namespace Gavlin {
 
+// A member's name as the variant readers see it: their names are Qt texts,
+// which drop a byte order mark at their start, so a name read with the pull
+// parser matches theirs only without it.
+inline std::string_view without_byte_order_mark(std::string_view name)
+{
+  constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+  if (name.substr(0, byte_order_mark.size()) == byte_order_mark)
+    name.remove_prefix(byte_order_mark.size());
+  return name;
+}
+
 // The parser, over text in memory, has just read an object's start. For
 // each member, member(name) is called with the parser on the value's first
 // token and must leave it on the value's last; the name's view holds until
@@ -40,11 +51,7 @@ bool read_json_members(Wexo_ostrel::Common::JSON_parser& parser, Member&& member
       decoded = parser.current_string();
       name = decoded;
     }
-    // The variant readers' names are Qt texts, which drop a byte order
-    // mark at their start: a name read here must match as theirs does.
-    constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
-    if (name.substr(0, byte_order_mark.size()) == byte_order_mark)
-      name.remove_prefix(byte_order_mark.size());
+    name = without_byte_order_mark(name);
     parser.next_token();
     if (!member(name))
       return false;
