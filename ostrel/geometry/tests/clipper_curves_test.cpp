@@ -111,6 +111,18 @@ std::shared_ptr<Polygon> half_disk_and_square()
   return p;
 }
 
+// A triangle whose long side is a straight Bezier, its controls at the
+// thirds, cut by the extent's left and right sides: the piece between them
+// keeps a derivative whose leading terms are rounding noise.
+std::shared_ptr<Polygon> triangle_with_a_straight_bezier()
+{
+  const Point_2D a(-2, 4), b(8, 12);
+  const Cubic_bezier straight(a, a + (b - a) * (1.0 / 3), a + (b - a) * (2.0 / 3), b);
+  auto p = std::make_shared<Polygon>();
+  add_curved_ring(*p, {a, b, {8, 4}}, {&straight, nullptr, nullptr});
+  return p;
+}
+
 double circle_segment(double r, double d)
 {
   return r * r * std::acos(d / r) - d * std::sqrt(r * r - d * d);
@@ -156,6 +168,8 @@ TEST(Clipper_curves, curved_rings_are_cut_to_the_extent)
        2 * pi_value - circle_segment(2, 1.5), 2},
       {"arc with both ends on a side, beside a cut ring", half_disk_and_square(),
        Envelope_2D(0, -1, 3, 5), 2 * pi_value + 2, 1},
+      {"straight Bezier cut by the left and top sides", triangle_with_a_straight_bezier(),
+       Envelope_2D(2, 0, 7, 8), 19.6, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -225,6 +225,29 @@ TEST(Cubic_bezier, point_queries)
   EXPECT_NEAR(s.get_closest_coordinate(Point_2D(3, 0) + u1 * 0.5, true), 1.5, 1e-12);
 }
 
+// The piece the clip cuts from the straight curve (-2, 4) to (8, 12) between
+// x = 2 and x = 7. The rounding of its controls leaves its x derivative a
+// quadratic whose tiny leading terms still pass as non-zero, and whose root
+// comes out with an error bound covering the whole curve. Such a root marks
+// no turn: the curve stays one piece, with its chord's length, and a point on
+// it is found.
+TEST(Cubic_bezier, straight_curve_with_a_root_of_rounding_noise)
+{
+  const Cubic_bezier c(
+      Point_2D(2, 7.2000000000000002), Point_2D(3.6666666666666661, 8.5333333333333332),
+      Point_2D(5.3333333333333339, 9.8666666666666654), Point_2D(7, 11.199999999999999));
+  const std::vector<double>& s = Cubic_bezier::Helper::build_bezier_cache(c)->m_special_points;
+  ASSERT_GE(s.size(), 2u);
+  EXPECT_EQ(s.front(), 0.0);
+  EXPECT_EQ(s.back(), 1.0);
+  const double chord = std::sqrt(41.0);
+  EXPECT_NEAR(c.calculate_length_2D(), chord, 1e-12);
+  EXPECT_NEAR(c.t_to_length(0.5), chord / 2, 1e-12);
+  std::vector<double> params(1);
+  EXPECT_EQ(c.intersect_(c.get_coord_2D(0.5), &params, 1e-9), 1);
+  EXPECT_NEAR(params[0], 0.5, 1e-9);
+}
+
 namespace {
 
 // Live curves outside the curve cache (its keys are curves too).

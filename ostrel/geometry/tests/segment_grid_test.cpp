@@ -2,8 +2,9 @@
 // quadrilateral crosses there. A column or row it drops would let the
 // buffer's cleanup stand in a stretch by its chord with another edge close
 // by, so these cases check it against looking at every segment. Extents
-// too small for their area to be a double must still give a grid of
-// about one cell per segment.
+// too small for their area to be a double must still give a grid of a few
+// megabytes at most, not 2^30 cells: an extent 10^10 times wider than
+// high still fills a capped row of 32,768 cells for two segments.
 #include "overlay/segment_grid.h"
 
 #include "address_space_limit.h"

@@ -223,6 +223,12 @@ void Cubic_bezier::Helper::build_bezier_special_points_(const Cubic_bezier& c,
       group_size = 1;
     }
   }
+  // A root whose error bound spans the whole curve (on a straight curve the
+  // derivative's leading terms are rounding noise, and so is their root)
+  // joins both ends into one group. It places no turn: the curve is still
+  // one piece from 0 to 1, which every reader of the list walks.
+  if (m == 1)
+    m = 2;
   merged[0] = 0.0;
   merged[m - 1] = 1.0;
   out.reserve(static_cast<std::size_t>(m));

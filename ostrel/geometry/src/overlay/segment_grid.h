@@ -104,7 +104,10 @@ public:
     // inverse overflows: cells sized to tiny segments would then fill the
     // capped columns and rows, 2^30 of them. Such a grid takes its floor
     // from the sides' roots, which do not underflow, or else the cell of a
-    // degenerate extent.
+    // degenerate extent. Ordinary input never comes here: where the area is
+    // a usable double the floor keeps (w / cell) (h / cell) within n, so the
+    // grid has at most n + nx + ny <= n + 2^16 cells, far under the
+    // threshold, and keeps the cells it always had.
     if (static_cast<std::size_t>(m_nx) * m_ny > 16 * n + (1 << 17)) {
       const double width = xmax - m_xmin, height = ymax - m_ymin;
       cell =

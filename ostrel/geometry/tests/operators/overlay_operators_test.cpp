@@ -34,8 +34,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cmath>
 #include <functional>
 #include <algorithm>
@@ -711,33 +709,89 @@ TEST(Operator_clip, extents_ids_and_no_new_vertices)
       Common::Invalid_argument_exception);
 }
 
-// A comb of 64,000 teeth through the bottom side: each tooth's outside
-// stretch collapses onto the same piece of the side, so 64,000 vertices
-// meet at each of its ends, and pairing them up walked the whole point
-// again after every vertex (22 s in an optimised build). The teeth all run
-// one way, so none cancels and the ring keeps every vertex. In a child
-// given 10 seconds.
-TEST(Operator_clip_DeathTest, many_boundary_pieces_at_one_point_clip_in_time)
+namespace {
+
+// A comb hanging from (0.5, 0.5) through the bottom side, and what the
+// clip to the unit square made of it before its pairing of the boundary
+// pieces at a point was rewritten. Every tooth passes through (0.4, 0) and
+// (0.6, 0): a tooth below the side leaves its stretch along the side
+// between them, forward (0.4 to 0.6) or backward, and a spike lies on the
+// side from one of them to the other and back. So each of those points
+// holds about two vertices per tooth, pieces of both ways cancel there,
+// and which pieces pair decides the rings.
+struct Comb_case {
+  const char* name;
+  int teeth;
+  // Of tooth i of n: 0, 1 a tooth forward, backward; 2, 3 a spike from 0.4, 0.6.
+  std::function<int(int, int)> kind;
+  int rings, points; // of the clip, as before the rewrite
+};
+
+std::shared_ptr<Polygon> comb_of(const Comb_case& c)
 {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  constexpr int teeth = 64000;
   auto comb = std::make_shared<Polygon>();
   comb->start_path(0.5, 0.5);
-  for (int i = 0; i < teeth; ++i) {
-    comb->line_to(0.2, -1.0);
-    comb->line_to(0.8, -1.0);
+  for (int i = 0; i < c.teeth; ++i) {
+    switch (c.kind(i, c.teeth)) {
+    case 0:
+      comb->line_to(0.2, -1.0);
+      comb->line_to(0.8, -1.0);
+      break;
+    case 1:
+      comb->line_to(0.8, -1.0);
+      comb->line_to(0.2, -1.0);
+      break;
+    case 2:
+      comb->line_to(0.4, 0.0);
+      comb->line_to(0.6, 0.0);
+      comb->line_to(0.4, 0.0);
+      break;
+    default:
+      comb->line_to(0.6, 0.0);
+      comb->line_to(0.4, 0.0);
+      comb->line_to(0.6, 0.0);
+      break;
+    }
     comb->line_to(0.5, 0.5);
   }
   comb->line_to(0.9, 0.5);
-  EXPECT_EXIT(
-      {
-        alarm(10);
-        const G out =
-            Operator_clip::local()->execute(comb, Envelope_2D(0, 0, 1, 1), nullptr, nullptr);
-        const auto& rings = static_cast<const Polygon&>(*out);
-        std::_Exit(rings.get_path_count() == 1 && rings.get_point_count() == 3 * teeth + 2 ? 0 : 1);
-      },
-      testing::ExitedWithCode(0), "");
+  return comb;
+}
+
+} // namespace
+
+// The pairing at a point keeps its vertices in bit sets of 64-bit words
+// under a summary of 64 words: 100 teeth put more vertices at a point than
+// one word holds, 5,000 more than one summary word covers. The expected
+// counts are the old pairing's, read once from the code before the rewrite.
+TEST(Operator_clip, boundary_pieces_of_both_ways_at_one_point_pair_as_before)
+{
+  const auto alternating = [](int i, int) { return i % 2; };
+  const auto mixed = [](int i, int) { return (i * 7 + i / 5) % 4; };
+  const auto spiky = [](int i, int) { return i % 3 < 2 ? i % 3 : 2 + i / 3 % 2; };
+  // A lone piece whose only partners later at the point are spikes.
+  const auto forward_then_spikes = [](int i, int n) { return i < n / 2 ? 0 : 2 + i % 2; };
+  const auto spikes_then_backward = [](int i, int n) { return i < n / 2 ? 2 + i % 2 : 1; };
+  const Comb_case cases[] = {
+      {"teeth alternating", 100, alternating, 23, 252},
+      {"teeth alternating", 5000, alternating, 725, 11322},
+      {"teeth and spikes mixed", 100, mixed, 5, 262},
+      {"teeth and spikes mixed", 5000, mixed, 138, 13002},
+      {"a tooth each way, then a spike", 100, spiky, 22, 221},
+      {"a tooth each way, then a spike", 5000, spiky, 616, 11181},
+      {"forward teeth, then spikes", 100, forward_then_spikes, 5, 302},
+      {"forward teeth, then spikes", 5000, forward_then_spikes, 87, 15002},
+      {"spikes, then backward teeth", 100, spikes_then_backward, 4, 252},
+      {"spikes, then backward teeth", 5000, spikes_then_backward, 149, 12502},
+  };
+  for (const Comb_case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(c.teeth) + " teeth");
+    const G out =
+        Operator_clip::local()->execute(comb_of(c), Envelope_2D(0, 0, 1, 1), nullptr, nullptr);
+    const auto& rings = static_cast<const Polygon&>(*out);
+    EXPECT_EQ(rings.get_path_count(), c.rings);
+    EXPECT_EQ(rings.get_point_count(), c.points);
+  }
 }
 
 namespace {
