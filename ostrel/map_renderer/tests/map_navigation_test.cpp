@@ -480,9 +480,8 @@ TEST(Map_navigation, SettingsBeforeTheViewThatWouldHideTheMapAreDropped)
        [&](mr::Map& m) {
          m.set_minimum_scale(least);
          m.set_units_per_pixel(1);
-         m.set_map_anchor(100, 100);
        },
-       1, 100, 100},
+       1, 320, 240},
       {"a tiny maximum extent far out",
        [](mr::Map& m) {
          m.set_maximum_extent({1e300, 1e300, 1e300 * (1 + 1e-15), 2e300});

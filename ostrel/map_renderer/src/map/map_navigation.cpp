@@ -241,9 +241,10 @@ bool Map::initialize_layer_manager_()
     // come. The view is made from the extent instead, and the settings are
     // put back one at a time, each dropped when it would hide the map, as
     // a live view refuses it. The resolution and centre go first, together
-    // when they suit each other, since the limits clamp what they give.
-    // When the extent alone shows no area either, no view is made and
-    // nothing is dropped: the next extent is tried with every setting.
+    // when they suit each other (a centre and a resolution need no
+    // extent), since the limits clamp what they give. When no view shows
+    // an area, none is made and nothing is dropped: the next extent is
+    // tried with every setting.
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const float nan_f = std::numeric_limits<float>::quiet_NaN();
     const Point_2D nowhere(nan, nan);
@@ -264,6 +265,14 @@ bool Map::initialize_layer_manager_()
            map_anchor_ = nowhere;
            units_per_pixel_ = nan;
            scale_ = nan;
+         }},
+        {[&] {
+           map_anchor_ = anchor_before;
+           units_per_pixel_ = units_per_pixel_before;
+         },
+         [&] {
+           map_anchor_ = nowhere;
+           units_per_pixel_ = nan;
          }},
         {[&] { units_per_pixel_ = units_per_pixel_before; }, [&] { units_per_pixel_ = nan; }},
         {[&] { scale_ = scale; }, [&] { scale_ = nan; }},
@@ -294,11 +303,6 @@ bool Map::initialize_layer_manager_()
     for (const Setting& s : settings)
       s.unset();
     dp = view_if_shown();
-    if (!dp) {
-      for (const Setting& s : settings)
-        s.set();
-      return false;
-    }
     for (const Setting& s : settings) {
       const Point_2D anchor = map_anchor_;
       const double u = units_per_pixel_, sc = scale_;
@@ -312,6 +316,11 @@ bool Map::initialize_layer_manager_()
       map_anchor_ = anchor;
       units_per_pixel_ = u;
       scale_ = sc;
+    }
+    if (!dp) {
+      for (const Setting& s : settings)
+        s.set();
+      return false;
     }
   }
   layer_manager_->set_display_properties(dp);
