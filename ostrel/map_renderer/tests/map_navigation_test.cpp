@@ -243,11 +243,12 @@ TEST(Map_navigation, AnExtentRefusedBeforeTheViewLeavesNoCentre)
 
 // Finite inputs at the ends of a double. A change that leaves the window
 // showing some area of the map is made, clamped by the zoom-out limit where
-// there is one; one that would not is refused and the view stays: a box as
-// wide as a double shown at the limit but centred where a window's width
-// rounds away, a resolution so fine that the window's corners round to one
-// point, a pan or an anchor out there, or a resolution that overflows. Each
-// such view had a NaN visible extent before.
+// there is one; one that would not is refused, the view stays and so does
+// the setting it would have changed: a box as wide as a double shown at the
+// limit but centred where a window's width rounds away, a resolution so fine
+// that the window's corners round to one point, a pan or an anchor out
+// there, a resolution or a turn that overflows, or a limit that would pull
+// the view to one of these. Each such view had a NaN visible extent before.
 TEST(Map_navigation, ChangesThatWouldShowNoAreaOfTheMapAreRefused)
 {
   const double big = std::numeric_limits<double>::max();
@@ -256,72 +257,139 @@ TEST(Map_navigation, ChangesThatWouldShowNoAreaOfTheMapAreRefused)
   const float far = std::numeric_limits<float>::max();
   constexpr double limit = 1e7; // a minimum scale: the zoom-out limit
   const geo::Envelope_2D start(0, 0, 640, 480);
+  using Setting = std::function<double(mr::Map&)>;
+  const Setting no_setting = [](mr::Map&) { return 0.0; };
+  const Setting anchor_x = [](mr::Map& m) {
+    double x, y;
+    m.query_map_anchor(x, y);
+    return x;
+  };
+  const Setting display_x = [](mr::Map& m) {
+    float x, y;
+    m.query_display_anchor(x, y);
+    return static_cast<double>(x);
+  };
+  // What a void setter "returns": it has nothing to say, so only the view
+  // and the setting it would change tell whether it was made.
+  constexpr int void_setter = -1;
+  auto say = [](bool made) { return made ? 1 : 0; };
   const struct {
     const char* what;
-    double minimum_scale;
-    std::function<bool(mr::Map&)> change; // what the setter returns; false for void ones
-    bool kept;
+    std::function<void(mr::Map&)> prepare;
+    std::function<int(mr::Map&)> change; // 1 or 0 as the setter returns, or void_setter
+    Setting setting; // the setting the change would set, which stays when refused
+    bool kept;       // refused; false for the controls, clamped or turned
   } cases[] = {
-      {"extent (0 0 max 100)", limit,
+      {"extent (0 0 max 100)", [&](mr::Map& m) { m.set_minimum_scale(limit); },
        [&](mr::Map& m) {
-         return m.set_extent({0, 0, big, 100}), false;
+         return m.set_extent({0, 0, big, 100}), void_setter;
        },
+       no_setting, true},
+      {"extent (0 0 100 max)", [&](mr::Map& m) { m.set_minimum_scale(limit); },
+       [&](mr::Map& m) {
+         return m.set_extent({0, 0, 100, big}), void_setter;
+       },
+       no_setting, true},
+      {"extent (0 0 max/1e4 100)", [&](mr::Map& m) { m.set_minimum_scale(limit); },
+       [&](mr::Map& m) {
+         return m.set_extent({0, 0, big / 1e4, 100}), void_setter;
+       },
+       no_setting, true},
+      {"control: extent (-max -max max max) clamped",
+       [&](mr::Map& m) { m.set_minimum_scale(limit); },
+       [&](mr::Map& m) {
+         return m.set_extent({-big, -big, big, big}), void_setter;
+       },
+       no_setting, false},
+      {"extent (0 0 max 100), no limit", nullptr,
+       [&](mr::Map& m) {
+         return m.set_extent({0, 0, big, 100}), void_setter;
+       },
+       no_setting, true},
+      {"zoom by max", nullptr, [&](mr::Map& m) { return say(m.zoom(big)); }, no_setting, true},
+      {"zoom by max about a point", nullptr, [&](mr::Map& m) { return say(m.zoom(big, 3, 3)); },
+       no_setting, true},
+      {"zoom to max", nullptr, [&](mr::Map& m) { return say(m.zoom_to(big, 3, 3)); }, no_setting,
        true},
-      {"extent (0 0 100 max)", limit,
-       [&](mr::Map& m) {
-         return m.set_extent({0, 0, 100, big}), false;
-       },
+      {"zoom by a denormal", nullptr, [&](mr::Map& m) { return say(m.zoom(tiny)); }, no_setting,
        true},
-      {"extent (0 0 max/1e4 100)", limit,
-       [&](mr::Map& m) {
-         return m.set_extent({0, 0, big / 1e4, 100}), false;
-       },
+      {"zoom by a denormal about a point", nullptr,
+       [&](mr::Map& m) { return say(m.zoom(tiny, 3, 3)); }, no_setting, true},
+      {"zoom to a denormal", nullptr, [&](mr::Map& m) { return say(m.zoom_to(tiny, 3, 3)); },
+       no_setting, true},
+      {"control: zoom by a denormal to the limit", [&](mr::Map& m) { m.set_minimum_scale(limit); },
+       [&](mr::Map& m) { return say(m.zoom(tiny)); }, no_setting, false},
+      {"scale a denormal", nullptr, [&](mr::Map& m) { return say(m.set_scale(tiny)); }, no_setting,
        true},
-      {"extent (-max -max max max)", limit,
-       [&](mr::Map& m) {
-         return m.set_extent({-big, -big, big, big}), false;
-       },
+      {"scale a denormal about a point", nullptr,
+       [&](mr::Map& m) { return say(m.set_scale(tiny, 3, 3)); }, no_setting, true},
+      {"units per pixel a denormal", nullptr,
+       [&](mr::Map& m) { return say(m.set_units_per_pixel(tiny)); }, no_setting, true},
+      {"units per pixel max", nullptr, [&](mr::Map& m) { return say(m.set_units_per_pixel(big)); },
+       no_setting, true},
+      {"units per pixel max about a point", nullptr,
+       [&](mr::Map& m) { return say(m.set_units_per_pixel(big, 3, 3)); }, no_setting, true},
+      {"control: units per pixel max to the limit", [&](mr::Map& m) { m.set_minimum_scale(limit); },
+       [&](mr::Map& m) { return say(m.set_units_per_pixel(big)); }, no_setting, false},
+      {"control: scale max", nullptr, [&](mr::Map& m) { return say(m.set_scale(big)); }, no_setting,
        false},
-      {"extent (0 0 max 100), no limit", 0,
+      {"pan by the largest float", nullptr, [&](mr::Map& m) { return say(m.pan(far, far)); },
+       no_setting, true},
+      {"map anchor at max", nullptr,
+       [&](mr::Map& m) { return m.set_map_anchor(big, big), void_setter; }, anchor_x, true},
+      {"display anchor at NaN", nullptr,
+       [&](mr::Map& m) { return m.set_display_anchor(nan, nan), void_setter; }, display_x, true},
+      {"maximum extent far out", nullptr,
        [&](mr::Map& m) {
-         return m.set_extent({0, 0, big, 100}), false;
+         return say(m.set_maximum_extent({1e300, 1e300, 2e300, 2e300}));
        },
-       true},
-      {"zoom by max", 0, [&](mr::Map& m) { return m.zoom(big); }, true},
-      {"zoom by max about a point", 0, [&](mr::Map& m) { return m.zoom(big, 3, 3); }, true},
-      {"zoom to max", 0, [&](mr::Map& m) { return m.zoom_to(big, 3, 3); }, true},
-      {"zoom by a denormal", 0, [&](mr::Map& m) { return m.zoom(tiny); }, true},
-      {"zoom by a denormal about a point", 0, [&](mr::Map& m) { return m.zoom(tiny, 3, 3); }, true},
-      {"zoom to a denormal", 0, [&](mr::Map& m) { return m.zoom_to(tiny, 3, 3); }, true},
-      {"zoom by a denormal to the limit", limit, [&](mr::Map& m) { return m.zoom(tiny); }, false},
-      {"scale a denormal", 0, [&](mr::Map& m) { return m.set_scale(tiny); }, true},
-      {"scale a denormal about a point", 0, [&](mr::Map& m) { return m.set_scale(tiny, 3, 3); },
-       true},
-      {"units per pixel a denormal", 0, [&](mr::Map& m) { return m.set_units_per_pixel(tiny); },
-       true},
-      {"units per pixel max", 0, [&](mr::Map& m) { return m.set_units_per_pixel(big); }, true},
-      {"units per pixel max about a point", 0,
-       [&](mr::Map& m) { return m.set_units_per_pixel(big, 3, 3); }, true},
-      {"units per pixel max to the limit", limit,
-       [&](mr::Map& m) { return m.set_units_per_pixel(big); }, false},
-      {"scale max", 0, [&](mr::Map& m) { return m.set_scale(big); }, false},
-      {"pan by the largest float", 0, [&](mr::Map& m) { return m.pan(far, far); }, true},
-      {"map anchor at max", 0, [&](mr::Map& m) { return m.set_map_anchor(big, big), false; }, true},
-      {"display anchor at NaN", 0,
-       [&](mr::Map& m) { return m.set_display_anchor(nan, nan), false; }, true},
-      {"minimum units per pixel max", 0,
-       [&](mr::Map& m) { return m.set_minimum_units_per_pixel(big), false; }, true},
-      {"turned about a point", 0, [&](mr::Map& m) { return m.set_orientation(30, 3, 3), false; },
-       false},
+       [](mr::Map& m) { return m.maximum_units_per_pixel(); }, true},
+      {"minimum units per pixel max", nullptr,
+       [&](mr::Map& m) { return m.set_minimum_units_per_pixel(big), void_setter; },
+       [](mr::Map& m) { return m.minimum_units_per_pixel(); }, true},
+      {"maximum units per pixel a denormal", nullptr,
+       [&](mr::Map& m) { return m.set_maximum_units_per_pixel(tiny), void_setter; },
+       [](mr::Map& m) { return m.maximum_units_per_pixel(); }, true},
+      {"minimum scale the least normal", nullptr,
+       [&](mr::Map& m) {
+         return m.set_minimum_scale(std::numeric_limits<double>::min()), void_setter;
+       },
+       [](mr::Map& m) { return m.minimum_scale(); }, true},
+      // A coarse view near the largest double: the zoom-in limit would
+      // pull its resolution up until the window's edge overflows.
+      {"maximum scale max beside an anchor near max",
+       [&](mr::Map& m) {
+         m.set_units_per_pixel(1e300);
+         m.set_map_anchor(1.7e308, 0);
+       },
+       [&](mr::Map& m) { return m.set_maximum_scale(big), void_setter; },
+       [](mr::Map& m) { return m.maximum_scale(); }, true},
+      // A coarse view whose right edge is just short of the largest
+      // double: turned, its window's corners reach past it.
+      {"turned where the corners overflow",
+       [&](mr::Map& m) {
+         m.set_units_per_pixel(1e300);
+         m.set_map_anchor(1.7976895e308, 0);
+       },
+       [&](mr::Map& m) { return m.set_orientation(45), void_setter; },
+       [](mr::Map& m) { return m.orientation(); }, true},
+      {"control: turned about a point", nullptr,
+       [&](mr::Map& m) { return m.set_orientation(30, 3, 3), void_setter; },
+       [](mr::Map& m) { return m.orientation(); }, false},
   };
+  auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
   for (const auto& c : cases) {
     Running_map r;
     r.map->set_size(640, 480);
     r.map->set_extent(start);
-    if (c.minimum_scale > 0)
-      r.map->set_minimum_scale(c.minimum_scale);
+    if (c.prepare)
+      c.prepare(*r.map);
     r.map->on_pulse_();
-    const bool made = c.change(*r.map);
+    geo::Envelope_2D before;
+    ASSERT_TRUE(r.map->query_extent(before)) << c.what;
+    const double u_before = r.map->units_per_pixel();
+    const double setting_before = c.setting(*r.map);
+    const int made = c.change(*r.map);
     r.map->on_pulse_();
     geo::Envelope_2D shown;
     if (!r.map->query_extent(shown)) {
@@ -332,15 +400,21 @@ TEST(Map_navigation, ChangesThatWouldShowNoAreaOfTheMapAreRefused)
                 std::isfinite(shown.xmax) && std::isfinite(shown.ymax))
         << c.what;
     EXPECT_TRUE(std::isfinite(r.map->units_per_pixel()) && r.map->units_per_pixel() > 0) << c.what;
+    if (made != void_setter) {
+      EXPECT_EQ(made, c.kept ? 0 : 1) << c.what;
+    }
     if (c.kept) {
-      EXPECT_FALSE(made) << c.what;
-      EXPECT_EQ(shown.xmin, start.xmin) << c.what;
-      EXPECT_EQ(shown.ymin, start.ymin) << c.what;
-      EXPECT_EQ(shown.xmax, start.xmax) << c.what;
-      EXPECT_EQ(shown.ymax, start.ymax) << c.what;
-      EXPECT_DOUBLE_EQ(r.map->units_per_pixel(), 1.0) << c.what;
+      EXPECT_EQ(shown.xmin, before.xmin) << c.what;
+      EXPECT_EQ(shown.ymin, before.ymin) << c.what;
+      EXPECT_EQ(shown.xmax, before.xmax) << c.what;
+      EXPECT_EQ(shown.ymax, before.ymax) << c.what;
+      EXPECT_EQ(r.map->units_per_pixel(), u_before) << c.what;
+      EXPECT_TRUE(same(c.setting(*r.map), setting_before))
+          << c.what << ": " << c.setting(*r.map) << " was " << setting_before;
     } else {
-      EXPECT_NE(shown.get_width(), start.get_width()) << c.what;
+      EXPECT_FALSE(shown.xmin == before.xmin && shown.xmax == before.xmax &&
+                   shown.ymin == before.ymin && shown.ymax == before.ymax)
+          << c.what;
     }
   }
 
@@ -355,10 +429,10 @@ TEST(Map_navigation, ChangesThatWouldShowNoAreaOfTheMapAreRefused)
   EXPECT_EQ(map->copy_display_properties(), nullptr);
 }
 
-// A resolution the caller set before the first view shapes that view as it
-// is, even where it overflows the view's scale: the view is installed, and
-// the next extent puts it right.
-TEST(Map_navigation, AResolutionSetBeforeTheViewIsKeptWhenItOverflows)
+// A resolution the caller set before the first view that overflows the
+// view's scale gives no view of any area: the extent's resolution stands in
+// for it, and the extents after show themselves.
+TEST(Map_navigation, AResolutionSetBeforeTheViewThatOverflowsGivesWayToTheExtent)
 {
   for (const bool anchored : {false, true}) {
     auto map = make_map();
@@ -369,8 +443,7 @@ TEST(Map_navigation, AResolutionSetBeforeTheViewIsKeptWhenItOverflows)
     map->set_size(64, 48);
     map->un_pause(nullptr);
     map->on_pulse_();
-    // The first extent makes the view from the caller's resolution; the
-    // next one shows itself.
+    // The first extent makes the view; the next one moves it.
     for (int i = 0; i < 2; ++i) {
       map->set_extent(geo::Envelope_2D(1000, 1000, 1640, 1480));
       map->on_pulse_();
@@ -383,6 +456,95 @@ TEST(Map_navigation, AResolutionSetBeforeTheViewIsKeptWhenItOverflows)
     EXPECT_DOUBLE_EQ(e.xmax, 1640.0) << anchored;
     EXPECT_DOUBLE_EQ(e.ymax, 1480.0) << anchored;
   }
+}
+
+// Settings made before the first view stay until there is one. Those that
+// would leave its window showing no area are dropped when the view is made,
+// and the others kept, so the first usable extent always gives a view; one
+// left in place would spoil every view to come, or give one of no area.
+TEST(Map_navigation, SettingsBeforeTheViewThatWouldHideTheMapAreDropped)
+{
+  const double least = std::numeric_limits<double>::min();
+  const geo::Envelope_2D extent(0, 0, 640, 480); // 10 units per pixel, centre (320 240)
+  const struct {
+    const char* what;
+    std::function<void(mr::Map&)> before;
+    double units_per_pixel, x, y; // of the first view
+  } cases[] = {
+      {"a scale too fine for the centre", [](mr::Map& m) { m.set_scale(1e-300); }, 10, 320, 240},
+      {"a centre too far for the resolution", [](mr::Map& m) { m.set_map_anchor(0, 1e300); }, 10,
+       320, 240},
+      {"a zoom-out limit of the least normal", [&](mr::Map& m) { m.set_minimum_scale(least); }, 10,
+       320, 240},
+      {"a zoom-out limit of the least normal with a resolution",
+       [&](mr::Map& m) {
+         m.set_minimum_scale(least);
+         m.set_units_per_pixel(1);
+       },
+       1, 320, 240},
+      {"a tiny maximum extent far out",
+       [](mr::Map& m) {
+         m.set_maximum_extent({1e300, 1e300, 1e300 * (1 + 1e-15), 2e300});
+       },
+       10, 320, 240},
+      {"a scale too fine beside a resolution that is not",
+       [](mr::Map& m) {
+         m.set_scale(1e-300);
+         m.set_units_per_pixel(2);
+       },
+       2, 320, 240},
+      {"a scale too fine beside a centre that is not",
+       [](mr::Map& m) {
+         m.set_scale(1e-300);
+         m.set_map_anchor(100, 100);
+       },
+       10, 100, 100},
+  };
+  for (const auto& c : cases) {
+    auto map = make_map();
+    map->add_layer(std::make_shared<Drawing_layer>(map_renderer_test::web_mercator()));
+    c.before(*map);
+    map->set_size(64, 48);
+    map->un_pause(nullptr);
+    map->on_pulse_();
+    map->set_extent(extent);
+    map->on_pulse_();
+    if (!map->copy_display_properties()) {
+      ADD_FAILURE() << c.what << ": no view";
+      continue;
+    }
+    geo::Envelope_2D shown;
+    EXPECT_TRUE(map->query_extent(shown)) << c.what;
+    EXPECT_EQ(map->units_per_pixel(), c.units_per_pixel) << c.what;
+    double x, y;
+    map->query_map_anchor(x, y);
+    EXPECT_EQ(x, c.x) << c.what;
+    EXPECT_EQ(y, c.y) << c.what;
+    // Nothing dropped comes back to spoil the next changes.
+    EXPECT_TRUE(map->set_units_per_pixel(1)) << c.what;
+    ASSERT_TRUE(map->query_extent(shown)) << c.what;
+    EXPECT_EQ(shown.get_width(), 64) << c.what;
+    map->set_extent(geo::Envelope_2D(100, 100, 164, 148));
+    ASSERT_TRUE(map->query_extent(shown)) << c.what;
+    EXPECT_EQ(shown.xmin, 100) << c.what;
+    EXPECT_EQ(shown.ymax, 148) << c.what;
+  }
+
+  // An extent that gives no view of itself drops nothing: the caller's
+  // setting that does suit the window still shapes the view of the next.
+  auto map = make_map();
+  map->add_layer(std::make_shared<Drawing_layer>(map_renderer_test::web_mercator()));
+  map->set_units_per_pixel(2);
+  map->set_minimum_scale(1e7);
+  map->set_size(64, 48);
+  map->un_pause(nullptr);
+  map->on_pulse_();
+  map->set_extent(geo::Envelope_2D(0, 0, std::numeric_limits<double>::max(), 100));
+  map->on_pulse_();
+  map->set_extent(extent);
+  map->on_pulse_();
+  ASSERT_NE(map->copy_display_properties(), nullptr);
+  EXPECT_EQ(map->units_per_pixel(), 2);
 }
 
 TEST(Map_navigation, SettingsBeforeTheViewShapeIt)
@@ -435,6 +597,35 @@ TEST(Map_navigation, ANewZoomInLimitPullsTheViewBack)
   // Zooming further in than the limit stays at the limit.
   r.map->zoom(4.0);
   EXPECT_NEAR(r.map->get_scale(), scale * 2, 1e-9 * scale);
+}
+
+// A limit that pulls the view in changes what the window shows, and the
+// visible extent asked for before must not be what is told after.
+TEST(Map_navigation, TheVisibleExtentFollowsALimitThatPullsTheViewIn)
+{
+  const struct {
+    const char* what;
+    std::function<void(mr::Map&, double scale)> limit;
+    double width;
+  } cases[] = {
+      {"zoom-out limit", [](mr::Map& m, double scale) { m.set_minimum_scale(scale / 2); }, 320},
+      {"zoom-out resolution", [](mr::Map& m, double) { m.set_maximum_units_per_pixel(2); }, 128},
+      {"maximum extent",
+       [](mr::Map& m, double) {
+         EXPECT_TRUE(m.set_maximum_extent({0, 0, 64, 48}));
+       },
+       64},
+  };
+  for (const auto& c : cases) {
+    Running_map r;
+    geo::Envelope_2D shown;
+    ASSERT_TRUE(r.map->query_extent(shown)) << c.what;
+    ASSERT_EQ(shown.get_width(), 640) << c.what;
+    c.limit(*r.map, r.map->get_scale());
+    ASSERT_TRUE(r.map->query_extent(shown)) << c.what;
+    EXPECT_DOUBLE_EQ(shown.get_width(), c.width) << c.what;
+    EXPECT_DOUBLE_EQ(shown.get_width(), r.map->units_per_pixel() * 64) << c.what;
+  }
 }
 
 TEST(Map_navigation, OrientationIsKeptAboveMinus180UpTo180)

@@ -323,7 +323,10 @@ void Map_impl::set_full_extent(const Envelope& envelope)
   set_extent(envelope);
   core::Envelope_2D e(envelope.xMin(), envelope.yMin(), envelope.xMax(), envelope.yMax());
   e.normalize();
-  core_map_->set_maximum_extent(e);
+  // The core refuses a limit that would leave the window showing no area
+  // of the map; the full extent is then not what the map keeps to.
+  if (!core_map_->set_maximum_extent(e))
+    return;
   full_extent_ = Envelope(e.xmin, e.ymin, e.xmax, e.ymax);
   core_map_->set_maximum_units_per_pixel(resolution() * inverse_pixel_ratio_);
 }

@@ -232,7 +232,9 @@ public:
   double maximum_units_per_pixel() const;
   void set_minimum_units_per_pixel(double u);
   double minimum_units_per_pixel() const;
-  void set_maximum_extent(const Geometry::Envelope_2D& extent);
+  // False, with the limit and the view as they were, when the limit would
+  // leave the window showing no area of the map.
+  bool set_maximum_extent(const Geometry::Envelope_2D& extent);
   Time_extent time_extent() const;
   void set_animating(bool animating);
   bool animating() const;
@@ -308,6 +310,9 @@ private:
                   const std::function<void(Display_properties&)>& apply);
   bool zoom_by_(double factor, const std::function<void(Display_properties&, double)>& apply);
   bool convert_initial_extent_();
+  // The first view, from the stored settings as they stand; null when the
+  // display properties cannot be made.
+  std::shared_ptr<Display_properties> make_first_view_(double inches_per_unit) const;
   double calc_units_per_pixel_(const Geometry::Envelope_2D& e) const;
   double calc_inches_per_unit_() const;
   double wrap_around_boundary_();

@@ -7,8 +7,11 @@
 // finite would make the transform singular (NaN everywhere after), so they
 // are refused; so are limits that are not finite. A change to a live view
 // that would leave its window showing no area of the map (see shows_area)
-// is refused as well, and the view stays as it was.
+// is refused as well, and the view stays as it was; a setting made before
+// the view that would do so is dropped when the view is made.
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <mutex>
 
 #include "geometry/geometry.h"
@@ -155,31 +158,15 @@ void Map::rebuild_transform_(Display_properties& dp, const Point_2D& map_anchor)
   dp.update_transform(map_anchor, dp.display_anchor(), dp.scale(), dp.rotation(), true);
 }
 
-bool Map::initialize_layer_manager_()
+std::shared_ptr<Display_properties> Map::make_first_view_(double i) const
 {
-  if (layer_manager_->display_properties())
-    return true;
-  if (!m_spatial_reference || width_ <= 0 || height_ <= 0)
-    return false;
-  const Point_2D anchor_before = map_anchor_;
-  const double units_per_pixel_before = units_per_pixel_;
-  // Only what the initial extent gave the view can refuse it below; a
-  // resolution and centre the caller set are installed as they are.
-  const bool anchor_from_extent = map_anchor_.is_NAN();
-  const bool resolution_from_extent = std::isnan(units_per_pixel_);
-  if (!convert_initial_extent_())
-    return false;
-  const double i = calc_inches_per_unit_();
-  // Without inches per unit there is no scale: no usable view.
-  if (!positive_finite(i))
-    return false;
   const double ppi = pixels_per_inch_;
   const double scale = scale_ > 0.0 ? scale_ : i * units_per_pixel_ * ppi;
   const double rotation = rotation_ < 0.0 ? rotation_ + 360.0 : rotation_;
   auto dp = Display_properties::create(i, map_anchor_, scale, rotation, width_, height_,
                                        pixels_per_inch_);
   if (!dp)
-    return false;
+    return nullptr;
   if (viewport_x_ != 0 || viewport_y_ != 0)
     dp->update_window_size(viewport_x_, viewport_y_, width_, height_);
   if (!std::isnan(display_anchor_x_) && !std::isnan(display_anchor_y_)) {
@@ -228,17 +215,113 @@ bool Map::initialize_layer_manager_()
     rebuild_transform_(*dp, dp->map_anchor());
     dp->set_view_changed(true);
   }
-  // A resolution from the extent may also be clamped by a limit to one
-  // the window shows no area at, beside an anchor as large as the extent.
-  const bool extent_overflows = (anchor_from_extent && !(std::isfinite(dp->map_anchor().x) &&
-                                                         std::isfinite(dp->map_anchor().y))) ||
-                                (resolution_from_extent && !shows_area(*dp));
-  if (extent_overflows) {
-    // No limit recovers the extent: no view yet, and nothing of the
-    // extent is kept for the next one.
-    map_anchor_ = anchor_before;
-    units_per_pixel_ = units_per_pixel_before;
+  return dp;
+}
+
+bool Map::initialize_layer_manager_()
+{
+  if (layer_manager_->display_properties())
+    return true;
+  if (!m_spatial_reference || width_ <= 0 || height_ <= 0)
     return false;
+  const Point_2D anchor_before = map_anchor_;
+  const double units_per_pixel_before = units_per_pixel_;
+  if (!convert_initial_extent_())
+    return false;
+  const double i = calc_inches_per_unit_();
+  // Without inches per unit there is no scale: no usable view.
+  if (!positive_finite(i))
+    return false;
+  auto dp = make_first_view_(i);
+  if (!dp)
+    return false;
+  if (!shows_area(*dp)) {
+    // Settings made before the view stay until it exists, so one that
+    // leaves the window showing no area would spoil every first view to
+    // come. The view is made from the extent instead, and the settings are
+    // put back one at a time, each dropped when it would hide the map, as
+    // a live view refuses it. The resolution and centre go first, together
+    // when they suit each other (a centre and a resolution need no
+    // extent), since the limits clamp what they give. When no view shows
+    // an area, none is made and nothing is dropped: the next extent is
+    // tried with every setting.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const float nan_f = std::numeric_limits<float>::quiet_NaN();
+    const Point_2D nowhere(nan, nan);
+    struct Setting {
+      std::function<void()> set, unset;
+    };
+    const double scale = scale_, minimum_scale = minimum_scale_, maximum_scale = maximum_scale_;
+    const double maximum_u = maximum_units_per_pixel_, minimum_u = minimum_units_per_pixel_;
+    const float display_x = display_anchor_x_, display_y = display_anchor_y_;
+    const Envelope_2D maximum_extent = maximum_extent_;
+    const Setting settings[] = {
+        {[&] {
+           map_anchor_ = anchor_before;
+           units_per_pixel_ = units_per_pixel_before;
+           scale_ = scale;
+         },
+         [&] {
+           map_anchor_ = nowhere;
+           units_per_pixel_ = nan;
+           scale_ = nan;
+         }},
+        {[&] {
+           map_anchor_ = anchor_before;
+           units_per_pixel_ = units_per_pixel_before;
+         },
+         [&] {
+           map_anchor_ = nowhere;
+           units_per_pixel_ = nan;
+         }},
+        {[&] { units_per_pixel_ = units_per_pixel_before; }, [&] { units_per_pixel_ = nan; }},
+        {[&] { scale_ = scale; }, [&] { scale_ = nan; }},
+        {[&] { map_anchor_ = anchor_before; }, [&] { map_anchor_ = nowhere; }},
+        {[&] {
+           display_anchor_x_ = display_x;
+           display_anchor_y_ = display_y;
+         },
+         [&] { display_anchor_x_ = display_anchor_y_ = nan_f; }},
+        {[&] { maximum_extent_ = maximum_extent; }, [&] { maximum_extent_ = Envelope_2D(); }},
+        {[&] { maximum_units_per_pixel_ = maximum_u; }, [&] { maximum_units_per_pixel_ = nan; }},
+        {[&] { minimum_scale_ = minimum_scale; }, [&] { minimum_scale_ = nan; }},
+        {[&] { minimum_units_per_pixel_ = minimum_u; }, [&] { minimum_units_per_pixel_ = nan; }},
+        {[&] { maximum_scale_ = maximum_scale; }, [&] { maximum_scale_ = nan; }},
+    };
+    // The view the settings now stored give, with the centre and the
+    // resolution the extent gives where the caller set none.
+    auto view_if_shown = [&]() -> std::shared_ptr<Display_properties> {
+      const Point_2D anchor = map_anchor_;
+      const double u = units_per_pixel_;
+      auto trial = convert_initial_extent_() ? make_first_view_(i) : nullptr;
+      if (trial && shows_area(*trial))
+        return trial;
+      map_anchor_ = anchor;
+      units_per_pixel_ = u;
+      return nullptr;
+    };
+    for (const Setting& s : settings)
+      s.unset();
+    dp = view_if_shown();
+    for (const Setting& s : settings) {
+      const Point_2D anchor = map_anchor_;
+      const double u = units_per_pixel_, sc = scale_;
+      s.set();
+      if (auto kept = view_if_shown()) {
+        dp = kept;
+        continue;
+      }
+      // Dropped: back to the settings of the last view made.
+      s.unset();
+      map_anchor_ = anchor;
+      units_per_pixel_ = u;
+      scale_ = sc;
+    }
+    if (!dp) {
+      for (const Setting& s : settings)
+        s.set();
+      return false;
+    }
   }
   layer_manager_->set_display_properties(dp);
   if (sr_initialized_callback_) {
@@ -517,7 +600,7 @@ Time_extent Map::time_extent() const
   return from_view_or_([](const Display_properties& dp) { return dp.time_extent(); }, time_extent_);
 }
 
-void Map::set_maximum_extent(const Envelope_2D& extent)
+bool Map::set_maximum_extent(const Envelope_2D& extent)
 {
   Lock lock(state_mutex_);
   const Envelope_2D limit = extent.is_empty() ? Envelope_2D(0, 0, 0, 0) : extent;
@@ -528,8 +611,11 @@ void Map::set_maximum_extent(const Envelope_2D& extent)
           rebuild_transform_(view, view.map_anchor());
           view.update_maximum_units_per_pixel_();
         }))
-      return;
+      return false;
   maximum_extent_ = limit;
+  // The limit may have pulled the view in.
+  visible_extent_cache_.set_empty();
+  return true;
 }
 
 void Map::set_limit_(double value, double& stored,
@@ -542,6 +628,8 @@ void Map::set_limit_(double value, double& stored,
     if (!change_if_shown(*dp, apply))
       return;
   stored = value;
+  // The limit may have clamped the view.
+  visible_extent_cache_.set_empty();
 }
 
 void Map::set_maximum_scale(double m)
