@@ -350,8 +350,6 @@ void png_fail(png_structp png, png_const_charp)
   png_longjmp(png, 1);
 }
 
-constexpr png_alloc_size_t max_metadata_chunk_bytes = 64 << 10;
-
 struct Png_source {
   const unsigned char* data;
   std::size_t size;
@@ -367,18 +365,42 @@ void png_read_memory(png_structp png, png_bytep target, png_size_t count)
   source->position += count;
 }
 
-// Whether every chunk before the image data lies wholly within the stream.
+// The metadata chunks libpng is told to pass by unread, as its list of
+// names: the kit reads no metadata, and asks libpng for no transform that
+// one of these chunks changes (no gamma, background or significant-bits
+// shift), so the pixels are those libpng gave when it read them.
+constexpr png_byte unread_chunks[] = "bKGD\0cHRM\0eXIf\0gAMA\0hIST\0iCCP\0iTXt\0oFFs\0"
+                                     "pCAL\0pHYs\0sBIT\0sCAL\0sPLT\0sRGB\0tEXt\0tIME\0zTXt";
+constexpr int unread_chunk_count = int(sizeof unread_chunks / 5);
+
+bool chunk_is_unread(const unsigned char* type)
+{
+  for (int i = 0; i < unread_chunk_count; ++i)
+    if (std::memcmp(type, unread_chunks + 5 * i, 4) == 0)
+      return true;
+  return false;
+}
+
+// Whether every chunk before the image data lies wholly within the stream,
+// and no metadata chunk comes before the header.
 // libpng sizes a buffer from a chunk's length field before it reads the
 // chunk (a length past its own bound only draws a warning), so a few bytes
 // claiming a text chunk of two gigabytes had it allocate two gigabytes.
 // libpng reads every chunk before the image data to its end, so such a
 // stream always ends in the truncation error: refusing it first changes no
-// result. A header cut short is left to libpng.
+// result. A header cut short is left to libpng. libpng refused metadata
+// ahead of the header while it still read metadata; passing it by unread,
+// it would take such a stream.
 bool chunks_before_image_data_fit(const unsigned char* data, std::size_t size)
 {
+  bool header_seen = false;
   for (std::size_t at = 8; at <= size && size - at >= 8;) {
-    if (chunk_is(data + at + 4, "IDAT"))
+    const unsigned char* type = data + at + 4;
+    if (chunk_is(type, "IDAT"))
       return true;
+    header_seen = header_seen || chunk_is(type, "IHDR");
+    if (!header_seen && chunk_is_unread(type))
+      return false;
     const std::size_t body_and_checksum = std::size_t(read_be32(data + at)) + 4;
     if (body_and_checksum > size - at - 8)
       return false;
@@ -411,12 +433,11 @@ bool decode_png_classic(const unsigned char* data, std::size_t size, SkBitmap* b
   state->source = {data, size, 0};
   png_set_read_fn(state->png, &state->source, png_read_memory);
   png_set_user_limits(state->png, SkImageDecoder::kMaxDimension, SkImageDecoder::kMaxDimension);
-  // libpng inflates every compressed text chunk and keeps it, up to
-  // a thousand of them of eight megabytes each, from a few kilobytes of
-  // stream each: a few megabytes of text chunks took gigabytes. The kit
-  // reads no text, profile or other metadata, and a chunk beyond this
-  // bound is only dropped with a warning, so the pixels are unchanged.
-  png_set_chunk_malloc_max(state->png, max_metadata_chunk_bytes);
+  // libpng would parse and keep every metadata chunk, inflating each
+  // compressed one: a thousand text chunks of a hundred bytes each became
+  // tens of megabytes.
+  png_set_keep_unknown_chunks(state->png, PNG_HANDLE_CHUNK_NEVER, unread_chunks,
+                              unread_chunk_count);
 #ifdef PNG_IGNORE_ADLER32
   // The zlib checksum runs over every decompressed byte, a tenth of the
   // decoding time of a large tile; the chunk checksums, which stay on,

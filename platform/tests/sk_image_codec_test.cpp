@@ -548,6 +548,46 @@ TEST(Sk_image_codec, palette_index_past_the_palette_reads_as_libpng_reads_it)
   EXPECT_EQ(pixels_of(bitmap), (Bytes{40, 50, 60, 255, 0, 0, 0, 255}));
 }
 
+// A flat image at zlib's best compression comes closest, among streams
+// real writers make, to the most bytes deflate can give per input byte;
+// the decoder refuses streams too short for their header by that bound, so
+// a bound drawn below it would refuse these valid images. Plain RGBA is
+// read by the direct path, interlaced by libpng.
+TEST(Sk_image_codec, flat_images_at_the_best_compression_still_decode)
+{
+  const int side = 1024;
+  for (const bool interlaced : {false, true}) {
+    Bytes png;
+    png_structp writer =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, throw_on_error, nullptr);
+    png_infop info = png_create_info_struct(writer);
+    png_set_write_fn(writer, &png, write_to_vector, nullptr);
+    png_set_compression_level(writer, 9);
+    png_set_compression_buffer_size(writer, 1 << 20);
+    png_set_IHDR(writer, info, side, side, 8, PNG_COLOR_TYPE_RGB_ALPHA,
+                 interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_filter(writer, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_write_info(writer, info);
+    Bytes pixels(std::size_t(side) * side * 4, 0);
+    std::vector<png_bytep> rows;
+    for (int y = 0; y < side; ++y)
+      rows.push_back(pixels.data() + std::size_t(y) * side * 4);
+    png_write_image(writer, rows.data());
+    png_write_end(writer, nullptr);
+    png_destroy_write_struct(&writer, &info);
+    // The whole stream, headers and all, is past 1010 pixel bytes per byte.
+    ASSERT_GT(pixels.size(), png.size() * 1010) << interlaced;
+
+    SkBitmap bitmap;
+    const bool decoded = SkImageDecoder::DecodeMemory(png.data(), png.size(), &bitmap);
+    EXPECT_TRUE(decoded) << interlaced;
+    if (decoded) {
+      EXPECT_EQ(pixels_of(bitmap), pixels) << interlaced;
+    }
+  }
+}
+
 // --- hand-made streams with sound checksums ---
 
 void put_be32(Bytes& out, std::uint32_t v)
@@ -576,10 +616,11 @@ Bytes zlib_of(const Bytes& raw)
 
 struct Hand_stream {
   std::uint32_t height = 2;
-  Bytes filtered;                    // filter byte and row, per row
-  const char* before_data = nullptr; // an extra chunk ahead of the image data
-  bool split_by_text = false;        // the image data in two chunks with a text chunk between
-  bool data_first = false;           // the image data ahead of the header
+  Bytes filtered;                      // filter byte and row, per row
+  const char* before_data = nullptr;   // an extra chunk ahead of the image data
+  bool split_by_text = false;          // the image data in two chunks with a text chunk between
+  bool data_first = false;             // the image data ahead of the header
+  const char* before_header = nullptr; // an extra chunk ahead of the header
 };
 
 // A 2-pixel-wide RGBA stream.
@@ -593,6 +634,8 @@ Bytes hand_png(const Hand_stream& h)
   const Bytes first(data.begin(), data.begin() + long(data.size() / 2)),
       second(data.begin() + long(data.size() / 2), data.end());
   Bytes out = {137, 80, 78, 71, 13, 10, 26, 10};
+  if (h.before_header)
+    put_chunk(out, h.before_header, {'k', 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13});
   if (h.data_first)
     put_chunk(out, "IDAT", data);
   put_chunk(out, "IHDR", header);
@@ -609,13 +652,16 @@ Bytes hand_png(const Hand_stream& h)
   return out;
 }
 
-// The largest single allocation made while `run` runs, as the address
-// checker's allocator sees it (libpng allocates with malloc).
+// The largest single allocation made while `run` runs, and all it
+// allocated, as the address checker's allocator sees it (libpng allocates
+// with malloc).
 #if defined(__SANITIZE_ADDRESS__)
 std::atomic<std::size_t> largest_allocation{0};
+std::atomic<std::size_t> total_allocation{0};
 
 void note_allocation(const volatile void*, std::size_t size)
 {
+  total_allocation += size;
   std::size_t seen = largest_allocation.load();
   while (size > seen && !largest_allocation.compare_exchange_weak(seen, size)) {
   }
@@ -623,16 +669,31 @@ void note_allocation(const volatile void*, std::size_t size)
 
 void note_free(const volatile void*) {}
 
+struct Allocations {
+  std::size_t largest = 0;
+  std::size_t total = 0;
+};
+
 template <typename Run>
-std::size_t largest_allocation_of(Run run)
+Allocations allocations_of(Run run)
 {
   static const bool installed =
       __sanitizer_install_malloc_and_free_hooks(note_allocation, note_free);
-  if (!installed)
-    return 0;
+  // Without the hook nothing is seen, and every bound below would hold.
+  if (!installed) {
+    ADD_FAILURE() << "the address checker took no allocation hook";
+    return {};
+  }
   largest_allocation = 0;
+  total_allocation = 0;
   run();
-  return largest_allocation.load();
+  return {largest_allocation.load(), total_allocation.load()};
+}
+
+template <typename Run>
+std::size_t largest_allocation_of(Run run)
+{
+  return allocations_of(run).largest;
 }
 #endif
 
@@ -710,6 +771,51 @@ TEST(Sk_image_codec, compressed_text_chunks_are_not_kept_inflated)
 #endif
 }
 
+// A thousand compressed text chunks that each inflate to just under any
+// sensible per-chunk bound make a stream of a hundred kilobytes that libpng
+// would inflate and keep whole: tens of megabytes for a one-pixel image.
+// The kit reads no metadata, so none of it may cost more than reading it
+// past. The image is interlaced, so libpng reads it.
+TEST(Sk_image_codec, metadata_chunks_cost_no_memory_of_their_inflated_size)
+{
+#if !defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "allocations are watched through the address checker's allocator";
+#else
+  const Bytes inflated_text = zlib_of(Bytes(65000, 'a'));
+  struct Case {
+    const char* type;
+    Bytes body; // keyword and what follows it up to the compressed text
+  };
+  const Case cases[] = {
+      {"zTXt", {'k', 0, 0}},
+      {"iTXt", {'k', 0, 1, 0, 0, 0}},
+  };
+  Bytes header;
+  put_be32(header, 1);
+  put_be32(header, 1);
+  header.insert(header.end(), {8, 2, 0, 0, 1});
+  for (const Case& c : cases) {
+    Bytes body = c.body;
+    body.insert(body.end(), inflated_text.begin(), inflated_text.end());
+    Bytes png = {137, 80, 78, 71, 13, 10, 26, 10};
+    put_chunk(png, "IHDR", header);
+    for (int i = 0; i < 999; ++i)
+      put_chunk(png, c.type, body);
+    put_chunk(png, "IDAT", zlib_of({0, 10, 20, 30}));
+    put_chunk(png, "IEND", {});
+    ASSERT_LT(png.size(), std::size_t(128) << 10);
+    SkBitmap bitmap;
+    bool decoded = false;
+    const Allocations seen = allocations_of(
+        [&] { decoded = SkImageDecoder::DecodeMemory(png.data(), png.size(), &bitmap); });
+    ASSERT_TRUE(decoded) << c.type;
+    EXPECT_EQ(pixels_of(bitmap), (Bytes{10, 20, 30, 255})) << c.type;
+    EXPECT_LT(seen.largest, std::size_t(1) << 20) << c.type;
+    EXPECT_LT(seen.total, std::size_t(4) << 20) << c.type;
+  }
+#endif
+}
+
 // A stream of a few dozen bytes cannot hold the image data of the largest
 // image its header may claim, so it must be refused before memory for such
 // an image is asked for, on either of the decoder's paths: plain 8-bit
@@ -756,12 +862,16 @@ TEST(Sk_image_codec, streams_whose_structure_breaks_under_sound_checksums_are_re
   ASSERT_TRUE(SkImageDecoder::DecodeMemory(hand_png(with_ancillary).data(),
                                            hand_png(with_ancillary).size(), &bitmap));
 
-  std::vector<Hand_stream> cases(5, sound);
+  std::vector<Hand_stream> cases(8, sound);
   cases[0].filtered[9] = 5;      // a filter type PNG does not define
   cases[1].height = 3;           // a row of image data missing
   cases[2].before_data = "ABCD"; // a critical chunk nobody knows
   cases[3].split_by_text = true; // the image data interrupted
   cases[4].data_first = true;    // the image data ahead of the header
+  // metadata ahead of the header, which libpng's readers of it refuse
+  cases[5].before_header = "tEXt";
+  cases[6].before_header = "gAMA";
+  cases[7].before_header = "zTXt";
   for (std::size_t i = 0; i < cases.size(); ++i) {
     const Bytes png = hand_png(cases[i]);
     SkBitmap refused;
