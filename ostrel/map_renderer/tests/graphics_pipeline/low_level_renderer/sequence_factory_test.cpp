@@ -574,9 +574,10 @@ TEST_F(Factory, a_nested_composite_keeps_its_layers_order_under_the_members_afte
     std::vector<int> alphas;
     for (std::size_t i = 0; i < drawn.size(); ++i) {
       alphas.push_back(drawn[i]->base_alpha());
-      if (i > 0)
+      if (i > 0) {
         EXPECT_TRUE(drawn[i - 1]->z_order() < drawn[i]->z_order())
             << c.what << ": layer " << i << " is placed by its key, not its address";
+      }
     }
     const std::vector<int> in_order = {1, 2, 3, 4};
     EXPECT_EQ(std::vector<int>(in_order.begin(), in_order.begin() + long(alphas.size())), alphas)
