@@ -23,9 +23,11 @@ for f in view1_world.png view2_region.png view3_closeup.png frame_times.txt; do
 done
 "$check" "$out" 640 480 || fail "screenshots or frame summary"
 
-# The tile server of a viewer left open without a tour.
+# The tile server of a viewer left open without a tour. It is killed at the
+# end, before it can remove its scratch tile cache, so its temporary folder
+# is the output folder, which the next run clears.
 mkdir -p "$out"
-"$viewer" --no-tour --size 320x240 > "$out/server.log" 2>&1 &
+TMPDIR="$out" "$viewer" --no-tour --size 320x240 > "$out/server.log" 2>&1 &
 pid=$!
 port=
 for _ in $(seq 100); do
