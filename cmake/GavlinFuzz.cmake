@@ -24,8 +24,21 @@
 #       engines says WITHOUT_ENGINES, and its harnesses link the objects
 #       and LIBRARIES alone. Nothing is added unless the build has tests,
 #       sanitizers and clang++.
+#
+#   gavlin_fuzz_sources(<variable> <folder> <stem>...)
+#       appends <folder>/<stem>.cpp to <variable> for each stem: the few
+#       sources of a module (or of the foundation) its harnesses compile
+#       with coverage.
 find_program(GAVLIN_CLANGXX clang++)
 set(GAVLIN_FUZZ_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/fuzz_target.sh)
+
+function(gavlin_fuzz_sources variable folder)
+  set(sources ${${variable}})
+  foreach(stem IN LISTS ARGN)
+    list(APPEND sources ${folder}/${stem}.cpp)
+  endforeach()
+  set(${variable} ${sources} PARENT_SCOPE)
+endfunction()
 
 function(gavlin_fuzz_targets prefix)
   # Each SEEDS_<harness> is a keyword of its own.
