@@ -8,6 +8,15 @@
 // and fades them in; a prepare of the label layer with nothing changed; and
 // one animation step over 2,000 moving labels. Every row that places checks
 // that it placed the engine's labels: the same texts at the same anchors.
+//
+// Each placing row first runs one round of its own work untimed. The first
+// round of labels in a process costs two to three times any later one: the
+// labelling thread's heap grows a page at a time (the C library extends a
+// thread's heap only as far as each allocation needs: some 5,600 calls to
+// the system), every page is faulted in fresh, and the pools that hand
+// later rounds their memory back are still empty. Without it the first row
+// run (or run alone) would carry all of that in its mean over three
+// iterations, and the rows' ratios would follow the order they ran in.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -134,21 +143,34 @@ const std::vector<Placed>& engine_labels();
 // Fade frames 0 (the second run) shows what the fading itself costs. The
 // graphics and their markers are in the layer before the clock runs: the
 // row measures their labels, not the graphics layer's drawing of them.
+std::unique_ptr<Labelled_map> drawn_points(std::uint8_t fade_frames)
+{
+  auto setup = std::make_unique<Labelled_map>();
+  setup->labels->set_animation_fade_frames(fade_frames);
+  int first = 0, last = 0;
+  setup->layer->add_graphics(labelled_points(), first, last);
+  setup->pulse_until_settled();
+  while (setup->layer->processing_())
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return setup;
+}
+
+void place_and_fade(Labelled_map& setup)
+{
+  setup.layer->set_labels_enabled(true);
+  setup.pulse_until_settled();
+}
+
 void label_layer_place_and_fade_10000(benchmark::State& state)
 {
+  const auto frames = static_cast<std::uint8_t>(state.range(0));
+  place_and_fade(*drawn_points(frames));
   std::size_t placed = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    auto setup = std::make_unique<Labelled_map>();
-    setup->labels->set_animation_fade_frames(static_cast<std::uint8_t>(state.range(0)));
-    int first = 0, last = 0;
-    setup->layer->add_graphics(labelled_points(), first, last);
-    setup->pulse_until_settled();
-    while (setup->layer->processing_())
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    auto setup = drawn_points(frames);
     state.ResumeTiming();
-    setup->layer->set_labels_enabled(true);
-    setup->pulse_until_settled();
+    place_and_fade(*setup);
     state.PauseTiming();
     placed = setup->labels->graphics_count();
     if (shown_labels(*setup->labels) != engine_labels())
@@ -237,6 +259,10 @@ const std::vector<Placed>& engine_labels()
 
 void engine_reload_and_pass_10000(benchmark::State& state)
 {
+  {
+    Counting_layer layer;
+    reload_and_pass(*L::create_label_engine_2d(layer));
+  }
   int placed = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -305,28 +331,42 @@ private:
   std::shared_ptr<mr::Graphics_layer> layer_;
 };
 
-void engine_reload_and_pass_10000_into_label_graphics(benchmark::State& state)
-{
-  std::size_t built = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    auto setup = std::make_unique<Labelled_map>();
-    auto graphics_layer = mr::Graphics_layer::create(nullptr);
+// A map with a graphics layer that takes every label's graphic at once, and
+// the label engine feeding it.
+struct Floor {
+  Floor()
+  {
     graphics_layer->initialize(nullptr, nullptr, nullptr);
     graphics_layer->set_asynchronous_rebuild(0);
     setup->map->add_layer(graphics_layer);
-    auto layer = std::make_unique<Graphic_building_layer>(graphics_layer);
-    auto engine = L::create_label_engine_2d(*layer);
-    state.ResumeTiming();
-    reload_and_pass(*engine);
-    layer->fade_in(static_cast<int>(state.range(0)));
+  }
+  std::unique_ptr<Labelled_map> setup = std::make_unique<Labelled_map>();
+  std::shared_ptr<mr::Graphics_layer> graphics_layer = mr::Graphics_layer::create(nullptr);
+  std::unique_ptr<Graphic_building_layer> layer =
+      std::make_unique<Graphic_building_layer>(graphics_layer);
+  std::shared_ptr<L::Label_engine<2>> engine = L::create_label_engine_2d(*layer);
+};
+
+void engine_reload_and_pass_10000_into_label_graphics(benchmark::State& state)
+{
+  const int frames = static_cast<int>(state.range(0));
+  {
+    Floor warm;
+    reload_and_pass(*warm.engine);
+    warm.layer->fade_in(frames);
+  }
+  std::size_t built = 0;
+  for (auto _ : state) {
     state.PauseTiming();
-    built = layer->graphics.size();
-    if (layer->sorted() != engine_labels())
+    auto floor = std::make_unique<Floor>();
+    state.ResumeTiming();
+    reload_and_pass(*floor->engine);
+    floor->layer->fade_in(frames);
+    state.PauseTiming();
+    built = floor->layer->graphics.size();
+    if (floor->layer->sorted() != engine_labels())
       state.SkipWithError("the floor placed other labels than the engine");
-    engine.reset();
-    layer.reset();
-    setup.reset();
+    floor.reset();
     state.ResumeTiming();
   }
   state.counters["labels"] = static_cast<double>(built);
