@@ -66,7 +66,9 @@ private:
   void ParseVTG(std::int32_t nTalker, const char* lpcszMessageLine);
 
   bool ReadNumber(char* szText, double* pfValue) const;
-  double ReadAngle(char* lpszAngle, const char* lpszType) const;
+  // The hemisphere must be lpszPositive or lpszNegative (N/S, E/W).
+  double ReadAngle(char* lpszAngle, const char* lpszType, const char* lpszPositive,
+                   const char* lpszNegative) const;
   // pbCoordRead: all four fields were there; pbCoordPresent: neither
   // latitude nor longitude was empty.
   void ReadCoordinates(CNMEATokenizer& tokenizer, double* pptCoordsX, double* pptCoordsY,
