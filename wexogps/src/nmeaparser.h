@@ -106,6 +106,8 @@ private:
   char m_cDecimalPoint = '.';
   bool m_bLastSentenceGSA = false;
   std::vector<std::int32_t> m_satellitesUsed;
+  // The system of each satellite used (0: the line named none).
+  std::vector<std::int32_t> m_satelliteSystemsUsed;
   // Inside a run of lines whose checksums failed: logged once per run.
   bool m_bInChecksumFailures = false;
 };

@@ -378,6 +378,27 @@ TEST(Nmea_parser, consecutive_gsa_lines_build_one_list_of_satellites_used)
   EXPECT_EQ(parser.GetChangedMask(), 0);
 }
 
+TEST(Nmea_parser, gsa_lines_naming_their_systems_keep_satellites_numbered_alike)
+{
+  // Since NMEA 4.10 GPS and Galileo both number from 1, and the last field
+  // tells the lines apart: GPS 7 and Galileo 7 are two satellites, each
+  // used once however often the run repeats.
+  Started_parser parser;
+  const std::string gps = nmea("GNGSA,A,3,07,09,,,,,,,,,,,1.8,1.0,1.5,1");
+  const std::string galileo = nmea("GNGSA,A,3,07,11,,,,,,,,,,,1.8,1.0,1.5,3");
+  parser.ProcessData((gps + galileo + gps + galileo).c_str());
+  EXPECT_EQ(parser.GetSatellitesIDs(), (std::vector<std::int32_t>{7, 9, 7, 11}));
+  const GPSLocationInfo& info = parser.GetLocationInfo();
+  EXPECT_DOUBLE_EQ(info.vdop, 1.5);
+  // Lines without the field (before 4.10) number their systems apart.
+  parser.ProcessData(
+      nmea("GPRMC,123520,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W").c_str());
+  parser.ProcessData((nmea("GNGSA,A,3,07,09,,,,,,,,,,,1.8,1.0,1.5") +
+                      nmea("GNGSA,A,3,07,72,,,,,,,,,,,1.8,1.0,1.5"))
+                         .c_str());
+  EXPECT_EQ(parser.GetSatellitesIDs(), (std::vector<std::int32_t>{7, 9, 72}));
+}
+
 std::vector<std::int32_t> ids(const std::vector<SGPSSatellite>& satellites)
 {
   std::vector<std::int32_t> result;
