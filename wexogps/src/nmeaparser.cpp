@@ -6,6 +6,7 @@
 // the sentence, leaving what it had not stored yet as it was.
 #include "nmeaparser.h"
 
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
@@ -63,6 +64,29 @@ int hex_value(char c)
 std::int32_t read_whole_number(const char* lpszText)
 {
   return static_cast<std::int32_t>(std::strtol(lpszText, nullptr, 10));
+}
+
+// Two decimal digits of a time or date field; anything else (a sign, a
+// blank, a decimal point) is no part of one, whatever strtod makes of it.
+bool read_two_digits(const char* lpszPair, int* pnValue)
+{
+  const char cHigh = lpszPair[0];
+  const char cLow = cHigh == '\0' ? '\0' : lpszPair[1];
+  if (cHigh < '0' || cHigh > '9' || cLow < '0' || cLow > '9')
+    return false;
+  *pnValue = (cHigh - '0') * 10 + (cLow - '0');
+  return true;
+}
+
+bool is_leap_year(int nYear)
+{
+  return (nYear % 4 == 0 && nYear % 100 != 0) || nYear % 400 == 0;
+}
+
+int days_in_month(int nYear, int nMonth)
+{
+  static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return nMonth == 2 && is_leap_year(nYear) ? 29 : days[nMonth - 1];
 }
 
 // Reads the next field; false when there is none (or it did not fit).
@@ -242,6 +266,9 @@ bool CNMEAParser::ParseLine(const char* lpcszLine)
       (this->*entry.handler)(nTalker, lpcszMessage);
     } catch (const std::exception&) {
       LogFormat(GetLogger(), "Exception on parsing: %s\n", lpcszLine);
+      // A refused line still comes between GSA lines: those after it are
+      // a new run, not more of the last one's systems.
+      m_bLastSentenceGSA = false;
       return false;
     }
     m_bLastSentenceGSA = entry.handler == &CNMEAParser::ParseGSA;
@@ -272,15 +299,19 @@ bool CNMEAParser::ReadNumber(char* szText, double* pfValue) const
   return true;
 }
 
-double CNMEAParser::ReadAngle(char* lpszAngle, const char* lpszType) const
+double CNMEAParser::ReadAngle(char* lpszAngle, const char* lpszType, const char* lpszPositive,
+                              const char* lpszNegative) const
 {
+  // Only the hemisphere gives the sign: an empty or unknown one would
+  // mirror the position to the other side of the equator or meridian.
+  const bool bPositive = std::strcmp(lpszType, lpszPositive) == 0;
+  CheckOrThrow(bPositive || std::strcmp(lpszType, lpszNegative) == 0);
   double fValue = 0;
   CheckOrThrow(ReadNumber(lpszAngle, &fValue));
   const double q = fValue / 100;
   const double fDegrees = std::trunc(q);
   const double fMinutes = (q - fDegrees) * 100;
   const double fAngle = fMinutes / 60 + fDegrees;
-  const bool bPositive = std::strcmp(lpszType, "N") == 0 || std::strcmp(lpszType, "E") == 0;
   return bPositive ? fAngle : -fAngle;
 }
 
@@ -303,8 +334,8 @@ void CNMEAParser::ReadCoordinates(CNMEATokenizer& tokenizer, double* pptCoordsX,
   // 0 degrees north and east.
   if (szLatitude[0] == '\0' || szLongitude[0] == '\0')
     return;
-  const double fLatitude = ReadAngle(szLatitude, szLatitudeType);
-  const double fLongitude = ReadAngle(szLongitude, szLongitudeType);
+  const double fLatitude = ReadAngle(szLatitude, szLatitudeType, "N", "S");
+  const double fLongitude = ReadAngle(szLongitude, szLongitudeType, "E", "W");
   // Beyond the poles or half way round is no position on the earth.
   CheckOrThrow(std::fabs(fLatitude) <= 90 && std::fabs(fLongitude) <= 180);
   *pptCoordsY = fLatitude;
@@ -345,12 +376,17 @@ void CNMEAParser::ReadTimeOfDay(const char* lpszUTC, int* pnHour, int* pnMinute,
   static constexpr int limits[] = {24, 60, 60};
   int* const values[] = {pnHour, pnMinute, pnSecond};
   for (int i = 0; i < 3; ++i) {
-    char szPair[3] = {lpszUTC[2 * i], lpszUTC[2 * i + 1], '\0'};
-    double fValue = 0;
-    CheckOrThrow(ReadNumber(szPair, &fValue));
-    CheckOrThrow(fValue >= 0 && fValue < limits[i]);
-    *values[i] = static_cast<int>(fValue);
+    CheckOrThrow(read_two_digits(lpszUTC + 2 * i, values[i]));
+    // A leap second is added as 23:59:60 UTC, which receivers report.
+    const bool bLeapSecond = i == 2 && *pnHour == 23 && *pnMinute == 59 && *values[i] == 60;
+    CheckOrThrow(*values[i] < limits[i] || bLeapSecond);
   }
+  // Calendar times count whole seconds and have no 61st: the leap second
+  // stays the minute's last. Carried into the next second it would be the
+  // next day's midnight, taking a time of day back to the start of the
+  // stored date and a date forward before the receiver's own.
+  if (*pnSecond == 60)
+    *pnSecond = 59;
 }
 
 std::int64_t CNMEAParser::ReadUTC(const char* lpszUTC, std::int32_t* peType) const
@@ -382,13 +418,13 @@ std::int64_t CNMEAParser::ReadDateTime(const char* lpszUTC, const char* lpszDate
   static constexpr int highest[] = {31, 12, 99};
   int date[3] = {0, 0, 0};
   for (int i = 0; i < 3; ++i) {
-    char szPair[3] = {lpszDate[2 * i], lpszDate[2 * i + 1], '\0'};
-    double fValue = 0;
-    CheckOrThrow(ReadNumber(szPair, &fValue));
-    CheckOrThrow(fValue >= lowest[i] && fValue <= highest[i]);
-    date[i] = static_cast<int>(fValue);
+    CheckOrThrow(read_two_digits(lpszDate + 2 * i, &date[i]));
+    CheckOrThrow(date[i] >= lowest[i] && date[i] <= highest[i]);
   }
   const int nYear = date[2] <= 70 ? 2000 + date[2] : 1900 + date[2];
+  // The calendar conversion would roll 31 February into March: a day the
+  // month does not have is no date.
+  CheckOrThrow(date[0] <= days_in_month(nYear, date[1]));
   *peType = GPS_TIME_DATE_AND_TIME;
   return PlatformMakeTime(nYear, date[1], date[0], nHour, nMinute, nSecond);
 }
@@ -566,21 +602,53 @@ void CNMEAParser::ParseGSA(std::int32_t /*nTalker*/, const char* lpcszMessageLin
     if (!read_field(tokenizer, szField))
       return;
   // One list over a run of GSA lines, one per satellite system.
-  if (!m_bLastSentenceGSA)
+  if (!m_bLastSentenceGSA) {
     m_satellitesUsed.clear();
-  for (int i = 0; i < satellites_per_gsa; ++i) {
-    if (!read_field(tokenizer, szField, satellite_field_size))
-      return;
-    if (szField[0] != '\0' && m_satellitesUsed.size() < max_satellites_used)
-      m_satellitesUsed.push_back(read_whole_number(szField));
+    m_satelliteSystemsUsed.clear();
   }
+  std::int32_t ids[satellites_per_gsa];
+  int nIds = 0;
   double values[3] = {0, 0, 0}; // PDOP, HDOP, VDOP
-  for (double& fValue : values) {
-    if (!read_field(tokenizer, szField))
+  // A receiver that sends GSA lines alone repeats its satellites in one
+  // endless run: each is used once. Since NMEA 4.10 the line's last field
+  // names its system, and two systems may number satellites alike (GPS 7
+  // and Galileo 7), so a satellite is known by its number and that system
+  // (none before 4.10, whose systems number their satellites apart).
+  const auto add_used = [&](std::int32_t nSystem) {
+    for (int i = 0; i < nIds; ++i) {
+      if (m_satellitesUsed.size() >= max_satellites_used)
+        return;
+      bool bKnown = false;
+      for (std::size_t k = 0; k < m_satellitesUsed.size() && !bKnown; ++k)
+        bKnown = m_satellitesUsed[k] == ids[i] && m_satelliteSystemsUsed[k] == nSystem;
+      if (bKnown)
+        continue;
+      m_satellitesUsed.push_back(ids[i]);
+      m_satelliteSystemsUsed.push_back(nSystem);
+    }
+  };
+  for (int i = 0; i < satellites_per_gsa; ++i) {
+    if (!read_field(tokenizer, szField, satellite_field_size)) {
+      add_used(0);
       return;
+    }
+    if (szField[0] != '\0')
+      ids[nIds++] = read_whole_number(szField);
+  }
+  for (double& fValue : values) {
+    if (!read_field(tokenizer, szField)) {
+      add_used(0);
+      return;
+    }
     if (!ReadNumber(szField, &fValue))
       fValue = 0;
   }
+  double fSystem = 0;
+  if (read_field(tokenizer, szField) && ReadNumber(szField, &fSystem) && fSystem >= 1 &&
+      fSystem <= 15 && fSystem == std::trunc(fSystem))
+    add_used(static_cast<std::int32_t>(fSystem));
+  else
+    add_used(0);
   GPSLocationInfo& info = m_locationInfo;
   struct Target {
     double* pfStored;
@@ -642,7 +710,13 @@ void CNMEAParser::ParseGSV(std::int32_t nTalker, const char* lpcszMessageLine)
     ReadSatellite(tokenizer, nTalker, &satellite, &bRead);
     if (!bRead)
       break;
-    if (m_satellitesAssembly.Satellites(eClass).size() < max_assembled_satellites)
+    // A message sent again (a run that lost its first or last one) names
+    // satellites the sequence already holds: the first reading stands.
+    const std::vector<SGPSSatellite>& assembled = m_satellitesAssembly.Satellites(eClass);
+    const bool bKnown =
+        std::any_of(assembled.begin(), assembled.end(),
+                    [&satellite](const SGPSSatellite& known) { return known.id == satellite.id; });
+    if (!bKnown && assembled.size() < max_assembled_satellites)
       m_satellitesAssembly.Append(eClass, satellite);
   }
   if (nMessage != nTotal)

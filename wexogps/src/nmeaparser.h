@@ -66,7 +66,9 @@ private:
   void ParseVTG(std::int32_t nTalker, const char* lpcszMessageLine);
 
   bool ReadNumber(char* szText, double* pfValue) const;
-  double ReadAngle(char* lpszAngle, const char* lpszType) const;
+  // The hemisphere must be lpszPositive or lpszNegative (N/S, E/W).
+  double ReadAngle(char* lpszAngle, const char* lpszType, const char* lpszPositive,
+                   const char* lpszNegative) const;
   // pbCoordRead: all four fields were there; pbCoordPresent: neither
   // latitude nor longitude was empty.
   void ReadCoordinates(CNMEATokenizer& tokenizer, double* pptCoordsX, double* pptCoordsY,
@@ -104,6 +106,8 @@ private:
   char m_cDecimalPoint = '.';
   bool m_bLastSentenceGSA = false;
   std::vector<std::int32_t> m_satellitesUsed;
+  // The system of each satellite used (0: the line named none).
+  std::vector<std::int32_t> m_satelliteSystemsUsed;
   // Inside a run of lines whose checksums failed: logged once per run.
   bool m_bInChecksumFailures = false;
 };

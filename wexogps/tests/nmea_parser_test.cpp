@@ -1,8 +1,9 @@
 // The NMEA parser sentence by sentence: what each handler reads and stores,
 // which lines it rejects, how times and dates combine, how satellites are
 // assembled, and the faults it must not have (unchecked checksums, empty
-// positions taken for 0 degrees, cut fields read as values, a line buffer
-// that cannot grow).
+// positions taken for 0 degrees, positions mirrored by a missing
+// hemisphere, dates that do not exist rolled into others, cut fields read
+// as values, a line buffer that cannot grow).
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -233,6 +234,59 @@ TEST(Nmea_parser, two_digit_years_up_to_70_are_this_century)
   }
 }
 
+TEST(Nmea_parser, every_day_of_the_calendar_is_a_date)
+{
+  // The last day of each month, leap days by the Gregorian rule included.
+  struct Case {
+    const char* ddmmyy;
+    int year, month, day;
+  };
+  const Case cases[] = {{"310114", 2014, 1, 31}, {"280214", 2014, 2, 28}, {"290216", 2016, 2, 29},
+                        {"290200", 2000, 2, 29}, {"300414", 2014, 4, 30}, {"311214", 2014, 12, 31},
+                        {"010170", 2070, 1, 1},  {"290296", 1996, 2, 29}};
+  for (const Case& c : cases) {
+    Started_parser parser;
+    ASSERT_TRUE(
+        parser.ProcessData(nmea(std::string("GPRMC,081836,A,3751.65,S,14507.36,E,000.0,360.0,") +
+                                c.ddmmyy + ",011.3,E")
+                               .c_str()));
+    EXPECT_EQ(parser.GetSentences().size(), 1u) << c.ddmmyy;
+    EXPECT_EQ(parser.GetLocationInfo().time, PlatformMakeTime(c.year, c.month, c.day, 8, 18, 36))
+        << c.ddmmyy;
+  }
+}
+
+TEST(Nmea_parser, a_leap_second_keeps_the_fix_as_the_last_second_of_its_minute)
+{
+  // 23:59:60 stays within its day and minute: read as the next second it
+  // would be the next day's midnight, and a time of day joined to the
+  // stored date would go back to the start of that date.
+  Started_parser parser;
+  ASSERT_TRUE(parser.ProcessData(
+      nmea("GPRMC,235960,A,4916.45,N,12311.12,W,000.5,054.7,311216,020.3,E").c_str()));
+  ASSERT_EQ(parser.GetSentences().size(), 1u);
+  EXPECT_EQ(parser.GetLocationInfo().time, PlatformMakeTime(2016, 12, 31, 23, 59, 59));
+  EXPECT_EQ(parser.GetLocationInfo().timeType, GPS_TIME_DATE_AND_TIME);
+  EXPECT_EQ(parser.GetChangedMask(), GPS_CHANGED_POSITION | GPS_CHANGED_VELOCITY | GPS_CHANGED_FIX);
+
+  ASSERT_TRUE(parser.ProcessData(
+      nmea("GPGGA,235960.50,4916.46,N,12311.12,W,1,08,0.9,545.4,M,46.9,M,,").c_str()));
+  ASSERT_EQ(parser.GetSentences().size(), 1u);
+  EXPECT_EQ(parser.GetLocationInfo().time, PlatformMakeTime(2016, 12, 31, 23, 59, 59));
+  EXPECT_NE(parser.GetChangedMask() & GPS_CHANGED_POSITION, 0);
+  ASSERT_TRUE(parser.ProcessData(
+      nmea("GPRMC,000000,A,4916.45,N,12311.12,W,000.5,054.7,010117,020.3,E").c_str()));
+  EXPECT_EQ(parser.GetLocationInfo().time, PlatformMakeTime(2017, 1, 1, 0, 0, 0));
+
+  Started_parser undated;
+  ASSERT_TRUE(undated.ProcessData(
+      nmea("GPGGA,235960,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,").c_str()));
+  ASSERT_EQ(undated.GetSentences().size(), 1u);
+  EXPECT_EQ(undated.GetLocationInfo().timeType, GPS_TIME_TIME_OF_DAY);
+  EXPECT_EQ(time_of_day(undated.GetLocationInfo().time), 86399);
+  EXPECT_DOUBLE_EQ(undated.GetLocationInfo().y, 48.1173);
+}
+
 TEST(Nmea_parser, times_dates_and_numbers_out_of_range_abandon_the_sentence)
 {
   const char* const lines[] = {
@@ -245,6 +299,27 @@ TEST(Nmea_parser, times_dates_and_numbers_out_of_range_abandon_the_sentence)
       "GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,051314,003.1,W",
       "GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,000314,003.1,W",
       "GPRMC,1235,A,4807.038,N,01131.000,E,022.4,084.4,050314,003.1,W",
+      // Days the month does not have, which the calendar would roll into
+      // the next month; a second past the leap second.
+      "GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,310214,003.1,W",
+      "GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,300216,003.1,W",
+      "GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,290215,003.1,W",
+      "GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,310414,003.1,W",
+      "GPGGA,235961,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,",
+      // Pairs strtod reads but that are no two digits of a time or date.
+      "GPGGA,12.519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,",
+      "GPGGA,+13519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,",
+      "GPGGA,1 3519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,",
+      "GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,+10314,003.1,W",
+      // No hemisphere, or one of the other axis or none at all: the sign
+      // of the position is unknown.
+      "GPGGA,123519,4807.038,,01131.000,E,1,08,0.9,545.4,M,46.9,M,,",
+      "GPGGA,123519,4807.038,N,01131.000,,1,08,0.9,545.4,M,46.9,M,,",
+      "GPRMC,123519,A,4807.038,,01131.000,W,022.4,084.4,230394,003.1,W",
+      "GPRMC,123519,A,4807.038,S,01131.000,,022.4,084.4,230394,003.1,W",
+      "GPGGA,123519,4807.038,E,01131.000,E,1,08,0.9,545.4,M,46.9,M,,",
+      "GPGGA,123519,4807.038,N,01131.000,S,1,08,0.9,545.4,M,46.9,M,,",
+      "GPGGA,123519,4807.038,x,01131.000,E,1,08,0.9,545.4,M,46.9,M,,",
       "GPVTG,054.7,T,034.4,M,5.5knots,N,010.2,K",
       // Numbers strtod reads but no receiver sends, and a satellite count
       // beyond the record's whole numbers.
@@ -301,6 +376,27 @@ TEST(Nmea_parser, consecutive_gsa_lines_build_one_list_of_satellites_used)
   EXPECT_EQ(info.vdop, 0);
   parser.ProcessData(nmea("GNGSA,A,3,65,72,,,,,,,,,,,nan,1.0,inf").c_str());
   EXPECT_EQ(parser.GetChangedMask(), 0);
+}
+
+TEST(Nmea_parser, gsa_lines_naming_their_systems_keep_satellites_numbered_alike)
+{
+  // Since NMEA 4.10 GPS and Galileo both number from 1, and the last field
+  // tells the lines apart: GPS 7 and Galileo 7 are two satellites, each
+  // used once however often the run repeats.
+  Started_parser parser;
+  const std::string gps = nmea("GNGSA,A,3,07,09,,,,,,,,,,,1.8,1.0,1.5,1");
+  const std::string galileo = nmea("GNGSA,A,3,07,11,,,,,,,,,,,1.8,1.0,1.5,3");
+  parser.ProcessData((gps + galileo + gps + galileo).c_str());
+  EXPECT_EQ(parser.GetSatellitesIDs(), (std::vector<std::int32_t>{7, 9, 7, 11}));
+  const GPSLocationInfo& info = parser.GetLocationInfo();
+  EXPECT_DOUBLE_EQ(info.vdop, 1.5);
+  // Lines without the field (before 4.10) number their systems apart.
+  parser.ProcessData(
+      nmea("GPRMC,123520,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W").c_str());
+  parser.ProcessData((nmea("GNGSA,A,3,07,09,,,,,,,,,,,1.8,1.0,1.5") +
+                      nmea("GNGSA,A,3,07,72,,,,,,,,,,,1.8,1.0,1.5"))
+                         .c_str());
+  EXPECT_EQ(parser.GetSatellitesIDs(), (std::vector<std::int32_t>{7, 9, 72}));
 }
 
 std::vector<std::int32_t> ids(const std::vector<SGPSSatellite>& satellites)
@@ -370,12 +466,39 @@ TEST(Nmea_parser, endless_runs_of_gsv_or_gsa_lines_do_not_pile_up)
   parser.ProcessData(nmea("GPGSV,3,3,11,22,42,067,42,24,14,311,43,27,05,244,").c_str());
   EXPECT_EQ(parser.GetChangedMask(), GPS_CHANGED_SATELLITES);
   EXPECT_LE(parser.GetSatellitesState().Satellites(GPSTalkerClass::Other).size(), 256u);
+  // Each satellite once, with its first reading.
+  EXPECT_EQ(ids(parser.GetSatellitesState().Satellites(GPSTalkerClass::Other)),
+            (std::vector<std::int32_t>{14, 16, 18, 19, 22, 24, 27}));
+  EXPECT_EQ(parser.GetSatellitesState().Satellites(GPSTalkerClass::Other)[1].snr, 39);
 
   // A receiver that sends GSA lines alone: one run that never ends.
   for (int i = 0; i < 20; ++i)
     ASSERT_TRUE(parser.ProcessData(satellites_used.c_str()));
   EXPECT_TRUE(parser.IsLastSentenceGSA());
   EXPECT_LE(parser.GetSatellitesIDs().size(), 256u);
+  EXPECT_EQ(parser.GetSatellitesIDs(),
+            (std::vector<std::int32_t>{2, 5, 9, 12, 14, 17, 20, 22, 24, 26, 28, 30}));
+}
+
+TEST(Nmea_parser, a_refused_line_ends_a_run_of_gsa_lines)
+{
+  // Refused for a position beyond a pole, a date that does not exist, no
+  // hemisphere: the GSA lines after it begin a list of their own.
+  const std::string gps = nmea("GNGSA,A,3,02,05,09,,,,,,,,,,1.8,1.0,1.5");
+  const std::string glonass = nmea("GNGSA,A,3,65,72,,,,,,,,,,,1.8,1.0,1.5");
+  for (const char* refused : {"GPRMC,123519,A,9100.000,N,01131.000,E,022.4,084.4,230394,003.1,W",
+                              "GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,310294,003.1,W",
+                              "GPGGA,123519,4807.038,,01131.000,E,1,08,0.9,545.4,M,46.9,M,,"}) {
+    wexogps_test::Log_capture log;
+    Started_parser parser;
+    parser.ProcessData((gps + glonass).c_str());
+    ASSERT_TRUE(parser.IsLastSentenceGSA());
+    parser.ProcessData(nmea(refused).c_str());
+    EXPECT_TRUE(parser.GetSentences().empty()) << refused;
+    EXPECT_FALSE(parser.IsLastSentenceGSA()) << refused;
+    parser.ProcessData(glonass.c_str());
+    EXPECT_EQ(parser.GetSatellitesIDs(), (std::vector<std::int32_t>{65, 72})) << refused;
+  }
 }
 
 TEST(Nmea_parser, a_satellite_below_the_horizon_has_a_negative_elevation)
