@@ -23,6 +23,8 @@ constexpr std::size_t field_size = 256;
 constexpr std::size_t short_field_size = 20;
 constexpr std::size_t satellite_field_size = 10;
 constexpr int satellites_per_gsa = 12;
+// The system id follows the type, the modes, the satellites and three DOPs.
+constexpr int gsa_system_field = 3 + satellites_per_gsa + 3;
 constexpr int satellites_per_gsv = 4;
 // A sequence has at most 9 messages of 4 satellites; a run of messages
 // that never reaches its last one stops growing well beyond that.
@@ -93,6 +95,23 @@ int days_in_month(int nYear, int nMonth)
 bool read_field(CNMEATokenizer& tokenizer, char* szBuffer, std::size_t nSize = field_size)
 {
   return tokenizer.ReadToken(szBuffer, nSize);
+}
+
+// The satellite system a GSA line names in its eighteenth field (NMEA 4.10
+// on: one hex digit, 1 GPS, 2 GLONASS, 3 Galileo…), 0 when it names none.
+// Read from the line itself: the field reader also splits at the '*' of the
+// checksum, whose digits must not pass for a system.
+std::int32_t gsa_system(const char* lpszLine)
+{
+  int nCommas = 0;
+  const char* p = lpszLine;
+  for (; *p != '\0' && *p != '*' && nCommas < gsa_system_field; ++p)
+    nCommas += *p == ',';
+  if (nCommas < gsa_system_field)
+    return 0;
+  const int nSystem = hex_value(*p);
+  const char cAfter = nSystem > 0 ? p[1] : '\0';
+  return nSystem > 0 && (cAfter == '\0' || cAfter == '*' || is_blank(cAfter)) ? nSystem : 0;
 }
 
 } // namespace
@@ -643,12 +662,7 @@ void CNMEAParser::ParseGSA(std::int32_t /*nTalker*/, const char* lpcszMessageLin
     if (!ReadNumber(szField, &fValue))
       fValue = 0;
   }
-  double fSystem = 0;
-  if (read_field(tokenizer, szField) && ReadNumber(szField, &fSystem) && fSystem >= 1 &&
-      fSystem <= 15 && fSystem == std::trunc(fSystem))
-    add_used(static_cast<std::int32_t>(fSystem));
-  else
-    add_used(0);
+  add_used(gsa_system(lpcszMessageLine));
   GPSLocationInfo& info = m_locationInfo;
   struct Target {
     double* pfStored;

@@ -43,7 +43,8 @@ public:
 
   const GPSLocationInfo& GetLocationInfo() const { return m_locationInfo; }
   const GPSSatellitesState& GetSatellitesState() const { return m_satellitesInView; }
-  // The satellites used, from the last run of GSA lines.
+  // The satellites used, from the last run of GSA lines; a number may come
+  // twice where two systems number their satellites alike.
   const std::vector<std::int32_t>& GetSatellitesIDs() const { return m_satellitesUsed; }
   // The sentences recognised in the last chunk, without their line ends.
   const std::vector<std::string>& GetSentences() const { return m_sentences; }

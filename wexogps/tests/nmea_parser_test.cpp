@@ -397,6 +397,17 @@ TEST(Nmea_parser, gsa_lines_naming_their_systems_keep_satellites_numbered_alike)
                       nmea("GNGSA,A,3,07,72,,,,,,,,,,,1.8,1.0,1.5"))
                          .c_str());
   EXPECT_EQ(parser.GetSatellitesIDs(), (std::vector<std::int32_t>{7, 9, 72}));
+
+  // A checksum of digits alone, right after the last DOP, names no system:
+  // the second line repeats the same satellites.
+  parser.ProcessData(
+      nmea("GPRMC,123521,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W").c_str());
+  const std::string first = nmea("GPGSA,A,3,07,09,,,,,,,,,,,1.00,0.78,1.50");
+  const std::string second = nmea("GPGSA,A,3,07,09,,,,,,,,,,,1.00,0.80,1.50");
+  ASSERT_EQ(first.substr(first.find('*')), "*06\r\n");
+  ASSERT_EQ(second.substr(second.find('*')), "*01\r\n");
+  parser.ProcessData((first + second).c_str());
+  EXPECT_EQ(parser.GetSatellitesIDs(), (std::vector<std::int32_t>{7, 9}));
 }
 
 std::vector<std::int32_t> ids(const std::vector<SGPSSatellite>& satellites)
