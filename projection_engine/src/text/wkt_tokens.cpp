@@ -37,76 +37,52 @@ int fail_arg_d(pe_wkt_tokens_t *l, int severity, int number, int arg) {
   return -1;
 }
 
-// The text's quoting read up to a point as the tokenizer reads it: every
-// quote opens or closes a name (a doubled one inside a name closes and opens
-// again), and brackets count outside names only.
-struct Quoting {
-  const char *at;
-  bool quoted = false;
-  int depth = 0;
-  int name_depth = 0;              // the depth where the open name began
-  const char *name_end = nullptr;  // the quote that closes it, once looked up
-  bool name_closes = false;        // whether that quote closes as a name's
-
-  explicit Quoting(const char *text) : at(text) {}
-
-  void advance(const char *to) {
-    for (; at < to; ++at) {
-      const char c = *at;
-      if (c == '"') {
-        quoted = !quoted;
-        if (quoted) name_depth = depth;
-      } else if (!quoted && (c == '[' || c == '(')) {
-        ++depth;
-      } else if (!quoted && (c == ']' || c == ')')) {
-        --depth;
-      }
-    }
-  }
-
-  // True when `pos`, inside the open name, is inside a name the tokenizer
-  // would read: one begun within an element and closed by a quote before a
-  // separator or a closing bracket. A stray quote (between two parts, or
-  // one that never closes) leaves no such name, and what follows it must
-  // not be taken for one, or a part would vanish from a text that still
-  // reads. The close found is kept, so that the mentions inside one long
-  // name are looked up once.
-  bool in_name(const char *pos) {
-    if (!name_end || pos >= name_end) {
-      const char *q = pos;
-      for (;; ++q) {
-        while (*q && *q != '"') ++q;
-        if (!*q || q[1] != '"') break;
-        ++q;  // a doubled quote stays inside the name
-      }
-      name_end = q;
-      const char *after = *q ? q + 1 : q;
-      while (*after && ws(*after)) ++after;
-      name_closes = *q && (*after == ']' || *after == ',' || *after == ')');
-    }
-    return name_depth > 0 && name_closes;
-  }
-};
-
 // The first keyword followed (after letters and separators) by a bracket.
-// Outside names only, when asked: a name may hold a keyword and a bracket
-// ("GCS vertcs (test)"). The quoting is read on from the previous match, so
-// that a text naming the keyword many times is searched in linear time.
+// Outside quotes only, when asked: a name may hold a keyword and a bracket
+// ("GCS vertcs (test)"). The quotes are counted on from the previous match,
+// so that a text naming the keyword many times is searched in linear time;
+// a doubled quote counts twice and keeps the parity.
 const char *find_element(const char *text, const char *keyword, bool outside_quotes) {
-  Quoting quoting(text);
+  int quotes = 0;
+  const char *counted = text;
   for (const char *from = text;;) {
     const char *pos = pe_strstr_ci(from, keyword);
     if (!pos) return nullptr;
+    for (; counted < pos; ++counted)
+      if (*counted == '"') ++quotes;
     const char *p = pos;
     while (*p && (letter(*p) || ws(*p) || *p == '_' || *p == '-')) ++p;
     if (!*p) return nullptr;
-    if (*p == '[' || *p == '(') {
-      if (!outside_quotes) return pos;
-      quoting.advance(pos);
-      if (!quoting.quoted || !quoting.in_name(pos)) return pos;
-    }
+    if ((*p == '[' || *p == '(') && (!outside_quotes || quotes % 2 == 0)) return pos;
     from = p;
   }
+}
+
+// True when every quote of the text opens or closes a name as the tokenizer
+// reads names: each opens inside an element and closes (a doubled quote
+// stands for one inside it) before a separator or a closing bracket. Then,
+// and only then, counting quotes tells a name from what lies between names.
+bool names_pair_up(const char *text) {
+  int depth = 0;
+  for (const char *p = text; *p; ++p) {
+    if (*p == '"') {
+      if (depth <= 0) return false;
+      for (++p;; ++p) {
+        while (*p && *p != '"') ++p;
+        if (!*p) return false;
+        if (p[1] != '"') break;
+        ++p;
+      }
+      const char *after = p + 1;
+      while (*after && ws(*after)) ++after;
+      if (*after != ']' && *after != ',' && *after != ')') return false;
+    } else if (*p == '[' || *p == '(') {
+      ++depth;
+    } else if (*p == ']' || *p == ')') {
+      --depth;
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -261,4 +237,9 @@ extern "C" int pe_objstring_to_tokens(pe_wkt_tokens_t *l, const char *text, cons
 
 extern "C" const char *pe_wkt_holds_element(const char *text, const char *keyword) {
   return text && keyword && *keyword ? find_element(text, keyword, true) : nullptr;
+}
+
+extern "C" int pe_wkt_may_hide_element(const char *text, const char *keyword) {
+  if (!text || !keyword || !*keyword || find_element(text, keyword, true)) return 0;
+  return find_element(text, keyword, false) && !names_pair_up(text) ? 1 : 0;
 }

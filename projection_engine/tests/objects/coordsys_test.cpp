@@ -521,14 +521,22 @@ TEST(PeProjcs, CombinedTextWithAStrayQuoteIsReadWholeOrNotAtAll) {
       "\"" + geographic + "," + vertical,
       geographic + "," + vertical + "\"",
       "HVCOORDSYS[\"H\"," + geographic + "\"," + vertical + "]",
+      // A stray quote in a name that mentions a combined system's keyword.
+      std::string(kUtm).replace(8, 21, "UTM in HVCOORDSYS (\"a)") + "," + vertical,
   };
   pe_errext_t err;
   for (const std::string &t : texts) {
     SCOPED_TRACE(t);
-    for (void *o : {static_cast<void *>(own(pe_hvcoordsys_from_string_errext(t.c_str(), &err))),
-                    own(pe_object_from_string(t.c_str()))}) {
-      if (!o) continue;
-      ASSERT_TRUE(pe_hvcoordsys_p(o)) << pe_object_type(o);
+    for (auto read :
+         {+[](const char *x, pe_errext_t *e) -> void * { return pe_hvcoordsys_from_string_errext(x, e); },
+          +[](const char *x, pe_errext_t *e) { return pe_object_from_string_errext(x, e); }}) {
+      void *o = own(read(t.c_str(), &err));
+      if (!o) {
+        EXPECT_EQ(err.number, PE_ERR_UNBALANCED_QUOTES_IN_WKT_STRING);
+        continue;
+      }
+      EXPECT_TRUE(pe_hvcoordsys_p(o)) << pe_object_type(o);
+      if (!pe_hvcoordsys_p(o)) continue;
       auto *h = static_cast<pe_hvcoordsys_t *>(o);
       EXPECT_NE(pe_hvcoordsys_coordsys(h), nullptr);
       EXPECT_TRUE(pe_vertcs_p(pe_hvcoordsys_vertcs(h)));
