@@ -23,7 +23,8 @@ int pe_double_is_infinity(double value);
 int pe_double_is_pos_infinity(double value);
 int pe_double_is_neg_infinity(double value);
 
-/* Tolerant equality: a == b or |a - b| <= (1 + (|a| + |b|) / 2) * 2^-48. */
+/* Tolerant equality: a == b or |a - b| <= (1 + (|a| + |b|) / 2) * 2^-48 for
+   finite a and b; an infinity equals only the same infinity, NaN nothing. */
 int pe_double_eq(double a, double b);
 
 int pe_is_big_endian(void);

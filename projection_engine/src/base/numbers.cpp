@@ -158,6 +158,9 @@ int pe_double_is_neg_infinity(double v) { return v == -HUGE_VAL; }
 
 int pe_double_eq(double a, double b) {
   if (a == b) return 1;
+  // An infinity equals only itself (taken above): in the tolerance it would
+  // make the bound infinite, and so equal to every finite value.
+  if (std::isinf(a) || std::isinf(b)) return 0;
   return std::fabs(a - b) <= (1.0 + (std::fabs(a) + std::fabs(b)) / 2.0) * PE_EPS_DOUBLE;
 }
 

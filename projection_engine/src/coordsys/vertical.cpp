@@ -447,13 +447,21 @@ static void *hvcoordsys_tokens_thunk(const pe_wkt_tokens_t *l, const char *a, in
 
 pe_hvcoordsys_t *pe_hvcoordsys_from_wkt_errext(const char *text, const char *auth, pe_errext_t *err) {
   const char *fn = "pe_hvcoordsys_from_wkt_errext";
-  if (pe_strstr_ci(text, "hvcoordsys") || pe_strstr_ci(text, "COMPD_CS"))
+  // A stray quote turns what follows it into a name by the quotes' count:
+  // read without the part it hides, the text would stand for another
+  // system, so it is refused as unbalanced.
+  for (const char *keyword : {"hvcoordsys", "COMPD_CS", "projcs", "geogcs", "vertcs"})
+    if (pe_wkt_may_hide_element(text, keyword)) {
+      pe_err_set(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_TEXT, PE_ERR_UNBALANCED_QUOTES_IN_WKT_STRING, fn);
+      return nullptr;
+    }
+  if (pe_wkt_holds_element(text, "hvcoordsys") || pe_wkt_holds_element(text, "COMPD_CS"))
     return static_cast<pe_hvcoordsys_t *>(pe_impl::read_wkt(text, auth, err, "hvcoordsys", "COMPD_CS",
                                                             pe_impl::Second_keyword::on_not_found, fn,
                                                             hvcoordsys_tokens_thunk));
   // Each part is read from its element, not from a mention of its keyword:
   // a name or an authority may say "projcs" in a text whose horizontal
-  // system is a GEOGCS.
+  // system is a GEOGCS, or "COMPD_CS" in an unnamed combined text.
   void *horizontal = nullptr;
   const char *p = pe_wkt_holds_element(text, "projcs");
   const char *g = p ? nullptr : pe_wkt_holds_element(text, "geogcs");

@@ -177,7 +177,8 @@ void *pe_hvdatum_from_string_auth_errext(const char *text, const char *auth, pe_
   void *r = nullptr;
   if (pe_impl::common_read_start(text, PE_TYPE_HVDATUM, auth, err, "pe_hvdatum_from_string_errext", r))
     return r;
-  if (pe_strstr_ci(text, "vdatum")) return pe_vdatum_from_string_auth_errext(text, auth, err);
+  // By the element, not a mention: a DATUM may name "vdatum".
+  if (pe_wkt_holds_element(text, "vdatum")) return pe_vdatum_from_string_auth_errext(text, auth, err);
   return pe_datum_from_string_auth_errext(text, auth, err);
 }
 void *pe_hvdatum_from_string_errext(const char *text, pe_errext_t *err) {

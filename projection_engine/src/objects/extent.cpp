@@ -5,6 +5,14 @@
 
 #include <cmath>
 
+namespace {
+
+// An extent reaching an infinite latitude or longitude covers no place on
+// the earth: it is empty, as one whose bounds meet.
+bool spans_nothing(double lo, double hi) { return pe_double_eq(lo, hi) || std::isinf(lo) || std::isinf(hi); }
+
+}  // namespace
+
 extern "C" {
 
 void pe_gcs_extent_clear(pe_gcs_extent_t *e) {
@@ -13,7 +21,7 @@ void pe_gcs_extent_clear(pe_gcs_extent_t *e) {
 
 int pe_gcs_extent_is_empty(const pe_gcs_extent_t *e) {
   if (!e) return 1;
-  return pe_double_eq(e->llon, e->rlon) || pe_double_eq(e->slat, e->nlat);
+  return spans_nothing(e->llon, e->rlon) || spans_nothing(e->slat, e->nlat);
 }
 
 int pe_gcs_extent_is_world(const pe_gcs_extent_t *e) {

@@ -3,6 +3,8 @@
 #include "objects/plain_element.h"
 #include "objects/text_row.h"
 
+#include <cmath>
+
 using pe_impl::Wkt_walk;
 
 namespace {
@@ -171,11 +173,13 @@ pe_parameter_t *pe_parameter_from_tokens(const pe_wkt_tokens_t *list, const char
   Wkt_walk w(list, "pe_parameter_from_tokens", err);
   if (!w.start(first, next, 2, kw)) return nullptr;
   const int i = w.first_value();
-  if (!w.is_plain_value(i)) {
+  const double value = w.is_plain_value(i) ? pe_atod(w.text(i)) : 0.0;
+  // "nan", "inf" and numbers too large for a double (1e999) are no value a
+  // projection can compute with: refused as a missing value is.
+  if (!w.is_plain_value(i) || !std::isfinite(value)) {
     w.report(450);
     return nullptr;
   }
-  const double value = pe_atod(w.text(i));
   auto make = [&](const char *name) { return pe_parameter_new_errext(name, value, err); };
   return static_cast<pe_parameter_t *>(pe_impl::read_plain_element(w, i + 1, PE_TYPE_PARAMETER, auth, make));
 }

@@ -98,9 +98,15 @@ void *pe_object_from_wkt_errext(const char *text, const char *auth, pe_errext_t 
   if (pe_strncmp_ci2(p, "VERTTRAN") == 0) return pe_verttran_from_string_auth_errext(p, auth, err);
   if (pe_strncmp_ci2(p, "HVCOORDSYS") == 0 || pe_strncmp_ci2(p, "COMPD_CS") == 0)
     return pe_hvcoordsys_from_string_auth_errext(p, auth, err);
-  // A PROJCS (or GEOGCS) whose own name mentions "vertcs" is one system, not
-  // an unnamed combined one: only a VERTCS element makes it combined.
-  if ((pe_strstr_ci(p, "projcs") || pe_strstr_ci(p, "geogcs")) && pe_wkt_holds_element(p, "vertcs"))
+  // An unnamed combined system is a PROJCS (or GEOGCS) element and a VERTCS
+  // element: a mention of either keyword in a name makes no part, so that a
+  // VERTCS naming its geographic system stays one vertical system. A part a
+  // stray quote may hide sends the text to the combined reader too, which
+  // refuses it, where the other part's reader would drop it.
+  auto part = [p](const char *keyword) {
+    return pe_wkt_holds_element(p, keyword) || pe_wkt_may_hide_element(p, keyword);
+  };
+  if ((part("projcs") || part("geogcs")) && part("vertcs"))
     return pe_hvcoordsys_from_string_auth_errext(p, auth, err);
   for (const Keyword &k : late_keywords)
     if (pe_strncmp_ci2(p, k.keyword) == 0) return k.read(p, auth, err);

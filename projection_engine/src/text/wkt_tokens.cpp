@@ -58,6 +58,33 @@ const char *find_element(const char *text, const char *keyword, bool outside_quo
   }
 }
 
+// True when every quote of the text opens or closes a name as the tokenizer
+// reads names: each opens inside an element and closes (a doubled quote
+// stands for one inside it) before a separator or a closing bracket. Then,
+// and only then, counting quotes tells a name from what lies between names.
+bool names_pair_up(const char *text) {
+  int depth = 0;
+  for (const char *p = text; *p; ++p) {
+    if (*p == '"') {
+      if (depth <= 0) return false;
+      for (++p;; ++p) {
+        while (*p && *p != '"') ++p;
+        if (!*p) return false;
+        if (p[1] != '"') break;
+        ++p;
+      }
+      const char *after = p + 1;
+      while (*after && ws(*after)) ++after;
+      if (*after != ']' && *after != ',' && *after != ')') return false;
+    } else if (*p == '[' || *p == '(') {
+      ++depth;
+    } else if (*p == ']' || *p == ')') {
+      --depth;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 extern "C" int pe_objstring_to_tokens(pe_wkt_tokens_t *l, const char *text, const char *keyword) {
@@ -210,4 +237,9 @@ extern "C" int pe_objstring_to_tokens(pe_wkt_tokens_t *l, const char *text, cons
 
 extern "C" const char *pe_wkt_holds_element(const char *text, const char *keyword) {
   return text && keyword && *keyword ? find_element(text, keyword, true) : nullptr;
+}
+
+extern "C" int pe_wkt_may_hide_element(const char *text, const char *keyword) {
+  if (!text || !keyword || !*keyword || find_element(text, keyword, true)) return 0;
+  return find_element(text, keyword, false) && !names_pair_up(text) ? 1 : 0;
 }

@@ -289,7 +289,8 @@ pe_parameter_t *pe_xml_xd_to_parameter(pe_xd_t *node, const char *auth, pe_errex
   if (!node) return nullptr;
   Xml_reader r{"pe_xml_xd_to_parameter", err, pe_xd_get_attr(node, "name", "")};
   const char *v = pe_xd_get_attr(node, "value", nullptr);
-  if (!v) return r.report(450), nullptr;
+  // A value that reads as no finite number is refused as a missing one.
+  if (!v || !std::isfinite(pe_atod(v))) return r.report(450), nullptr;
   pe_authority_t *a = nullptr;
   pe_dispname_t *d = nullptr;
   walk_children(r, node, auth, &a, &d, nullptr, true, [](pe_xd_t *, int) {});

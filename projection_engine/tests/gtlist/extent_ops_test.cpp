@@ -34,8 +34,17 @@ TEST(PeExtentOps, PointRelations) {
   struct {
     double lon, lat;
     int relation;
-  } cases[] = {{0, 0, 4},  {10, 5, 3}, {-10, 0, 1}, {0, -5, 1},
-               {11, 0, 0}, {0, 6, 0},  {355, 0, 4}, {350, 0, 1}};
+  } cases[] = {{0, 0, 4},
+               {10, 5, 3},
+               {-10, 0, 1},
+               {0, -5, 1},
+               {11, 0, 0},
+               {0, 6, 0},
+               {355, 0, 4},
+               {350, 0, 1},
+               // An infinite latitude lies on no edge of the box.
+               {0, HUGE_VAL, 0},
+               {0, -HUGE_VAL, 0}};
   for (const auto &c : cases)
     EXPECT_EQ(pe_gcs_extent_relation(&e, c.lon, c.lat, DEG, 0.0), c.relation) << c.lon;
   // A point in radians relative to a meridian at 5 degrees east.
@@ -101,6 +110,9 @@ TEST(PeExtentOps, WorldEmptyAndEquality) {
       {deg(0, -90, 360, 90), 0, 0},  // both edges fold onto 0
       {deg(-180, -89.9, 180, 90), 0, 0},
       {deg(10, -20, 10, 30), 0, 1},  // equal longitudes whatever the latitudes
+      // A bound at infinity covers no place: empty, as it always was.
+      {deg(-HUGE_VAL, -90, 180, 90), 0, 1},
+      {deg(-180, -90, 180, HUGE_VAL), 0, 1},
   };
   // Relative to Paris the same numbers are no longer Greenwich's -180..180.
   pe_gcs_extent_t paris = deg(-180, -90, 180, 90);

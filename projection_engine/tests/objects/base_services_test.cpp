@@ -54,8 +54,30 @@ TEST(PeBaseNumbers, SpecialDoublesAndTolerance) {
   EXPECT_FALSE(pe_double_is_nan(1.0));
   EXPECT_TRUE(pe_double_is_neg_infinity(pe_double_infinity(-1)));
   EXPECT_TRUE(pe_double_is_pos_infinity(pe_double_infinity(0)));
-  EXPECT_TRUE(pe_double_eq(1.0, 1.0 + 3e-15));
-  EXPECT_FALSE(pe_double_eq(1.0, 1.0 + 1e-14));
+  const double inf = HUGE_VAL, big = 1.7976931348623157e308;
+  const struct {
+    double a, b;
+    bool eq;
+  } tolerance[] = {
+      {1.0, 1.0 + 3e-15, true},
+      {1.0, 1.0 + 1e-14, false},
+      {0.0, -0.0, true},
+      {big, big * (1 - 1e-16), true},
+      // An infinity equals only itself; NaN equals nothing.
+      {inf, inf, true},
+      {-inf, -inf, true},
+      {inf, -inf, false},
+      {inf, 1.0, false},
+      {-inf, big, false},
+      {0.0, inf, false},
+      {nan, nan, false},
+      {nan, 1.0, false},
+      {inf, nan, false},
+  };
+  for (const auto &c : tolerance) {
+    EXPECT_EQ(pe_double_eq(c.a, c.b) != 0, c.eq) << c.a << " " << c.b;
+    EXPECT_EQ(pe_double_eq(c.b, c.a) != 0, c.eq) << c.b << " " << c.a;
+  }
   EXPECT_EQ(pe_atod("298.257223563"), 298.257223563);
   EXPECT_EQ(pe_atod(nullptr), 0.0);
   EXPECT_EQ(pe_atoi(""), 0);

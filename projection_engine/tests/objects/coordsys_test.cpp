@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "coordsys_fixture.h"
 
 namespace {
@@ -115,10 +117,15 @@ TEST(PeGeodetic, DatumPrimeMeridianAndVerticalDatum) {
   pe_vdatum_t *v = own(pe_vdatum_new_errext("", &err));
   ASSERT_NE(v, nullptr);
   EXPECT_EQ(err.number, 321);
-  EXPECT_EQ(pe_hvdatum_from_string_errext("DATUM[\"my_VDATUM\",SPHEROID[\"s\",1,0]]", &err), nullptr);
-  EXPECT_EQ(err.number, 466);
+  // The kind is the element's, whatever a name mentions.
+  for (const char *t : {"DATUM[\"my_VDATUM\",SPHEROID[\"s\",1,0]]", "DATUM[\"D_vdatum\",SPHEROID[\"s\",1,0]]",
+                        "DATUM[\"D (vdatum)\",SPHEROID[\"s\",1,0]]"}) {
+    void *hd = own(pe_hvdatum_from_string_errext(t, &err));
+    EXPECT_TRUE(pe_datum_p(hd)) << t << " " << err.number;
+  }
   void *vd = own(pe_hvdatum_from_string("VDATUM[\"NAVD88\"]"));
   EXPECT_TRUE(pe_vdatum_p(vd));
+  EXPECT_TRUE(pe_vdatum_p(own(pe_hvdatum_from_string("VDATUM[\"datum (1)\"]"))));
 }
 
 TEST(PeGeogcs, RoundTripByteForByte) {
@@ -328,6 +335,56 @@ TEST(PeProjcs, EqualityAndUnits) {
   EXPECT_EQ(pe_projcs_code(f), -1);
   pe_projcs_t *same = own(pe_projcs_clone_alterunits(a, nullptr, nullptr));
   EXPECT_EQ(pe_projcs_code(same), 32633);
+
+  // An infinite value equals no finite one: not the parameter it stands
+  // beside, nor the default an absent parameter stands for, nor a unit.
+  pe_projcs_t *far_east = own(pe_projcs_from_string(kUtm));
+  pe_parameter_value_set(pe_projcs_parameters_ptr(far_east)[0], HUGE_VAL);
+  EXPECT_EQ(pe_projcs_eq(a, far_east), 0);
+  pe_projcs_t *far_north = own(pe_projcs_from_string(kUtm));
+  pe_parameter_value_set(pe_projcs_parameters_ptr(far_north)[1], -HUGE_VAL);
+  EXPECT_EQ(pe_projcs_eq(c, far_north), 0);
+  EXPECT_EQ(pe_projcs_eq(far_north, far_north), 1);
+  EXPECT_EQ(pe_linunit_validate(HUGE_VAL, nullptr), HUGE_VAL);
+  EXPECT_EQ(pe_angunit_validate(-HUGE_VAL, nullptr), -HUGE_VAL);
+}
+
+TEST(PeProjcs, ParameterValuesOfNoFiniteNumberAreRefused) {
+  // "nan", "inf" and numbers too large for a double give no value a system
+  // can compute with: refused as a missing value is, alone, in the systems
+  // that hold parameters, and in XML.
+  pe_test::Owner own;
+  const std::string vertcs =
+      "VERTCS[\"V\",VDATUM[\"VD\"],PARAMETER[\"Vertical_Shift\",@],UNIT[\"Meter\",1.0]]";
+  const std::string geogtran = std::string("GEOGTRAN[\"T\",") + kGcs + "," + kGcs +
+                               ",METHOD[\"Geocentric_Translation\"],PARAMETER[\"X_Axis_Translation\",@],"
+                               "PARAMETER[\"Y_Axis_Translation\",0.0],PARAMETER[\"Z_Axis_Translation\",0.0]]";
+  std::string projcs = kUtm;
+  projcs.replace(projcs.find("500000.0"), 8, "@");
+  const std::string texts[] = {"PARAMETER[\"False_Easting\",@]", projcs, vertcs, geogtran,
+                               "<PARAMETER name=\"False_Easting\" value=\"@\"/>"};
+  auto with = [](std::string t, const char *value) { return t.replace(t.find('@'), 1, value); };
+  pe_errext_t err;
+  for (const std::string &t : texts) {
+    for (const char *value : {"1e999", "-1e999", "nan", "-NaN", "inf", "-Infinity", "0x1p1024"}) {
+      const std::string bad = with(t, value);
+      SCOPED_TRACE(bad);
+      EXPECT_EQ(own(pe_object_from_string_errext(bad.c_str(), &err)), nullptr);
+      EXPECT_EQ(err.number, PE_ERR_MISSING_PARAMETER_VALUE_IN_WKT_STRING);
+    }
+    // The ends of the finite doubles still read, to the bit.
+    for (double value : {1.7976931348623157e308, -4.9406564584124654e-324}) {
+      char number[40];
+      std::snprintf(number, sizeof number, "%.17g", value);
+      const std::string good = with(t, number);
+      SCOPED_TRACE(good);
+      void *o = own(pe_object_from_string_errext(good.c_str(), &err));
+      ASSERT_NE(o, nullptr) << err.number;
+      if (pe_parameter_p(o)) {
+        EXPECT_EQ(pe_parameter_value(static_cast<pe_parameter_t *>(o)), value);
+      }
+    }
+  }
 }
 
 TEST(PeProjcs, ProjcsNamedWithVertcsStaysProjected) {
@@ -401,6 +458,8 @@ TEST(PeProjcs, CombinedTextReadsEachPartFromItsElement) {
   const std::string vertical = vertical_start + vertical_end + "]";
   std::string named = geographic;
   named.replace(named.find("GCS_WGS_1984"), 12, "GCS vertcs (test)");
+  std::string named_compound = geographic;
+  named_compound.replace(named_compound.find("GCS_WGS_1984"), 12, "GCS of a COMPD_CS (HVCOORDSYS[1])");
   const struct {
     std::string text;
     bool horizontal, vertical;
@@ -412,6 +471,8 @@ TEST(PeProjcs, CombinedTextReadsEachPartFromItsElement) {
       {named + "," + vertical, true, true},
       {"VERTCS[\"V\",VDATUM[\"Height above geogcs (WGS 84)\"]," + vertical_end + "]", false, true},
       {vertical_start + vertical_end + ",AUTHORITY[\"geogcs(1)\",5]]", false, true},
+      {named_compound + "," + vertical, true, true},
+      {"VERTCS[\"V in projcs [m]\",VDATUM[\"VD\"]," + vertical_end + "]", false, true},
   };
   pe_errext_t err;
   for (const auto &c : cases) {
@@ -420,10 +481,13 @@ TEST(PeProjcs, CombinedTextReadsEachPartFromItsElement) {
     ASSERT_TRUE(pe_hvcoordsys_p(h)) << err.number;
     EXPECT_EQ(pe_geogcs_p(pe_hvcoordsys_coordsys(h)), c.horizontal);
     EXPECT_EQ(pe_vertcs_p(pe_hvcoordsys_vertcs(h)), c.vertical);
+    // Read as whatever it is, a part alone is that part's kind.
+    void *o = own(pe_object_from_string(c.text.c_str()));
     if (c.horizontal && c.vertical) {
-      void *o = own(pe_object_from_string(c.text.c_str()));
       ASSERT_TRUE(pe_hvcoordsys_p(o));
       EXPECT_TRUE(pe_geogcs_p(pe_hvcoordsys_coordsys(static_cast<pe_hvcoordsys_t *>(o))));
+    } else {
+      EXPECT_TRUE(c.horizontal ? pe_geogcs_p(o) : pe_vertcs_p(o)) << pe_object_type(o);
     }
   }
   // Nor does a mention send a geographic system to the projected reader.
@@ -433,6 +497,50 @@ TEST(PeProjcs, CombinedTextReadsEachPartFromItsElement) {
        {named_projcs, laid_out.substr(0, laid_out.size() - 1) + ",AUTHORITY[\"projcs\",4326]]"}) {
     SCOPED_TRACE(text);
     EXPECT_TRUE(pe_geogcs_p(own(pe_coordsys_from_string(text.c_str()))));
+  }
+}
+
+TEST(PeProjcs, CombinedTextWithAStrayQuoteIsReadWholeOrNotAtAll) {
+  // A quote with no partner between, before or after the parts opens no
+  // name: what follows it is still a part, read or failing, never dropped
+  // from a text that reads.
+  pe_test::Owner own;
+  const std::string geographic = kGcs;
+  const std::string vertical =
+      "VERTCS[\"V\",VDATUM[\"VD\"],PARAMETER[\"Vertical_Shift\",0.0],PARAMETER[\"Direction\",1.0],"
+      "UNIT[\"Meter\",1.0]]";
+  const std::string bare_vertical =
+      "VERTCS[V,VDATUM[VD],PARAMETER[Vertical_Shift,0.0],PARAMETER[Direction,1.0],UNIT[Meter,1.0]]";
+  const std::string texts[] = {
+      geographic + "\"," + vertical,
+      geographic + ",\"" + vertical,
+      geographic + "\"," + vertical + "\",",
+      geographic + "\",\n  " + bare_vertical,
+      geographic + "\"," + bare_vertical + "\"]",
+      kUtm + std::string("\"," + vertical),
+      "\"" + geographic + "," + vertical,
+      geographic + "," + vertical + "\"",
+      "HVCOORDSYS[\"H\"," + geographic + "\"," + vertical + "]",
+      // A stray quote in a name that mentions a combined system's keyword.
+      std::string(kUtm).replace(8, 21, "UTM in HVCOORDSYS (\"a)") + "," + vertical,
+  };
+  pe_errext_t err;
+  for (const std::string &t : texts) {
+    SCOPED_TRACE(t);
+    for (auto read :
+         {+[](const char *x, pe_errext_t *e) -> void * { return pe_hvcoordsys_from_string_errext(x, e); },
+          +[](const char *x, pe_errext_t *e) { return pe_object_from_string_errext(x, e); }}) {
+      void *o = own(read(t.c_str(), &err));
+      if (!o) {
+        EXPECT_EQ(err.number, PE_ERR_UNBALANCED_QUOTES_IN_WKT_STRING);
+        continue;
+      }
+      EXPECT_TRUE(pe_hvcoordsys_p(o)) << pe_object_type(o);
+      if (!pe_hvcoordsys_p(o)) continue;
+      auto *h = static_cast<pe_hvcoordsys_t *>(o);
+      EXPECT_NE(pe_hvcoordsys_coordsys(h), nullptr);
+      EXPECT_TRUE(pe_vertcs_p(pe_hvcoordsys_vertcs(h)));
+    }
   }
 }
 
