@@ -618,7 +618,7 @@ std::shared_ptr<Symbol_layer> JSON_CIM_importer::import_placed_point_symbols_lay
     double ignored = 0;
     if (name == "pointSymbolPlacementEffect") {
       layer->m_marker_placement = import_marker_placement_(p);
-      return Member::read;
+      return result(layer->m_marker_placement != nullptr);
     }
     if (name == "pointSymbols") {
       if (p.current_token() != JSON_iterator::start_array) {
@@ -891,7 +891,7 @@ std::shared_ptr<Pattern> JSON_CIM_importer::import_pattern_(JSON_parser& p)
       }
       if (name == "markerPlacement") {
         pattern->m_placement = import_marker_placement_(p);
-        return Member::read;
+        return result(pattern->m_placement != nullptr);
       }
       return Member::unknown;
     });
@@ -982,10 +982,15 @@ bool JSON_CIM_importer::import_effects_(JSON_parser& p, Effect_list& effects)
   return true;
 }
 
+// Null for a placement of no kind the reader knows (or not an object): kept,
+// it would place nothing, and it would be written back without its
+// placement, as a plain marker that draws at every point.
 std::shared_ptr<Marker_placement> JSON_CIM_importer::import_marker_placement_(JSON_parser& p)
 {
   auto placement = std::make_shared<Marker_placement>();
   import_property_set(p, s_CIM_marker_placements, s_CIM_marker_placement_count, *placement);
+  if (placement->get_type() == -1)
+    return nullptr;
   return placement;
 }
 

@@ -98,6 +98,10 @@ TEST(Symbol_JSON_reader, refusals_and_exceptions)
                            "\"pattern\":{\"type\":\"CIMSolidPattern\",\"color\":";
   const std::string stroke =
       "{\"type\":\"CIMLineSymbol\",\"symbolLayers\":[{\"type\":\"CIMSolidStroke\",";
+  const std::string placed =
+      "{\"type\":\"CIMLineSymbol\",\"symbolLayers\":[{\"type\":\"CIMPlacedPointSymbols\","
+      "\"pointSymbols\":[{\"type\":\"CIMPointSymbol\",\"symbolLayers\":[{\"type\":"
+      "\"CIMSimpleMarker\"}]}],\"pointSymbolPlacementEffect\":";
   const struct {
     const char* name;
     std::string text;
@@ -142,6 +146,20 @@ TEST(Symbol_JSON_reader, refusals_and_exceptions)
        nullptr},
       {"groups nested beyond the limit", nested_groups(max_symbol_depth + 1), nullptr},
       {"markers nested beyond the limit", nested_character_markers(max_symbol_depth), nullptr},
+      // A placement of a kind the reader does not know, or none at all, would
+      // read as a layer that places nothing and write back as a plain
+      // marker layer: refused, as unknown layers and patterns are.
+      {"placed points of an unknown placement", placed + "{\"type\":\"CIMPlacementSomewhere\"}}]}",
+       nullptr},
+      {"placed points, placement without a type", placed + "{\"placementTemplate\":[10]}}]}",
+       nullptr},
+      {"placed points, placement that is a number", placed + "7}]}", nullptr},
+      {"marker pattern of an unknown placement",
+       "{\"type\":\"CIMPolygonSymbol\",\"symbolLayers\":[{\"type\":\"CIMFill\",\"pattern\":{"
+       "\"type\":\"CIMMarkerPattern\",\"symbol\":{\"type\":\"CIMPointSymbol\",\"symbolLayers\":[{"
+       "\"type\":\"CIMSimpleMarker\"}]},\"markerPlacement\":{\"type\":\"CIMPlacementSomewhere\"}}}]"
+       "}",
+       nullptr},
       {"placed points holding no symbol",
        "{\"type\":\"CIMLineSymbol\",\"symbolLayers\":[{\"type\":\"CIMPlacedPointSymbols\","
        "\"pointSymbols\":[{\"type\":\"CIMHatchPattern\"}]}]}",
@@ -157,6 +175,10 @@ TEST(Symbol_JSON_reader, refusals_and_exceptions)
     else
       EXPECT_EQ(import_symbol_from_JSON(c.text), nullptr);
   }
+  // The same layer with a placement of a known kind reads.
+  EXPECT_NE(import_symbol_from_JSON(placed +
+                                    "{\"type\":\"CIMPointSymbolPlacementAlongLineSameSize\"}}]}"),
+            nullptr);
   // Nesting up to the limit still reads.
   EXPECT_NE(import_symbol_from_JSON(nested_groups(max_symbol_depth - 2)), nullptr);
   EXPECT_NE(import_symbol_from_JSON(nested_character_markers(max_symbol_depth - 1)), nullptr);
@@ -183,6 +205,10 @@ TEST(Symbol_JSON_reader, leaves_the_parser_on_the_closing_brace)
   Common::JSON_parser parser(
       "[{\"type\":\"CIMLineSymbol\",\"symbolLayers\":[{\"type\":\"CIMFilledStroke\",\"enable\":1,"
       "\"pattern\":{\"type\":\"CIMSolidPattern\",\"color\":[1,2,3,4]}}],\"effects\":[]},"
+      "{\"type\":\"CIMLineSymbol\",\"symbolLayers\":[{\"type\":\"CIMPlacedPointSymbols\","
+      "\"pointSymbolPlacementEffect\":{\"type\":\"CIMPlacementSomewhere\",\"a\":[1]},"
+      "\"pointSymbols\":[{\"type\":\"CIMPointSymbol\",\"symbolLayers\":[]}]},"
+      "{\"type\":\"CIMSolidStroke\"}],\"effects\":[]},"
       "{\"type\":\"CIMPointSymbol\",\"symbolLayers\":{\"a\":[1]},\"b\":2},"
       "{\"type\":\"CIMSymbolReference\",\"symbol\":{\"type\":\"CIMLineSymbol\",\"symbolLayers\":[]}"
       ",\"x\":{}},"
@@ -193,7 +219,7 @@ TEST(Symbol_JSON_reader, leaves_the_parser_on_the_closing_brace)
     read.push_back(import_symbol_from_JSON(parser) != nullptr);
     ASSERT_EQ(parser.current_token(), Common::JSON_iterator::end_object);
   }
-  EXPECT_EQ(read, (std::vector<bool>{false, false, true, true}));
+  EXPECT_EQ(read, (std::vector<bool>{false, false, false, true, true}));
   EXPECT_EQ(parser.current_token(), Common::JSON_iterator::end_array);
 }
 

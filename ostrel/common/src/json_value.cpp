@@ -1459,8 +1459,13 @@ void JSON_number::append_as_string(std::string& out) const
     String_utils::append_int64(integer_, out);
     break;
   default:
-    // Written as the writer writes it: JSON has no NaN or infinity.
-    if (std::isfinite(double_))
+    // Written as the writer writes it: JSON has no NaN or infinity. A
+    // negative zero keeps a fraction, since "-0" reads back as the integer
+    // 0 and the sign would be lost; every other double keeps the writer's
+    // text.
+    if (double_ == 0.0 && std::signbit(double_))
+      out += "-0.0";
+    else if (std::isfinite(double_))
       String_utils::append_double(double_, 17, out);
     else
       out += "null";

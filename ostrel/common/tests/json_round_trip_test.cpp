@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -26,7 +27,8 @@ bool is_container(const JSON_value& value)
 }
 
 // Numbers compare by value: a double that holds an integer is written
-// without a fraction and reads back as an integer.
+// without a fraction and reads back as an integer. The sign of a zero is
+// part of the value: -0.0 must not come back as 0.
 bool same_scalar(const JSON_value& a, const JSON_value& b)
 {
   const std::uint32_t ta = a.get_value_type();
@@ -36,7 +38,8 @@ bool same_scalar(const JSON_value& a, const JSON_value& b)
     const auto& nb = static_cast<const JSON_number&>(b);
     if ((ta & JSON_value::integer_types) && (tb & JSON_value::integer_types))
       return na.get_int64() == nb.get_int64();
-    return na.get_double() == nb.get_double();
+    return na.get_double() == nb.get_double() &&
+           std::signbit(na.get_double()) == std::signbit(nb.get_double());
   }
   if (ta != tb)
     return false;

@@ -6,6 +6,7 @@
 
 #include "json_value_fixture.h"
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -258,6 +259,76 @@ TEST(JSON_value_writing, values_write_back_as_the_writer_writes)
   const std::string nested = R"({"a":{"b":[[],[{"c":null}]]}})";
   JSON_object(nested).to_JSON_string(text);
   EXPECT_EQ(nested, text);
+}
+
+// A negative zero is a double only its sign tells from zero: written as "-0"
+// it reads back as the integer 0 and the sign is gone. Every way a tree
+// holds a double (built by hand, a member or element read from text, a
+// packed array of numbers, rows of a ring, a short number kept as its
+// digits) must write it so that it reads back as -0.0, while every other
+// number keeps its text.
+TEST(JSON_value_writing, a_negative_zero_reads_back_as_a_negative_zero)
+{
+  auto is_negative_zero = [](const JSON_value_ptr& value) {
+    if (!value || value->get_value_type() != JSON_value::value_double)
+      return false;
+    const double d = static_cast<const JSON_number&>(*value).get_double();
+    return d == 0.0 && std::signbit(d);
+  };
+
+  JSON_object built;
+  built.put_pair_double("z", -0.0);
+  built.put_pair_double("p", 0.0);
+  built.put_pair_double("n", -2.5);
+  std::string text;
+  built.to_JSON_string(text);
+  EXPECT_EQ(R"({"z":-0.0,"p":0,"n":-2.5})", text);
+  EXPECT_TRUE(is_negative_zero(JSON_object(text).get_JSON_value("z")));
+
+  const struct {
+    const char* what;
+    const char* text; // each -0.0 in it must come back as one
+    const char* written;
+  } cases[] = {
+      {"members", R"({"a":-0.0,"b":-0,"c":0.0,"d":-0e5})", R"({"a":-0.0,"b":0,"c":0,"d":-0.0})"},
+      {"packed numbers", "[-0.0,1,-0.00,2.5]", "[-0.0,1,-0.0,2.5]"},
+      {"rows of a ring", R"({"rings":[[[-0.0,34.5],[-116.951234567,-0.0]]]})",
+       R"({"rings":[[[-0.0,34.5],[-116.951234567,-0.0]]]})"},
+      {"rows of unequal width", "[[-0.0],[1,-0.0,3]]", "[[-0.0],[1,-0.0,3]]"},
+      {"long fraction", "[-0.000000000000000000000]", "[-0.0]"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const bool as_object = c.text[0] == '{';
+    std::string out;
+    if (as_object)
+      JSON_object(std::string(c.text)).to_JSON_string(out);
+    else
+      JSON_array(std::string(c.text)).to_JSON_string(out);
+    EXPECT_EQ(c.written, out);
+    // And a second reading gives the same text, signs included.
+    std::string again;
+    if (as_object)
+      JSON_object(out).to_JSON_string(again);
+    else
+      JSON_array(out).to_JSON_string(again);
+    EXPECT_EQ(out, again);
+  }
+
+  // Read back element by element, through the writer too.
+  const JSON_array packed(std::string("[-0.0,7]"));
+  JSON_string_writer writer;
+  writer.add_JSON_value(packed);
+  const JSON_array back(writer.get_JSON_string());
+  EXPECT_TRUE(is_negative_zero(back.get_JSON_value(0)));
+  EXPECT_TRUE(std::signbit(back.get_double(0)));
+  const JSON_object ring(std::string(R"({"rings":[[[-0.0,1]]]})"));
+  std::string ring_text;
+  ring.to_JSON_string(ring_text);
+  const JSON_object ring_back(ring_text);
+  const auto& rings = static_cast<const JSON_array&>(*ring_back.get_JSON_value("rings"));
+  const auto& first = static_cast<const JSON_array&>(*rings.get_JSON_value(0));
+  EXPECT_TRUE(std::signbit(first.get_double(0, 0)));
 }
 
 TEST(JSON_value_limits, deep_trees_build_and_write_without_recursion)

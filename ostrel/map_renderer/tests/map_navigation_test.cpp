@@ -269,6 +269,9 @@ TEST(Map_navigation, ChangesThatWouldShowNoAreaOfTheMapAreRefused)
     m.query_display_anchor(x, y);
     return static_cast<double>(x);
   };
+  const Setting window_width = [](mr::Map& m) { return static_cast<double>(m.width()); };
+  const Setting window_height = [](mr::Map& m) { return static_cast<double>(m.height()); };
+  const int widest = std::numeric_limits<int>::max();
   // What a void setter "returns": it has nothing to say, so only the view
   // and the setting it would change tell whether it was made.
   constexpr int void_setter = -1;
@@ -376,6 +379,28 @@ TEST(Map_navigation, ChangesThatWouldShowNoAreaOfTheMapAreRefused)
       {"control: turned about a point", nullptr,
        [&](mr::Map& m) { return m.set_orientation(30, 3, 3), void_setter; },
        [](mr::Map& m) { return m.orientation(); }, false},
+      // Resizes: a window whose edges overflow at a coarse view, one so
+      // small beside a far anchor that its corners round to one point, and
+      // sizes no window has, which showed the mirror of the map beside it.
+      {"window too wide for a coarse view", [&](mr::Map& m) { m.set_units_per_pixel(1e300); },
+       [&](mr::Map& m) { return m.set_size(widest, 480), void_setter; }, window_width, true},
+      {"window too tall for a coarse view", [&](mr::Map& m) { m.set_units_per_pixel(1e300); },
+       [&](mr::Map& m) { return m.set_size(640, widest), void_setter; }, window_height, true},
+      {"viewport too wide for a coarse view", [&](mr::Map& m) { m.set_units_per_pixel(1e300); },
+       [&](mr::Map& m) { return m.set_viewport(8, 8, widest, 480), void_setter; },
+       [](mr::Map& m) { return static_cast<double>(m.viewport_anchor_x()); }, true},
+      {"window of one pixel beside a far anchor",
+       [&](mr::Map& m) {
+         m.set_map_anchor(1e6, 1e6);
+         m.set_units_per_pixel(1e-12);
+       },
+       [&](mr::Map& m) { return m.set_size(1, 1), void_setter; }, window_width, true},
+      {"negative width", nullptr, [&](mr::Map& m) { return m.set_size(-640, 480), void_setter; },
+       window_width, true},
+      {"negative height", nullptr, [&](mr::Map& m) { return m.set_size(640, -1), void_setter; },
+       window_height, true},
+      {"control: a window twice the size", nullptr,
+       [&](mr::Map& m) { return m.set_size(1280, 960), void_setter; }, window_width, false},
   };
   auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
   for (const auto& c : cases) {
@@ -597,6 +622,57 @@ TEST(Map_navigation, ANewZoomInLimitPullsTheViewBack)
   // Zooming further in than the limit stays at the limit.
   r.map->zoom(4.0);
   EXPECT_NEAR(r.map->get_scale(), scale * 2, 1e-9 * scale);
+}
+
+// A hidden window has no size: the map takes it, shows nothing and draws
+// nothing, and keeps its view for the window's next size. That size is
+// still refused where it would show no area, and the view waits on.
+TEST(Map_navigation, AHiddenWindowKeepsItsViewForItsNextSize)
+{
+  const geo::Envelope_2D start(0, 0, 640, 480);
+  const struct {
+    int width, height;
+  } hidden[] = {{0, 0}, {0, 480}, {640, 0}};
+  for (const auto& h : hidden) {
+    SCOPED_TRACE(std::to_string(h.width) + " x " + std::to_string(h.height));
+    Running_map r;
+    r.map->set_size(640, 480);
+    r.map->set_extent(start);
+    r.map->on_pulse_();
+    r.map->set_size(h.width, h.height);
+    r.map->on_pulse_();
+    EXPECT_EQ(r.map->width(), h.width);
+    EXPECT_EQ(r.map->height(), h.height);
+    geo::Envelope_2D shown;
+    EXPECT_FALSE(r.map->query_extent(shown));
+    ASSERT_NE(r.map->copy_display_properties(), nullptr);
+    r.map->set_size(640, 480);
+    r.map->on_pulse_();
+    ASSERT_TRUE(r.map->query_extent(shown));
+    EXPECT_EQ(shown.xmin, start.xmin);
+    EXPECT_EQ(shown.ymin, start.ymin);
+    EXPECT_EQ(shown.xmax, start.xmax);
+    EXPECT_EQ(shown.ymax, start.ymax);
+
+    // Hidden at a coarse view, then shown in a window its edges overflow.
+    ASSERT_TRUE(r.map->set_units_per_pixel(1e300));
+    r.map->set_size(h.width, h.height);
+    r.map->set_size(std::numeric_limits<int>::max(), 480);
+    r.map->on_pulse_();
+    EXPECT_EQ(r.map->width(), h.width);
+    EXPECT_DOUBLE_EQ(r.map->units_per_pixel(), 1e300);
+    r.map->set_size(640, 480);
+    ASSERT_TRUE(r.map->query_extent(shown));
+    EXPECT_TRUE(std::isfinite(shown.get_width()) && shown.get_width() > 0);
+  }
+
+  // Before the first view a negative size is not taken either.
+  auto map = make_map();
+  map->set_size(64, 48);
+  map->set_size(-64, 48);
+  map->set_viewport(0, 0, 64, -48);
+  EXPECT_EQ(map->width(), 64);
+  EXPECT_EQ(map->height(), 48);
 }
 
 // A limit that pulls the view in changes what the window shows, and the

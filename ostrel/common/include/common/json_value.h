@@ -474,7 +474,7 @@ public:
   explicit JSON_number(double value) : kind_(value_double), double_(value) {}
 
   Value_type get_value_type() const override { return kind_; }
-  // NaN and infinities are written as null.
+  // NaN and infinities are written as null, a negative zero as -0.0.
   void append_as_string(std::string& out) const override;
   std::int32_t get_int32() const;
   std::int64_t get_int64() const;

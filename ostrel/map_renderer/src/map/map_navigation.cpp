@@ -7,8 +7,8 @@
 // finite would make the transform singular (NaN everywhere after), so they
 // are refused; so are limits that are not finite. A change to a live view
 // that would leave its window showing no area of the map (see shows_area)
-// is refused as well, and the view stays as it was; a setting made before
-// the view that would do so is dropped when the view is made.
+// is refused as well, and the view stays as it was (a resize too); a setting
+// made before the view that would do so is dropped when the view is made.
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -341,17 +341,28 @@ bool Map::initialize_layer_manager_()
 
 void Map::set_viewport(int x, int y, int width, int height)
 {
+  // No window has a negative size, and the view would show the mirror of
+  // what lies beside it. A size of zero is a hidden window's: the view
+  // waits in it, unchanged, for the window's next size, and nothing draws.
+  if (width < 0 || height < 0)
+    return;
   Lock lock(state_mutex_);
   if (x == viewport_x_ && y == viewport_y_ && width == width_ && height == height_)
+    return;
+  // A window so large at a coarse view that its edges overflow, or so small
+  // beside a far anchor that its corners round to one point, would show no
+  // area: the resize is refused as any other change to the view would be.
+  auto dp = live_view_();
+  if (dp && !change_if_shown(*dp, [&](Display_properties& view) {
+        view.update_window_size(x, y, width, height);
+      }))
     return;
   viewport_x_ = x;
   viewport_y_ = y;
   width_ = width;
   height_ = height;
   visible_extent_cache_.set_empty();
-  if (auto dp = live_view_())
-    dp->update_window_size(x, y, width, height);
-  else
+  if (!dp)
     initialize_layer_manager_();
 }
 
