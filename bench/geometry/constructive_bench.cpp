@@ -1,5 +1,7 @@
 // The constructive operators beside GEOS on the same inputs: the offset of
-// a 1,000-vertex polyline with round joins (GEOSOffsetCurve), densify of a
+// a 1,000-vertex polyline with round joins (GEOSOffsetCurve), of random
+// walks of 1,000, 10,000 and 40,000 vertices that cross themselves all
+// over (the loop cutting's search), densify of a
 // polyline to 1,000,000 points (GEOSDensify), generalize of a
 // 100,000-vertex polyline (GEOSSimplify), the distance between two
 // 10,000-vertex polylines (GEOSDistance) and the convex hull of 1,000,000
@@ -102,6 +104,37 @@ const std::vector<Point_2D>& offset_input()
 constexpr double offset_distance = 0.25;
 constexpr double offset_flatten = 1e-3;
 
+// A random walk in every direction: it crosses itself all over, so the
+// offset makes loops of every size for the loop cutting to find.
+std::vector<Point_2D> rough_walk(int n, unsigned seed)
+{
+  std::mt19937_64 rng(seed);
+  std::uniform_real_distribution<double> u(-1.0, 1.0);
+  std::vector<Point_2D> v;
+  v.reserve(n);
+  Point_2D p(0.0, 0.0);
+  for (int i = 0; i < n; ++i) {
+    v.push_back(p);
+    p = Point_2D(p.x + u(rng), p.y + u(rng));
+  }
+  return v;
+}
+
+const std::vector<Point_2D>& rough_walk_of(int n)
+{
+  static const std::vector<Point_2D> v1k = rough_walk(1000, 21), v10k = rough_walk(10000, 22),
+                                     v40k = rough_walk(40000, 23);
+  return n == 1000 ? v1k : n == 10000 ? v10k : v40k;
+}
+
+// The length of a result beside its vertex count: with equal flattening the
+// peer's curve should come out about as long where both keep the same loops.
+void offset_counters(benchmark::State& state, const Multi_path& r)
+{
+  state.counters["vertices"] = r.get_point_count();
+  state.counters["length"] = r.calculate_length_2D();
+}
+
 void BM_offset_1k_round(benchmark::State& state)
 {
   auto g = polyline_of(offset_input());
@@ -114,6 +147,21 @@ void BM_offset_1k_round(benchmark::State& state)
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_offset_1k_round)->Unit(benchmark::kMillisecond);
+
+void BM_offset_rough_walk(benchmark::State& state)
+{
+  auto g = polyline_of(rough_walk_of(static_cast<int>(state.range(0))));
+  auto op = Operator_offset::local();
+  std::shared_ptr<Geometry> r;
+  for (auto _ : state) {
+    r = op->execute(g, nullptr, offset_distance, Operator_offset::Round, 0.0, offset_flatten,
+                    nullptr);
+    benchmark::DoNotOptimize(r);
+  }
+  state.SetItemsProcessed(state.iterations());
+  offset_counters(state, static_cast<const Multi_path&>(*r));
+}
+BENCHMARK(BM_offset_rough_walk)->Arg(1000)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
 
 void BM_densify_to_1M(benchmark::State& state)
 {
@@ -210,6 +258,33 @@ void BM_geos_offset_1k_round(benchmark::State& state)
   });
 }
 BENCHMARK(BM_geos_offset_1k_round)->Unit(benchmark::kMillisecond);
+
+void BM_geos_offset_rough_walk(benchmark::State& state)
+{
+  Geos g;
+  const int quadsegs = static_cast<int>(
+      std::ceil(1.5707963267948966 / (2.0 * std::acos(1.0 - offset_flatten / offset_distance))));
+  GEOSGeometry* line = g.line(rough_walk_of(static_cast<int>(state.range(0))));
+  int vertices = 0;
+  double length = 0.0;
+  for (auto _ : state) {
+    GEOSGeometry* r =
+        GEOSOffsetCurve_r(g.h, line, -offset_distance, quadsegs, GEOSBUF_JOIN_ROUND, 5.0);
+    benchmark::DoNotOptimize(r);
+    vertices = GEOSGetNumCoordinates_r(g.h, r);
+    GEOSLength_r(g.h, r, &length);
+    GEOSGeom_destroy_r(g.h, r);
+  }
+  GEOSGeom_destroy_r(g.h, line);
+  state.SetItemsProcessed(state.iterations());
+  state.counters["vertices"] = vertices;
+  state.counters["length"] = length;
+}
+BENCHMARK(BM_geos_offset_rough_walk)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(40000)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_geos_densify_to_1M(benchmark::State& state)
 {

@@ -439,33 +439,129 @@ bool Construct_offset::remove_bad_segs_fast_()
   return true;
 }
 
+// The crossing that cuts out a bad segment is the nearest one along the
+// ring: the pair (u a segments back, w b segments ahead) with the fewest
+// segments a + b between them, the one nearer behind first when several
+// tie. Trying every pair in that order costs the square of the loop's
+// length, so the pairs are found by a sweep over the segments' boxes within
+// a window that doubles until the best pair found lies inside it: any pair
+// nearer than that one has both its segments inside the window too.
 int Construct_offset::delete_closed_seg_(int bad)
 {
   const int n = m_out.size();
   if (n <= 3)
     return -1;
-  for (int i = 1; i <= n - 3; ++i) {
-    int g = bad;
-    for (int k = 0; k < i; ++k)
-      g = m_out[g].next;
-    int u = bad, w = g;
-    for (int j = 1; j <= i; ++j) {
-      u = m_out[u].prev;
-      if (j > 1)
-        w = m_out[w].prev;
+  // a and b each run to n - 3 with a + b at most n - 2; a walk once round
+  // the ring only repeats pairs already seen nearer.
+  const int most = n - 3;
+  std::vector<Closed_seg_>& back = m_back_segs;
+  std::vector<Closed_seg_>& ahead = m_ahead_segs;
+  back.clear();
+  ahead.clear();
+  int u = bad, w = bad, reached = 0;
+  bool wrapped = false;
+  int window = 2;
+  for (;;) {
+    window = std::min(window, most);
+    while (reached < window && !wrapped) {
       step_();
-      if ((m_out[u].flags & Gp::bad) == 0 && (m_out[w].flags & Gp::bad) == 0 &&
-          handle_closed_intersection_(u, w))
-        return w;
+      u = m_out[u].prev;
+      w = m_out[w].next;
+      if (u == bad) {
+        wrapped = true;
+        break;
+      }
+      ++reached;
+      push_closed_seg_(back, u, reached);
+      push_closed_seg_(ahead, w, reached);
     }
+    Closed_pair_ best;
+    find_closed_pair_(n - 2, best);
+    if (best.u >= 0 && (best.span - 1 <= reached || wrapped || reached >= most)) {
+      apply_closed_intersection_(best);
+      return best.w;
+    }
+    if (wrapped || reached >= most)
+      return -1;
+    window = reached * 2;
   }
-  return -1;
 }
 
-bool Construct_offset::handle_closed_intersection_(int u, int w)
+void Construct_offset::push_closed_seg_(std::vector<Closed_seg_>& segs, int node, int steps)
 {
-  Gp& pu = m_out[u];
-  Gp& pw = m_out[w];
+  const Gp& p = m_out[node];
+  if (p.flags & Gp::bad)
+    return;
+  const Point_2D p0 = m_out[p.prev].xy(), p1 = p.xy();
+  // A segment with a NaN coordinate never crosses: every term of the
+  // crossing's denominator is NaN then.
+  if (std::isnan(p0.x) || std::isnan(p0.y) || std::isnan(p1.x) || std::isnan(p1.y))
+    return;
+  Closed_seg_ s;
+  s.node = node;
+  s.steps = steps;
+  s.xmin = std::min(p0.x, p1.x);
+  s.xmax = std::max(p0.x, p1.x);
+  s.ymin = std::min(p0.y, p1.y);
+  s.ymax = std::max(p0.y, p1.y);
+  segs.push_back(s);
+}
+
+void Construct_offset::find_closed_pair_(int most_span, Closed_pair_& best)
+{
+  // Both sides in order of their boxes' left sides; each segment meets the
+  // other side's segments still open when it starts.
+  std::vector<const Closed_seg_*>& order = m_seg_order;
+  order.clear();
+  for (const Closed_seg_& s : m_back_segs)
+    order.push_back(&s);
+  for (const Closed_seg_& s : m_ahead_segs)
+    order.push_back(&s);
+  const Closed_seg_* const back_end = m_back_segs.data() + m_back_segs.size();
+  auto is_back = [&](const Closed_seg_* s) { return s >= m_back_segs.data() && s < back_end; };
+  std::sort(order.begin(), order.end(),
+            [](const Closed_seg_* l, const Closed_seg_* r) { return l->xmin < r->xmin; });
+  std::vector<const Closed_seg_*>* open[2] = {&m_open_back, &m_open_ahead};
+  m_open_back.clear();
+  m_open_ahead.clear();
+  for (const Closed_seg_* s : order) {
+    const bool from_back = is_back(s);
+    std::vector<const Closed_seg_*>& others = *open[from_back ? 1 : 0];
+    for (std::size_t k = 0; k < others.size();) {
+      const Closed_seg_* o = others[k];
+      if (o->xmax < s->xmin) {
+        others[k] = others.back();
+        others.pop_back();
+        continue;
+      }
+      ++k;
+      if (o->ymax < s->ymin || s->ymax < o->ymin)
+        continue;
+      const Closed_seg_& b = from_back ? *s : *o;
+      const Closed_seg_& a = from_back ? *o : *s;
+      const int span = b.steps + a.steps;
+      if (span > most_span)
+        continue;
+      if (best.u >= 0 && (span > best.span || (span == best.span && b.steps > best.back_steps)))
+        continue;
+      step_();
+      Point_2D x;
+      if (closed_intersection_(b.node, a.node, x)) {
+        best.u = b.node;
+        best.w = a.node;
+        best.span = span;
+        best.back_steps = b.steps;
+        best.x = x;
+      }
+    }
+    open[from_back ? 0 : 1]->push_back(s);
+  }
+}
+
+bool Construct_offset::closed_intersection_(int u, int w, Point_2D& x) const
+{
+  const Gp& pu = m_out[u];
+  const Gp& pw = m_out[w];
   const Point_2D u0 = m_out[pu.prev].xy(), u1 = pu.xy();
   const Point_2D w0 = m_out[pw.prev].xy(), w1 = pw.xy();
   // Bounding boxes must overlap, touching included.
@@ -474,15 +570,17 @@ bool Construct_offset::handle_closed_intersection_(int u, int w)
     return false;
   if (sign((u1 - u0).cross_product(w1 - w0)) == sign(m_distance))
     return false;
-  Point_2D x;
   bool at_ends = false;
-  if (!find_intersection(u0, u1, w0, w1, x, at_ends) || at_ends)
-    return false;
-  pu.x = x.x;
-  pu.y = x.y;
-  pu.next = w;
-  pw.prev = u;
-  return true;
+  return find_intersection(u0, u1, w0, w1, x, at_ends) && !at_ends;
+}
+
+void Construct_offset::apply_closed_intersection_(const Closed_pair_& pair)
+{
+  Gp& pu = m_out[pair.u];
+  pu.x = pair.x.x;
+  pu.y = pair.x.y;
+  pu.next = pair.w;
+  m_out[pair.w].prev = pair.u;
 }
 
 } // namespace Geometry
