@@ -29,8 +29,10 @@ using namespace Wexo_ostrel::Geometry;
 namespace {
 
 // A random walk eastwards: no self-overlap to speak of, every vertex kept
-// by a small deviation now and then.
-std::vector<Point_2D> walk(int n, unsigned seed, double y0)
+// by a small deviation now and then. Without the eastward step and with
+// sideways steps as long as the upward ones, a walk in every direction.
+std::vector<Point_2D> walk(int n, unsigned seed, double y0, double east = 1.0,
+                           double sideways = 0.5)
 {
   std::mt19937_64 rng(seed);
   std::uniform_real_distribution<double> u(-1.0, 1.0);
@@ -39,7 +41,7 @@ std::vector<Point_2D> walk(int n, unsigned seed, double y0)
   Point_2D p(0.0, y0);
   for (int i = 0; i < n; ++i) {
     v.push_back(p);
-    p = Point_2D(p.x + 1.0 + 0.5 * u(rng), p.y + u(rng));
+    p = Point_2D(p.x + east + sideways * u(rng), p.y + u(rng));
   }
   return v;
 }
@@ -104,26 +106,13 @@ const std::vector<Point_2D>& offset_input()
 constexpr double offset_distance = 0.25;
 constexpr double offset_flatten = 1e-3;
 
-// A random walk in every direction: it crosses itself all over, so the
-// offset makes loops of every size for the loop cutting to find.
-std::vector<Point_2D> rough_walk(int n, unsigned seed)
-{
-  std::mt19937_64 rng(seed);
-  std::uniform_real_distribution<double> u(-1.0, 1.0);
-  std::vector<Point_2D> v;
-  v.reserve(n);
-  Point_2D p(0.0, 0.0);
-  for (int i = 0; i < n; ++i) {
-    v.push_back(p);
-    p = Point_2D(p.x + u(rng), p.y + u(rng));
-  }
-  return v;
-}
-
+// A walk in every direction crosses itself all over, so its offset makes
+// loops of every size for the loop cutting to find.
 const std::vector<Point_2D>& rough_walk_of(int n)
 {
-  static const std::vector<Point_2D> v1k = rough_walk(1000, 21), v10k = rough_walk(10000, 22),
-                                     v40k = rough_walk(40000, 23);
+  static const std::vector<Point_2D> v1k = walk(1000, 21, 0.0, 0.0, 1.0),
+                                     v10k = walk(10000, 22, 0.0, 0.0, 1.0),
+                                     v40k = walk(40000, 23, 0.0, 0.0, 1.0);
   return n == 1000 ? v1k : n == 10000 ? v10k : v40k;
 }
 

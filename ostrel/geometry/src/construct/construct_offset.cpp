@@ -454,13 +454,39 @@ int Construct_offset::delete_closed_seg_(int bad)
   // a and b each run to n - 3 with a + b at most n - 2; a walk once round
   // the ring only repeats pairs already seen nearer.
   const int most = n - 3;
+  // Most loops are short: their few pairs are tried in order, for less than
+  // a sort costs.
+  const int short_spans = std::min(most, 16);
+  for (int i = 1; i <= short_spans; ++i) {
+    int g = bad;
+    for (int k = 0; k < i; ++k)
+      g = m_out[g].next;
+    int u = bad, w = g;
+    for (int j = 1; j <= i; ++j) {
+      u = m_out[u].prev;
+      if (j > 1)
+        w = m_out[w].prev;
+      step_();
+      Closed_pair_ pair;
+      if ((m_out[u].flags & Gp::bad) == 0 && (m_out[w].flags & Gp::bad) == 0 &&
+          closed_intersection_(u, w, pair.x)) {
+        pair.u = u;
+        pair.w = w;
+        apply_closed_intersection_(pair);
+        return w;
+      }
+    }
+  }
+  if (short_spans == most)
+    return -1;
   std::vector<Closed_seg_>& back = m_back_segs;
   std::vector<Closed_seg_>& ahead = m_ahead_segs;
   back.clear();
   ahead.clear();
   int u = bad, w = bad, reached = 0;
   bool wrapped = false;
-  int window = 2;
+  // The nearest pair left spans more than short_spans + 1 segments.
+  int window = 2 * (short_spans + 1);
   for (;;) {
     window = std::min(window, most);
     while (reached < window && !wrapped) {
