@@ -487,6 +487,10 @@ int Construct_offset::delete_closed_seg_(int bad)
   bool wrapped = false;
   // The nearest pair left spans more than short_spans + 1 segments.
   int window = 2 * (short_spans + 1);
+  // Pairs within the window of the round before were all tried up to the
+  // best then found, which is kept.
+  Closed_pair_ best;
+  int tried = 0;
   for (;;) {
     window = std::min(window, most);
     while (reached < window && !wrapped) {
@@ -501,8 +505,8 @@ int Construct_offset::delete_closed_seg_(int bad)
       push_closed_seg_(back, u, reached);
       push_closed_seg_(ahead, w, reached);
     }
-    Closed_pair_ best;
-    find_closed_pair_(n - 2, best);
+    find_closed_pair_(n - 2, tried, best);
+    tried = reached;
     if (best.u >= 0 && (best.span - 1 <= reached || wrapped || reached >= most)) {
       apply_closed_intersection_(best);
       return best.w;
@@ -533,10 +537,12 @@ void Construct_offset::push_closed_seg_(std::vector<Closed_seg_>& segs, int node
   segs.push_back(s);
 }
 
-void Construct_offset::find_closed_pair_(int most_span, Closed_pair_& best)
+void Construct_offset::find_closed_pair_(int most_span, int tried, Closed_pair_& best)
 {
   // Both sides in order of their boxes' left sides; each segment meets the
-  // other side's segments still open when it starts.
+  // other side's segments still open when it starts. The pairs whose boxes
+  // meet are then tried nearest first, as a walk out from the bad segment
+  // would, so that where the boxes of many meet few crossings are computed.
   std::vector<const Closed_seg_*>& order = m_seg_order;
   order.clear();
   for (const Closed_seg_& s : m_back_segs)
@@ -550,6 +556,8 @@ void Construct_offset::find_closed_pair_(int most_span, Closed_pair_& best)
   std::vector<const Closed_seg_*>* open[2] = {&m_open_back, &m_open_ahead};
   m_open_back.clear();
   m_open_ahead.clear();
+  std::vector<Closed_pair_>& candidates = m_candidates;
+  candidates.clear();
   for (const Closed_seg_* s : order) {
     const bool from_back = is_back(s);
     std::vector<const Closed_seg_*>& others = *open[from_back ? 1 : 0];
@@ -565,22 +573,31 @@ void Construct_offset::find_closed_pair_(int most_span, Closed_pair_& best)
         continue;
       const Closed_seg_& b = from_back ? *s : *o;
       const Closed_seg_& a = from_back ? *o : *s;
+      if (b.steps <= tried && a.steps <= tried)
+        continue;
       const int span = b.steps + a.steps;
       if (span > most_span)
         continue;
       if (best.u >= 0 && (span > best.span || (span == best.span && b.steps > best.back_steps)))
         continue;
-      step_();
-      Point_2D x;
-      if (closed_intersection_(b.node, a.node, x)) {
-        best.u = b.node;
-        best.w = a.node;
-        best.span = span;
-        best.back_steps = b.steps;
-        best.x = x;
-      }
+      Closed_pair_ c;
+      c.u = b.node;
+      c.w = a.node;
+      c.span = span;
+      c.back_steps = b.steps;
+      candidates.push_back(c);
     }
     open[from_back ? 0 : 1]->push_back(s);
+  }
+  std::sort(candidates.begin(), candidates.end(), [](const Closed_pair_& l, const Closed_pair_& r) {
+    return l.span < r.span || (l.span == r.span && l.back_steps < r.back_steps);
+  });
+  for (Closed_pair_& c : candidates) {
+    step_();
+    if (closed_intersection_(c.u, c.w, c.x)) {
+      best = c;
+      return;
+    }
   }
 }
 
