@@ -456,7 +456,7 @@ int Construct_offset::delete_closed_seg_(int bad)
   const int most = n - 3;
   // Most loops are short: their few pairs are tried in order, for less than
   // a sort costs.
-  const int short_spans = std::min(most, 16);
+  const int short_spans = std::min(most, 64);
   for (int i = 1; i <= short_spans; ++i) {
     int g = bad;
     for (int k = 0; k < i; ++k)
@@ -589,13 +589,39 @@ void Construct_offset::find_closed_pair_(int most_span, int tried, Closed_pair_&
     }
     open[from_back ? 0 : 1]->push_back(s);
   }
-  std::sort(candidates.begin(), candidates.end(), [](const Closed_pair_& l, const Closed_pair_& r) {
-    return l.span < r.span || (l.span == r.span && l.back_steps < r.back_steps);
-  });
-  for (Closed_pair_& c : candidates) {
-    step_();
-    if (closed_intersection_(c.u, c.w, c.x)) {
-      best = c;
+  if (candidates.empty())
+    return;
+  // In order of span by counting; within a span every pair is tried and the
+  // one nearest behind kept.
+  int top = 0;
+  for (const Closed_pair_& c : candidates)
+    top = std::max(top, c.span);
+  std::vector<int>& first = m_span_first;
+  first.assign(static_cast<std::size_t>(top) + 2, 0);
+  for (const Closed_pair_& c : candidates)
+    ++first[static_cast<std::size_t>(c.span) + 1];
+  for (int k = 1; k <= top + 1; ++k)
+    first[k] += first[k - 1];
+  std::vector<Closed_pair_>& by_span = m_by_span;
+  by_span.resize(candidates.size());
+  {
+    std::vector<int>& at = m_span_at;
+    at.assign(first.begin(), first.end());
+    for (const Closed_pair_& c : candidates)
+      by_span[static_cast<std::size_t>(at[c.span]++)] = c;
+  }
+  for (int span = 0; span <= top; ++span) {
+    Closed_pair_* nearest = nullptr;
+    for (int k = first[span]; k < first[span + 1]; ++k) {
+      Closed_pair_& c = by_span[k];
+      if (nearest && c.back_steps > nearest->back_steps)
+        continue;
+      step_();
+      if (closed_intersection_(c.u, c.w, c.x))
+        nearest = &c;
+    }
+    if (nearest) {
+      best = *nearest;
       return;
     }
   }

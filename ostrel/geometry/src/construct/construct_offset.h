@@ -88,7 +88,8 @@ private:
   // Scratch of the crossing search, kept across bad segments.
   std::vector<Closed_seg_> m_back_segs, m_ahead_segs;
   std::vector<const Closed_seg_*> m_seg_order, m_open_back, m_open_ahead;
-  std::vector<Closed_pair_> m_candidates;
+  std::vector<Closed_pair_> m_candidates, m_by_span;
+  std::vector<int> m_span_first, m_span_at;
 };
 
 } // namespace Geometry
