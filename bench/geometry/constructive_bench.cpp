@@ -1,5 +1,7 @@
 // The constructive operators beside GEOS on the same inputs: the offset of
-// a 1,000-vertex polyline with round joins (GEOSOffsetCurve), densify of a
+// a 1,000-vertex polyline with round joins (GEOSOffsetCurve), of random
+// walks of 1,000, 10,000 and 40,000 vertices that cross themselves all
+// over (the loop cutting's search), densify of a
 // polyline to 1,000,000 points (GEOSDensify), generalize of a
 // 100,000-vertex polyline (GEOSSimplify), the distance between two
 // 10,000-vertex polylines (GEOSDistance) and the convex hull of 1,000,000
@@ -27,8 +29,10 @@ using namespace Wexo_ostrel::Geometry;
 namespace {
 
 // A random walk eastwards: no self-overlap to speak of, every vertex kept
-// by a small deviation now and then.
-std::vector<Point_2D> walk(int n, unsigned seed, double y0)
+// by a small deviation now and then. Without the eastward step and with
+// sideways steps as long as the upward ones, a walk in every direction.
+std::vector<Point_2D> walk(int n, unsigned seed, double y0, double east = 1.0,
+                           double sideways = 0.5)
 {
   std::mt19937_64 rng(seed);
   std::uniform_real_distribution<double> u(-1.0, 1.0);
@@ -37,7 +41,7 @@ std::vector<Point_2D> walk(int n, unsigned seed, double y0)
   Point_2D p(0.0, y0);
   for (int i = 0; i < n; ++i) {
     v.push_back(p);
-    p = Point_2D(p.x + 1.0 + 0.5 * u(rng), p.y + u(rng));
+    p = Point_2D(p.x + east + sideways * u(rng), p.y + u(rng));
   }
   return v;
 }
@@ -102,6 +106,24 @@ const std::vector<Point_2D>& offset_input()
 constexpr double offset_distance = 0.25;
 constexpr double offset_flatten = 1e-3;
 
+// A walk in every direction crosses itself all over, so its offset makes
+// loops of every size for the loop cutting to find.
+const std::vector<Point_2D>& rough_walk_of(int n)
+{
+  static const std::vector<Point_2D> v1k = walk(1000, 21, 0.0, 0.0, 1.0),
+                                     v10k = walk(10000, 22, 0.0, 0.0, 1.0),
+                                     v40k = walk(40000, 23, 0.0, 0.0, 1.0);
+  return n == 1000 ? v1k : n == 10000 ? v10k : v40k;
+}
+
+// The length of a result beside its vertex count: with equal flattening the
+// peer's curve should come out about as long where both keep the same loops.
+void offset_counters(benchmark::State& state, const Multi_path& r)
+{
+  state.counters["vertices"] = r.get_point_count();
+  state.counters["length"] = r.calculate_length_2D();
+}
+
 void BM_offset_1k_round(benchmark::State& state)
 {
   auto g = polyline_of(offset_input());
@@ -114,6 +136,21 @@ void BM_offset_1k_round(benchmark::State& state)
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_offset_1k_round)->Unit(benchmark::kMillisecond);
+
+void BM_offset_rough_walk(benchmark::State& state)
+{
+  auto g = polyline_of(rough_walk_of(static_cast<int>(state.range(0))));
+  auto op = Operator_offset::local();
+  std::shared_ptr<Geometry> r;
+  for (auto _ : state) {
+    r = op->execute(g, nullptr, offset_distance, Operator_offset::Round, 0.0, offset_flatten,
+                    nullptr);
+    benchmark::DoNotOptimize(r);
+  }
+  state.SetItemsProcessed(state.iterations());
+  offset_counters(state, static_cast<const Multi_path&>(*r));
+}
+BENCHMARK(BM_offset_rough_walk)->Arg(1000)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
 
 void BM_densify_to_1M(benchmark::State& state)
 {
@@ -210,6 +247,33 @@ void BM_geos_offset_1k_round(benchmark::State& state)
   });
 }
 BENCHMARK(BM_geos_offset_1k_round)->Unit(benchmark::kMillisecond);
+
+void BM_geos_offset_rough_walk(benchmark::State& state)
+{
+  Geos g;
+  const int quadsegs = static_cast<int>(
+      std::ceil(1.5707963267948966 / (2.0 * std::acos(1.0 - offset_flatten / offset_distance))));
+  GEOSGeometry* line = g.line(rough_walk_of(static_cast<int>(state.range(0))));
+  int vertices = 0;
+  double length = 0.0;
+  for (auto _ : state) {
+    GEOSGeometry* r =
+        GEOSOffsetCurve_r(g.h, line, -offset_distance, quadsegs, GEOSBUF_JOIN_ROUND, 5.0);
+    benchmark::DoNotOptimize(r);
+    vertices = GEOSGetNumCoordinates_r(g.h, r);
+    GEOSLength_r(g.h, r, &length);
+    GEOSGeom_destroy_r(g.h, r);
+  }
+  GEOSGeom_destroy_r(g.h, line);
+  state.SetItemsProcessed(state.iterations());
+  state.counters["vertices"] = vertices;
+  state.counters["length"] = length;
+}
+BENCHMARK(BM_geos_offset_rough_walk)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(40000)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_geos_densify_to_1M(benchmark::State& state)
 {

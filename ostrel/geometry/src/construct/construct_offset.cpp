@@ -439,12 +439,25 @@ bool Construct_offset::remove_bad_segs_fast_()
   return true;
 }
 
+// The crossing that cuts out a bad segment is the nearest one along the
+// ring: the pair (u a segments back, w b segments ahead) with the fewest
+// segments a + b between them, the one nearer behind first when several
+// tie. Trying every pair in that order costs the square of the loop's
+// length, so the pairs are found by a sweep over the segments' boxes within
+// a window that doubles until the best pair found lies inside it: any pair
+// nearer than that one has both its segments inside the window too.
 int Construct_offset::delete_closed_seg_(int bad)
 {
   const int n = m_out.size();
   if (n <= 3)
     return -1;
-  for (int i = 1; i <= n - 3; ++i) {
+  // a and b each run to n - 3 with a + b at most n - 2; a walk once round
+  // the ring only repeats pairs already seen nearer.
+  const int most = n - 3;
+  // Most loops are short: their few pairs are tried in order, for less than
+  // a sort costs.
+  const int short_spans = std::min(most, 64);
+  for (int i = 1; i <= short_spans; ++i) {
     int g = bad;
     for (int k = 0; k < i; ++k)
       g = m_out[g].next;
@@ -454,18 +467,170 @@ int Construct_offset::delete_closed_seg_(int bad)
       if (j > 1)
         w = m_out[w].prev;
       step_();
+      Closed_pair_ pair;
       if ((m_out[u].flags & Gp::bad) == 0 && (m_out[w].flags & Gp::bad) == 0 &&
-          handle_closed_intersection_(u, w))
+          closed_intersection_(u, w, pair.x)) {
+        pair.u = u;
+        pair.w = w;
+        apply_closed_intersection_(pair);
         return w;
+      }
     }
   }
-  return -1;
+  if (short_spans == most)
+    return -1;
+  std::vector<Closed_seg_>& back = m_back_segs;
+  std::vector<Closed_seg_>& ahead = m_ahead_segs;
+  back.clear();
+  ahead.clear();
+  int u = bad, w = bad, reached = 0;
+  bool wrapped = false;
+  // The nearest pair left spans more than short_spans + 1 segments.
+  int window = 2 * (short_spans + 1);
+  // Pairs within the window of the round before were all tried up to the
+  // best then found, which is kept.
+  Closed_pair_ best;
+  int tried = 0;
+  for (;;) {
+    window = std::min(window, most);
+    while (reached < window && !wrapped) {
+      step_();
+      u = m_out[u].prev;
+      w = m_out[w].next;
+      if (u == bad) {
+        wrapped = true;
+        break;
+      }
+      ++reached;
+      push_closed_seg_(back, u, reached);
+      push_closed_seg_(ahead, w, reached);
+    }
+    find_closed_pair_(n - 2, tried, best);
+    tried = reached;
+    if (best.u >= 0 && (best.span - 1 <= reached || wrapped || reached >= most)) {
+      apply_closed_intersection_(best);
+      return best.w;
+    }
+    if (wrapped || reached >= most)
+      return -1;
+    window = reached * 2;
+  }
 }
 
-bool Construct_offset::handle_closed_intersection_(int u, int w)
+void Construct_offset::push_closed_seg_(std::vector<Closed_seg_>& segs, int node, int steps)
 {
-  Gp& pu = m_out[u];
-  Gp& pw = m_out[w];
+  const Gp& p = m_out[node];
+  if (p.flags & Gp::bad)
+    return;
+  const Point_2D p0 = m_out[p.prev].xy(), p1 = p.xy();
+  // A segment with a NaN coordinate never crosses: every term of the
+  // crossing's denominator is NaN then.
+  if (std::isnan(p0.x) || std::isnan(p0.y) || std::isnan(p1.x) || std::isnan(p1.y))
+    return;
+  Closed_seg_ s;
+  s.node = node;
+  s.steps = steps;
+  s.xmin = std::min(p0.x, p1.x);
+  s.xmax = std::max(p0.x, p1.x);
+  s.ymin = std::min(p0.y, p1.y);
+  s.ymax = std::max(p0.y, p1.y);
+  segs.push_back(s);
+}
+
+void Construct_offset::find_closed_pair_(int most_span, int tried, Closed_pair_& best)
+{
+  // Both sides in order of their boxes' left sides; each segment meets the
+  // other side's segments still open when it starts. The pairs whose boxes
+  // meet are then tried nearest first, as a walk out from the bad segment
+  // would, so that where the boxes of many meet few crossings are computed.
+  std::vector<const Closed_seg_*>& order = m_seg_order;
+  order.clear();
+  for (const Closed_seg_& s : m_back_segs)
+    order.push_back(&s);
+  for (const Closed_seg_& s : m_ahead_segs)
+    order.push_back(&s);
+  const Closed_seg_* const back_end = m_back_segs.data() + m_back_segs.size();
+  auto is_back = [&](const Closed_seg_* s) { return s >= m_back_segs.data() && s < back_end; };
+  std::sort(order.begin(), order.end(),
+            [](const Closed_seg_* l, const Closed_seg_* r) { return l->xmin < r->xmin; });
+  std::vector<const Closed_seg_*>* open[2] = {&m_open_back, &m_open_ahead};
+  m_open_back.clear();
+  m_open_ahead.clear();
+  std::vector<Closed_pair_>& candidates = m_candidates;
+  candidates.clear();
+  for (const Closed_seg_* s : order) {
+    const bool from_back = is_back(s);
+    std::vector<const Closed_seg_*>& others = *open[from_back ? 1 : 0];
+    for (std::size_t k = 0; k < others.size();) {
+      const Closed_seg_* o = others[k];
+      if (o->xmax < s->xmin) {
+        others[k] = others.back();
+        others.pop_back();
+        continue;
+      }
+      ++k;
+      if (o->ymax < s->ymin || s->ymax < o->ymin)
+        continue;
+      const Closed_seg_& b = from_back ? *s : *o;
+      const Closed_seg_& a = from_back ? *o : *s;
+      if (b.steps <= tried && a.steps <= tried)
+        continue;
+      const int span = b.steps + a.steps;
+      if (span > most_span)
+        continue;
+      if (best.u >= 0 && (span > best.span || (span == best.span && b.steps > best.back_steps)))
+        continue;
+      Closed_pair_ c;
+      c.u = b.node;
+      c.w = a.node;
+      c.span = span;
+      c.back_steps = b.steps;
+      candidates.push_back(c);
+    }
+    open[from_back ? 0 : 1]->push_back(s);
+  }
+  if (candidates.empty())
+    return;
+  // In order of span by counting; within a span every pair is tried and the
+  // one nearest behind kept.
+  int top = 0;
+  for (const Closed_pair_& c : candidates)
+    top = std::max(top, c.span);
+  std::vector<int>& first = m_span_first;
+  first.assign(static_cast<std::size_t>(top) + 2, 0);
+  for (const Closed_pair_& c : candidates)
+    ++first[static_cast<std::size_t>(c.span) + 1];
+  for (int k = 1; k <= top + 1; ++k)
+    first[k] += first[k - 1];
+  std::vector<Closed_pair_>& by_span = m_by_span;
+  by_span.resize(candidates.size());
+  {
+    std::vector<int>& at = m_span_at;
+    at.assign(first.begin(), first.end());
+    for (const Closed_pair_& c : candidates)
+      by_span[static_cast<std::size_t>(at[c.span]++)] = c;
+  }
+  for (int span = 0; span <= top; ++span) {
+    Closed_pair_* nearest = nullptr;
+    for (int k = first[span]; k < first[span + 1]; ++k) {
+      Closed_pair_& c = by_span[k];
+      if (nearest && c.back_steps > nearest->back_steps)
+        continue;
+      step_();
+      if (closed_intersection_(c.u, c.w, c.x))
+        nearest = &c;
+    }
+    if (nearest) {
+      best = *nearest;
+      return;
+    }
+  }
+}
+
+bool Construct_offset::closed_intersection_(int u, int w, Point_2D& x) const
+{
+  const Gp& pu = m_out[u];
+  const Gp& pw = m_out[w];
   const Point_2D u0 = m_out[pu.prev].xy(), u1 = pu.xy();
   const Point_2D w0 = m_out[pw.prev].xy(), w1 = pw.xy();
   // Bounding boxes must overlap, touching included.
@@ -474,15 +639,17 @@ bool Construct_offset::handle_closed_intersection_(int u, int w)
     return false;
   if (sign((u1 - u0).cross_product(w1 - w0)) == sign(m_distance))
     return false;
-  Point_2D x;
   bool at_ends = false;
-  if (!find_intersection(u0, u1, w0, w1, x, at_ends) || at_ends)
-    return false;
-  pu.x = x.x;
-  pu.y = x.y;
-  pu.next = w;
-  pw.prev = u;
-  return true;
+  return find_intersection(u0, u1, w0, w1, x, at_ends) && !at_ends;
+}
+
+void Construct_offset::apply_closed_intersection_(const Closed_pair_& pair)
+{
+  Gp& pu = m_out[pair.u];
+  pu.x = pair.x.x;
+  pu.y = pair.x.y;
+  pu.next = pair.w;
+  m_out[pair.w].prev = pair.u;
 }
 
 } // namespace Geometry

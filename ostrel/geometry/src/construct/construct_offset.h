@@ -9,6 +9,7 @@
 #include "geometry/point_2d.h"
 
 #include <memory>
+#include <vector>
 
 namespace Wexo_ostrel {
 namespace Geometry {
@@ -55,7 +56,23 @@ private:
   void add_detour_(const Graphic_point& o, const Graphic_point& o2, const Graphic_point& at);
   bool remove_bad_segs_fast_();
   int delete_closed_seg_(int bad);
-  bool handle_closed_intersection_(int u, int w);
+  // A segment of the ring by the node it ends at, the steps from the bad
+  // segment to it and its box.
+  struct Closed_seg_ {
+    int node = -1, steps = 0;
+    double xmin = 0.0, xmax = 0.0, ymin = 0.0, ymax = 0.0;
+  };
+  struct Closed_pair_ {
+    int u = -1, w = -1, span = 0, back_steps = 0;
+    Point_2D x;
+  };
+  void push_closed_seg_(std::vector<Closed_seg_>& segs, int node, int steps);
+  // The nearest pair that crosses, if nearer than best, among the pairs
+  // with a segment more than tried steps out.
+  void find_closed_pair_(int most_span, int tried, Closed_pair_& best);
+  // Whether u's segment crosses w's where they may be joined, and where.
+  bool closed_intersection_(int u, int w, Point_2D& x) const;
+  void apply_closed_intersection_(const Closed_pair_& pair);
   void step_();
 
   Progress_tracker* m_progress;
@@ -68,6 +85,11 @@ private:
   Dynamic_array<Graphic_point, 10> m_out;
   double m_alpha = 0.0;
   double m_beta = 0.0;
+  // Scratch of the crossing search, kept across bad segments.
+  std::vector<Closed_seg_> m_back_segs, m_ahead_segs;
+  std::vector<const Closed_seg_*> m_seg_order, m_open_back, m_open_ahead;
+  std::vector<Closed_pair_> m_candidates, m_by_span;
+  std::vector<int> m_span_first, m_span_at;
 };
 
 } // namespace Geometry

@@ -1,6 +1,7 @@
 // Offset curves: sides, lone lines, round corner steps, squared and
 // mitred tips, pass-through, envelopes in both routes, coarse flattening,
-// and GEOS's offset curve as the reference for round joins.
+// and GEOS's offset curve as the reference for round joins; a long rough
+// walk whose loops must be cut within a deadline.
 #include "geometry/envelope.h"
 #include "geometry/line.h"
 #include "geometry/point.h"
@@ -13,8 +14,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <future>
+#include <memory>
 #include <random>
+#include <thread>
 
 using namespace Wexo_ostrel::Geometry;
 using Geom = Wexo_ostrel::Geometry::Geometry;
@@ -171,3 +176,67 @@ TEST(Offset, round_joins_agree_with_geos)
   }
 }
 #endif
+
+namespace {
+
+// Offsets on a thread of its own and gives up on it after the deadline, so
+// that a loop search that runs away fails the test instead of hanging it
+// (the thread is left to the end of the process).
+std::shared_ptr<Geom> offset_within_deadline(const std::shared_ptr<Geom>& g, double d, double f,
+                                             bool& returned)
+{
+  auto done = std::make_shared<std::promise<std::shared_ptr<Geom>>>();
+  std::future<std::shared_ptr<Geom>> result = done->get_future();
+  std::thread([g, d, f, done] {
+    try {
+      done->set_value(offset(g, d, J::Round, 0, f));
+    } catch (...) {
+      done->set_exception(std::current_exception());
+    }
+  }).detach();
+  returned = result.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+  return returned ? result.get() : nullptr;
+}
+
+} // namespace
+
+// A random walk in every direction crosses itself all over, so its offset
+// has loops of every length to cut. The search for each loop's crossing
+// tried every pair of segments around it, the square of the loop's length:
+// minutes for this walk, where the pairs whose boxes meet take a second.
+TEST(Offset, loops_of_a_long_rough_walk_are_cut_within_a_deadline)
+{
+  std::mt19937_64 rng(7);
+  std::uniform_real_distribution<double> u(-1.0, 1.0);
+  Pts walk(40000);
+  Point_2D p(0, 0);
+  for (Point_2D& v : walk) {
+    v = p;
+    p = Point_2D(p.x + u(rng), p.y + u(rng));
+  }
+  const double d = 0.25, f = 1e-3;
+  bool returned = false;
+  auto got = offset_within_deadline(single_path<Polyline>(walk), d, f, returned);
+  ASSERT_TRUE(returned);
+  ASSERT_EQ(got->get_geometry_type(), Geom::enum_polyline);
+  const Pts out = vertices(mp(got));
+  // The old search's answer, which the walk had to wait minutes for.
+  EXPECT_EQ(out.size(), 1954u);
+#if GAVLIN_HAVE_GEOS
+  // Every vertex lies on the offset of some stretch of the walk: no farther
+  // from it than the distance and the flattening allow.
+  Geos_context context;
+  GEOSContextHandle_t h = context.h;
+  Geos_geometry line{h, geos_line_string(h, walk)};
+  const GEOSPreparedGeometry* prepared = GEOSPrepare_r(h, line.g);
+  double farthest = 0;
+  for (const Point_2D& q : out) {
+    Geos_geometry point{h, GEOSGeom_createPointFromXY_r(h, q.x, q.y)};
+    double dist = 0;
+    ASSERT_EQ(GEOSPreparedDistance_r(h, prepared, point.g, &dist), 1);
+    farthest = std::max(farthest, dist);
+  }
+  GEOSPreparedGeom_destroy_r(h, prepared);
+  EXPECT_LE(farthest, d + f + 1e-9);
+#endif
+}
