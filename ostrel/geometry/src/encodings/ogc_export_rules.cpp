@@ -24,9 +24,9 @@ void check_strong_simple(int flags, const Polygon& polygon)
     throw_Corrupted_geometry_exception("");
 }
 
-std::vector<int> ogc_polygon_starts(const Polygon& polygon)
+std::vector<std::vector<int>> ogc_polygons(const Polygon& polygon)
 {
-  std::vector<int> starts;
+  std::vector<std::vector<int>> polygons;
   const int rings = polygon.is_empty() ? 0 : polygon.get_path_count();
   // The rings the engine takes for exterior ones, told from holes by the
   // exact orientation test: the sign of a nearly flat ring's area is at the
@@ -34,10 +34,14 @@ std::vector<int> ogc_polygon_starts(const Polygon& polygon)
   const auto& storage = static_cast<const Multi_path_impl&>(*polygon.get_impl_());
   for (int r = 0; r < rings; ++r) {
     const bool exterior = storage.is_exterior_ring(r);
-    if (r == 0 || exterior)
-      starts.push_back(r);
+    if ((r == 0 || exterior) && (polygons.empty() || !polygons.back().empty()))
+      polygons.emplace_back();
+    if (polygon.get_path_size(r) > 0)
+      polygons.back().push_back(r);
   }
-  return starts;
+  if (!polygons.empty() && polygons.back().empty())
+    polygons.pop_back();
+  return polygons;
 }
 
 } // namespace Geometry

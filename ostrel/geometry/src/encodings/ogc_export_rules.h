@@ -25,10 +25,12 @@ void reject(int flags, int rejected);
 // the cached verdict at tolerance 0 is strongly simple. No test is run.
 void check_strong_simple(int flags, const Polygon& polygon);
 
-// The first ring of each OGC polygon: every clockwise ring (the engine's
+// The rings of each OGC polygon: every clockwise ring (the engine's
 // exterior rings) starts one, and the first ring always does; the rings up
-// to the next start are its holes.
-std::vector<int> ogc_polygon_starts(const Polygon& polygon);
+// to the next start are its holes. A ring without vertices encloses nothing
+// and has no first vertex to close it with, so it is left out (as is a
+// polygon left with no ring).
+std::vector<std::vector<int>> ogc_polygons(const Polygon& polygon);
 
 } // namespace Geometry
 } // namespace Wexo_ostrel

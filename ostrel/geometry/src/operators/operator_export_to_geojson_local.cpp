@@ -175,22 +175,20 @@ void write_polygon(int flags, const Polygon& pg, JSON_writer& out)
   reject(flags, not_for_areas);
   check_strong_simple(flags, pg);
   GeoJSON_writer w(flags, pg, out);
-  const int rings = pg.is_empty() ? 0 : pg.get_path_count();
-  const std::vector<int> starts = ogc_polygon_starts(pg);
+  const std::vector<std::vector<int>> polygons = ogc_polygons(pg);
   const bool single = (flags & export_as_polygon) != 0;
-  if (single && starts.size() > 1)
+  if (single && polygons.size() > 1)
     throw_invalid_argument_exception("");
   w.type(single ? "Polygon" : "MultiPolygon");
-  if (rings == 0) {
+  if (polygons.empty()) {
     w.empty();
     return;
   }
   if (!single)
     out.start_array();
-  for (std::size_t k = 0; k < starts.size(); ++k) {
-    const int end = k + 1 < starts.size() ? starts[k + 1] : rings;
+  for (const std::vector<int>& rings : polygons) {
     out.start_array();
-    for (int r = starts[k]; r < end; ++r)
+    for (int r : rings)
       w.ring(pg, r);
     out.end_array();
   }

@@ -260,24 +260,22 @@ void polygon_(int flags, const Polygon& pg, WKB_out& w)
             ->get_is_simple(0.0, stored) != 2)
       throw_Non_simple_geometry_exception("");
   }
-  const int rings = pg.is_empty() ? 0 : pg.get_path_count();
-  const std::vector<int> starts = ogc_polygon_starts(pg);
+  const std::vector<std::vector<int>> polygons = ogc_polygons(pg);
   const bool single = (flags & export_as_polygon) != 0;
-  if (single && starts.size() > 1)
+  if (single && polygons.size() > 1)
     throw_invalid_argument_exception("");
   if (!single) {
     w.header(wkb_multi_polygon);
-    w.count(static_cast<std::int64_t>(starts.size()));
+    w.count(static_cast<std::int64_t>(polygons.size()));
   }
-  if (single && starts.empty()) {
+  if (single && polygons.empty()) {
     w.header(wkb_polygon);
     w.count(0);
   }
-  for (std::size_t k = 0; k < starts.size(); ++k) {
-    const int end = k + 1 < starts.size() ? starts[k + 1] : rings;
+  for (const std::vector<int>& rings : polygons) {
     w.header(wkb_polygon);
-    w.count(end - starts[k]);
-    for (int r = starts[k]; r < end; ++r)
+    w.count(static_cast<std::int64_t>(rings.size()));
+    for (int r : rings)
       ring_(w, pg, r);
   }
 }

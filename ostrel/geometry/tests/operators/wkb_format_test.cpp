@@ -6,6 +6,7 @@
 #include "geometry/envelope_2d.h"
 #include "geometry/geometry_exception.h"
 #include "geometry/multi_point.h"
+#include "geometry/operators/operator_geojson.h"
 #include "geometry/operators/operator_wkb.h"
 #include "geometry/operators/operator_wkt.h"
 #include "geometry/point.h"
@@ -103,6 +104,34 @@ TEST(WKB_format, writer_bytes)
   Byte_buffer small(10);
   EXPECT_THROW(Operator_export_to_WKB::local()->execute(0, Point(1, 2), &small, nullptr),
                Buffer_is_too_small_exception);
+}
+
+// A polygon may hold a ring without vertices (a path added empty). It
+// encloses nothing and has no first vertex to close it with, so every OGC
+// form leaves it out: the record is the polygon's without it, where the
+// writers used to take its closing point from the next ring (or from past
+// the last, and WKB wrote it past the end of its buffer).
+TEST(WKB_format, polygon_rings_without_vertices_are_left_out_of_every_ogc_form)
+{
+  const Point_2D square[] = {{0, 0}, {0, 10}, {10, 10}, {10, 0}};
+  const auto geojson = [](const G& g) {
+    return Operator_export_to_GeoJSON::local()->execute(0, g, nullptr, nullptr);
+  };
+  for (bool with_z : {false, true}) {
+    Polygon plain;
+    if (with_z)
+      plain.add_attribute(Vertex_description::enum_z);
+    plain.add_path(square, 4, true);
+    for (int empty_at : {0, 1}) {
+      Polygon pg(plain);
+      pg.insert_path(empty_at, square, 0, 0, true);
+      ASSERT_EQ(pg.get_path_count(), 2);
+      EXPECT_EQ(wkb(pg), wkb(plain)) << with_z << empty_at;
+      EXPECT_EQ(wkb(pg, export_as_polygon), wkb(plain, export_as_polygon)) << with_z << empty_at;
+      EXPECT_EQ(wkt(pg), wkt(plain)) << with_z << empty_at;
+      EXPECT_EQ(geojson(pg), geojson(plain)) << with_z << empty_at;
+    }
+  }
 }
 
 // Rings longer than the writer reads at a time, in either byte order: each
