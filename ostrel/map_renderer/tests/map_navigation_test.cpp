@@ -381,7 +381,7 @@ TEST(Map_navigation, ChangesThatWouldShowNoAreaOfTheMapAreRefused)
        [](mr::Map& m) { return m.orientation(); }, false},
       // Resizes: a window whose edges overflow at a coarse view, one so
       // small beside a far anchor that its corners round to one point, and
-      // sizes no window has, which showed the mirror of the map beside it.
+      // sizes no window has, which would show the mirror of the map beside it.
       {"window too wide for a coarse view", [&](mr::Map& m) { m.set_units_per_pixel(1e300); },
        [&](mr::Map& m) { return m.set_size(widest, 480), void_setter; }, window_width, true},
       {"window too tall for a coarse view", [&](mr::Map& m) { m.set_units_per_pixel(1e300); },

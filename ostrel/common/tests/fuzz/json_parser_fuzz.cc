@@ -121,12 +121,10 @@ void check_trees(const std::string& text, bool first_is_start)
   if (first_is_start && (parser_read != text_read || from_parser != from_text))
     fail("tree from text and from the parser differ");
   if (text_read) {
-    // What the tree writes reads back to the same text, but for a negative
-    // zero, which is written as the integer -0 and so read back as 0.
+    // What the tree writes reads back to the same text.
     try {
       const std::string again = written(Tree(from_text));
-      if (again != from_text &&
-          (from_text.find("-0") == std::string::npos || written(Tree(again)) != again))
+      if (again != from_text)
         fail("written tree reads back differently");
     } catch (const std::exception&) {
       fail("written tree does not read back");
