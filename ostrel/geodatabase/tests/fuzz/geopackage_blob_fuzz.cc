@@ -3,8 +3,7 @@
 // whole geometry, and the first point a scan takes alone), into a column
 // of no spatial reference and one of WGS 84. What reads is stored again,
 // as an edit would store it, and read back. Any bytes must read or be
-// refused with an exception, never read outside the blob. It links the
-// geometry and projection engines.
+// refused with an exception, never read outside the blob.
 #include "geodatabase/database.h"
 #include "geodatabase/database_command.h"
 #include "geodatabase/geometry_convert.h"

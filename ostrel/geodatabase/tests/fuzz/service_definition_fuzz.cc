@@ -1,8 +1,7 @@
 // Fuzz target: the layer definitions a feature service sends, stored for a
 // table taken offline and read when the table's edit rules are asked for.
 // Any text must read or be refused with an exception, never read outside
-// it; the ownership checks then run on the settings read. It links the
-// geometry and projection engines.
+// it; the ownership checks then run on the settings read.
 #include "geodatabase/catalog_database.h"
 #include "geodatabase/binding.h"
 #include "geodatabase/database.h"
