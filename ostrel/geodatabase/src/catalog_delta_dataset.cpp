@@ -70,6 +70,23 @@ DataChangesDatasets_type dataset_type(std::int64_t stored)
   }
 }
 
+// The kind of a delta table as the file states it. A kind this system does
+// not know is refused rather than passed over: its rows would be dropped
+// while the replica took the delta's server generation as applied.
+DataChangesDelta_type delta_kind(std::int64_t stored)
+{
+  switch (stored) {
+  case 1:
+  case 2:
+  case 3:
+  case 4:
+    return static_cast<DataChangesDelta_type>(stored);
+  default:
+    throw Common::Conversion_failed_exception("delta table kind " + std::to_string(stored),
+                                              component);
+  }
+}
+
 } // namespace
 
 std::shared_ptr<Database> Catalog_delta_dataset::database_() const
@@ -202,8 +219,7 @@ Catalog_delta_dataset::get_delta_tables(std::int64_t changed_dataset_id)
   rows->bind(1, static_cast<long long>(changed_dataset_id));
   std::vector<std::pair<std::string, DataChangesDelta_type>> tables;
   while (rows->next())
-    tables.emplace_back(unqualify(rows->get_as_text(0)),
-                        static_cast<DataChangesDelta_type>(rows->get_as_int32(1)));
+    tables.emplace_back(unqualify(rows->get_as_text(0)), delta_kind(required_int64(*rows, 1)));
   return tables;
 }
 

@@ -49,6 +49,21 @@ std::vector<boost::uuids::uuid> global_ids_of(Cursor& rows)
   return global_ids;
 }
 
+// A delta whose new rows repeat a GlobalID contradicts itself: each copy
+// would become a row of its own, and the replica would hold two features
+// of one identity that no later delta or upload could tell apart.
+void refuse_repeated_global_ids(const std::vector<boost::uuids::uuid>& new_ids,
+                                const Table_definition& definition)
+{
+  Global_id_set seen;
+  for (const boost::uuids::uuid& global_id : new_ids)
+    if (!seen.insert(global_id).second)
+      throw Invalid_argument_exception("GlobalID " + to_string(global_id, Guid_option::braced) +
+                                           " is new to " + definition.get_name() +
+                                           " more than once in the delta",
+                                       Common::component_geodatabase);
+}
+
 // The GlobalIDs a lookup asks for, bound into a temporary table of the
 // connection: a statement names the table, never the ids, so a delta of
 // any size is matched with one read of the replica table. Dropped with the
@@ -168,6 +183,9 @@ void insert_rows(std::shared_ptr<Database>& replica_db, const Table_definition& 
                  Cursor& rows, std::int64_t& next_oid, std::vector<Sync_error>& errors,
                  const Sync_properties& properties, const Global_id_map* known)
 {
+  // With a map the caller has checked the rows it does not pair.
+  if (known == nullptr)
+    refuse_repeated_global_ids(global_ids_of(rows), definition);
   const std::int64_t first = next_oid;
   const auto advance = [&] {
     if (next_oid > first)
@@ -256,6 +274,7 @@ void copy_delta_table_updates(std::shared_ptr<Database>& replica_db,
                       definition.get_spatial_index_name(), target, Database_command::Type::update);
   std::vector<boost::uuids::uuid> missing;
   const Global_id_map map = get_id_map(replica_db, definition, rows, missing);
+  refuse_repeated_global_ids(missing, definition);
   // Only rows the map pairs are updated: none to pair, no pass.
   if (!map.empty())
     copy_updated_rows(*command, table, definition, rows, properties, errors, map);

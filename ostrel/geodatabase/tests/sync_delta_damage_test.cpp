@@ -1,0 +1,316 @@
+// Damaged delta databases applied to a replica through the sync, as a
+// service or another program may send them: tables or columns missing,
+// values the columns cannot hold, new rows that repeat a GlobalID, shapes
+// that do not read, catalog rows that lie and files cut short. A delta that
+// cannot be applied fails with an error: a per-replica replica keeps every
+// row, its catalog included, as it was; a per-layer one reports the table.
+// Nothing is ever taken as applied in silence, and the same delta undamaged
+// still applies.
+#include "sync_exchange_fixture.h"
+
+#include "geodatabase/catalog_database.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <random>
+
+using namespace sync_test;
+using gdb::DataChangesDelta_type;
+
+namespace {
+
+// A delta table again without its constraints, indexes and triggers, as a
+// file another program wrote may hold it.
+void loosen(gdb::Database& delta, const std::string& table)
+{
+  std::string create = storage_test::rows_of(
+      storage_test::connection_of(delta.shared_from_this()).handle(),
+      "select sql from sqlite_master where type = 'table' and name = '" + table + "'")[0];
+  for (const char* constraint : {" unique not null", " not null", " NOT NULL"})
+    for (std::size_t at; (at = create.find(constraint)) != std::string::npos;)
+      create.erase(at, std::strlen(constraint));
+  const std::size_t check = create.find(" CHECK(");
+  if (check != std::string::npos) {
+    std::size_t end = check + 7;
+    for (int depth = 1; depth > 0; ++end)
+      depth += create[end] == '(' ? 1 : create[end] == ')' ? -1 : 0;
+    create.erase(check, end - check);
+  }
+  delta.execute_sql_("alter table " + table + " rename to tight");
+  delta.execute_sql_(create);
+  delta.execute_sql_("insert into " + table + " select * from tight");
+  delta.execute_sql_("drop table tight");
+}
+
+// One way to damage the delta the fixture builds, and the replica table
+// whose changes it spoils. T_1_* are the tables of Wells, T_2_inserts
+// Pumps'.
+struct Damage {
+  const char* name;
+  const char* table;
+  std::function<void(gdb::Database& delta)> apply;
+};
+
+// SQL run on the delta, after loosening the delta table named (if any).
+Damage sql_damage(const char* name, const char* table, const char* loosened, std::string sql)
+{
+  return {name, table, [loosened, sql](gdb::Database& delta) {
+            if (loosened != nullptr)
+              loosen(delta, loosened);
+            delta.execute_sql_(sql);
+          }};
+}
+
+const std::vector<Damage>& damages()
+{
+  static const std::vector<Damage> list = {
+      sql_damage("delta table missing", "Wells", nullptr, "drop table T_1_updates"),
+      sql_damage("key column missing", "Wells", "T_1_inserts",
+                 "alter table T_1_inserts drop column GlobalID"),
+      sql_damage("required column missing", "Pumps", nullptr,
+                 "alter table T_2_inserts drop column Code"),
+      sql_damage("number as global id", "Wells", "T_1_updates",
+                 "update T_1_updates set GlobalID = 12"),
+      sql_damage("number as global id of a new row", "Pumps", "T_2_inserts",
+                 "update T_2_inserts set GlobalID = 12"),
+      sql_damage("null global id", "Wells", "T_1_deletes",
+                 "update T_1_deletes set GlobalID = null"),
+      sql_damage("null required value", "Pumps", "T_2_inserts",
+                 "update T_2_inserts set Code = null"),
+      // The copy matches the replica's row, whose id the table holds.
+      sql_damage("new row twice", "Wells", "T_1_inserts",
+                 "insert into T_1_inserts (OBJECTID, NAME, GlobalID, Code) select OBJECTID + 5000, "
+                 "NAME, GlobalID, Code from T_1_inserts"),
+      sql_damage("new row twice, written in another case", "Pumps", "T_2_inserts",
+                 "insert into T_2_inserts (OBJECTID, NAME, GlobalID, Code) select OBJECTID + 5000, "
+                 "NAME, lower(GlobalID), Code from T_2_inserts"),
+      sql_damage("shape that does not read", "Wells", "T_1_inserts",
+                 "update T_1_inserts set SHAPE = x'0102030405'"),
+      sql_damage("shape of text", "Pumps", "T_2_inserts",
+                 "update T_2_inserts set SHAPE = 'POINT (1 2)'"),
+      sql_damage("unknown kind of delta table", "Wells", nullptr,
+                 "update GDB_DataChangesDeltas set ChangeType = 9 where ChangeType = 2"),
+      sql_damage("delta table of no kind", "Wells", "GDB_DataChangesDeltas",
+                 "update GDB_DataChangesDeltas set ChangeType = null where ChangeType = 3"),
+      sql_damage("delta table of no name", "Wells", nullptr,
+                 "update GDB_Items set Name = null where Name like '%T_1_updates'"),
+      sql_damage("changed dataset the replica lacks", "Pumps", nullptr,
+                 "update GDB_DataChangesDatasets set Name = 'Nowhere' where Name like '%Pumps'"),
+      sql_damage("server generation of text", "Wells", nullptr,
+                 "update GDB_DataChangesDatasets set ServerGen = 'late'"),
+  };
+  return list;
+}
+
+class Sync_delta_damage : public Sync_exchange_test {
+protected:
+  // Wells and Pumps, two rows each, in a replica of the model; a delta with
+  // an insert, an update and a delete for Wells and an insert for Pumps,
+  // whose rows the delta replaces when asked.
+  void make(gdb::Sync_model model, bool pumps_snapshot = false)
+  {
+    create(wells("Wells"));
+    create(wells("Pumps"));
+    load("Wells", {{1, "a"}, {2, "b"}});
+    load("Pumps", {{5, "p"}, {6, "q"}});
+    store_replica({"Wells", "Pumps"}, model);
+    new_delta();
+    changed_dataset("Wells", 0, 11,
+                    {DataChangesDelta_type::inserts, DataChangesDelta_type::updates,
+                     DataChangesDelta_type::deletes});
+    changed_dataset("Pumps", 1, 12, {DataChangesDelta_type::inserts});
+    // The same table, entered as the rows that replace all of Pumps'.
+    if (pumps_snapshot)
+      delta_->execute_sql_("update GDB_DataChangesDeltas set ChangeType = 4 where "
+                           "ChangedDatasetID = 2");
+    delta_row("T_1_inserts", 900, 7, "x", "70");
+    delta_row("T_1_updates", 1, 1, "a-server", "11");
+    delta_delete("T_1_deletes", 2, 2);
+    delta_row("T_2_inserts", 900, 8, "y", "80");
+  }
+  // Every row of every table of the replica, in its stored form.
+  std::vector<std::string> everything() const
+  {
+    std::vector<std::string> dump;
+    for (const std::string& table :
+         rows("select name from sqlite_master where type = 'table' order by name")) {
+      dump.push_back("table " + table);
+      for (const std::string& row : rows("select * from \"" + table + "\" order by rowid"))
+        dump.push_back(row);
+    }
+    return dump;
+  }
+  // The delta closed and opened again from its file, as the sync gets it.
+  std::shared_ptr<gdb::Database> reopened_delta()
+  {
+    const std::string file = delta_->get_file();
+    delta_catalog_.reset();
+    delta_.reset();
+    return gdb::open_database(file);
+  }
+  // Applies the delta; true when it threw.
+  bool sync(const std::shared_ptr<gdb::Database>& delta, std::vector<gdb::Sync_error>& errors)
+  {
+    try {
+      db_->sync_replica_database(delta, errors);
+    } catch (const std::exception&) {
+      return true;
+    }
+    return false;
+  }
+  // A damaged delta fails: per replica it throws and changes nothing;
+  // per layer it may instead report the damaged table among its errors.
+  void expect_refused(const std::vector<std::string>& before, bool threw,
+                      const std::vector<gdb::Sync_error>& errors, gdb::Sync_model model,
+                      const std::string& table)
+  {
+    if (model == gdb::Sync_model::per_replica) {
+      EXPECT_TRUE(threw);
+    }
+    if (threw) {
+      EXPECT_EQ(before, everything());
+      return;
+    }
+    EXPECT_TRUE(std::any_of(errors.begin(), errors.end(), [&](const gdb::Sync_error& e) {
+      return e.table_name == table;
+    })) << "a damaged delta taken as applied";
+  }
+};
+
+const std::vector<std::string> applied_wells = {"1|a-server|11|1", "3|x|70|7"};
+const std::vector<std::string> applied_pumps = {"1|p|5|5", "2|q|6|6", "3|y|80|8"};
+
+class Sync_delta_damage_model : public Sync_delta_damage,
+                                public ::testing::WithParamInterface<gdb::Sync_model> {};
+
+TEST_P(Sync_delta_damage_model, the_delta_undamaged_applies)
+{
+  make(GetParam());
+  // Loosened as another program may write them, the tables still apply.
+  for (const char* table : {"T_1_inserts", "T_1_updates", "T_1_deletes", "T_2_inserts"})
+    loosen(*delta_, table);
+  std::vector<gdb::Sync_error> errors;
+  EXPECT_FALSE(sync(reopened_delta(), errors));
+  EXPECT_TRUE(errors.empty());
+  EXPECT_EQ(applied_wells, current("Wells"));
+  EXPECT_EQ(applied_pumps, current("Pumps"));
+}
+
+// A file cut anywhere past its header either does not open or does not
+// apply, and the replica keeps every row.
+TEST_P(Sync_delta_damage_model, a_file_cut_short_changes_nothing)
+{
+  make(GetParam());
+  const std::string file = delta_->get_file();
+  delta_catalog_.reset();
+  delta_.reset();
+  const std::string whole = file + ".whole";
+  std::filesystem::copy_file(file, whole);
+  const auto size = std::filesystem::file_size(whole);
+  const std::vector<std::string> before = everything();
+  for (const double part : {0.25, 0.5, 0.75, 0.9}) {
+    const auto kept = static_cast<std::uintmax_t>(static_cast<double>(size) * part) / 512 * 512;
+    SCOPED_TRACE(kept);
+    std::filesystem::copy_file(whole, file, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::resize_file(file, kept);
+    std::vector<gdb::Sync_error> errors;
+    bool threw = true;
+    try {
+      std::shared_ptr<gdb::Database> delta = gdb::open_database(file);
+      threw = sync(delta, errors);
+      gdb::delete_database(delta);
+    } catch (const std::exception&) {
+      // Refused as it opened.
+    }
+    expect_refused(before, threw, errors, GetParam(), "Wells");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, Sync_delta_damage_model,
+                         ::testing::Values(gdb::Sync_model::per_replica,
+                                           gdb::Sync_model::per_layer));
+
+// Each damage in each model, Pumps' rows changed or replaced.
+class Sync_delta_damage_kind
+    : public Sync_delta_damage,
+      public ::testing::WithParamInterface<std::tuple<std::size_t, gdb::Sync_model, bool>> {};
+
+TEST_P(Sync_delta_damage_kind, is_refused_and_keeps_the_replica)
+{
+  const Damage& damage = damages()[std::get<0>(GetParam())];
+  const gdb::Sync_model model = std::get<1>(GetParam());
+  SCOPED_TRACE(damage.name);
+  make(model, std::get<2>(GetParam()));
+  damage.apply(*delta_);
+  const std::vector<std::string> before = everything();
+  std::vector<gdb::Sync_error> errors;
+  const bool threw = sync(reopened_delta(), errors);
+  expect_refused(before, threw, errors, model, damage.table);
+}
+
+INSTANTIATE_TEST_SUITE_P(All, Sync_delta_damage_kind,
+                         ::testing::Combine(::testing::Range<std::size_t>(0, damages().size()),
+                                            ::testing::Values(gdb::Sync_model::per_replica,
+                                                              gdb::Sync_model::per_layer),
+                                            ::testing::Bool()));
+
+// Random deltas: rows new to the replica, changed and deleted, in either
+// model, the Pumps table either changed or replaced, and one damage or
+// none. An undamaged one applies without errors; a damaged one is refused.
+TEST_F(Sync_delta_damage, random_deltas_apply_whole_or_are_refused)
+{
+  std::mt19937 random(20270104);
+  for (int round = 0; round < 24; ++round) {
+    SCOPED_TRACE(round);
+    const gdb::Sync_model model =
+        random() % 2 == 0 ? gdb::Sync_model::per_replica : gdb::Sync_model::per_layer;
+    const bool snapshot = random() % 3 == 0;
+    TearDown();
+    SetUp();
+    make(model, snapshot);
+    // More rows of each kind, their GlobalIDs 100 and up, never repeated.
+    const int extra = static_cast<int>(random() % 20);
+    int wells_rows = 2;
+    int pumps_rows = snapshot ? 1 : 3;
+    for (int i = 0; i < extra; ++i) {
+      const int n = 100 + i;
+      const std::string name = std::to_string(i);
+      switch (random() % 3) {
+      case 0:
+        delta_row("T_1_inserts", 1000 + i, n, "i" + name, name);
+        ++wells_rows;
+        break;
+      case 1:
+        // New to the replica: an update of a row it lacks adds the row.
+        delta_row("T_1_updates", 1000 + i, n, "u" + name, name);
+        ++wells_rows;
+        break;
+      default:
+        delta_row("T_2_inserts", 1000 + i, n, "p" + name, name);
+        ++pumps_rows;
+        break;
+      }
+    }
+    const bool damaged = random() % 4 != 0;
+    const Damage* damage = damaged ? &damages()[random() % damages().size()] : nullptr;
+    SCOPED_TRACE(damage != nullptr ? damage->name : "undamaged");
+    if (damage != nullptr)
+      damage->apply(*delta_);
+    const std::vector<std::string> before = everything();
+    std::vector<gdb::Sync_error> errors;
+    const bool threw = sync(reopened_delta(), errors);
+    if (damage == nullptr) {
+      EXPECT_FALSE(threw);
+      EXPECT_TRUE(errors.empty());
+      EXPECT_EQ(static_cast<std::size_t>(wells_rows), current("Wells").size());
+      EXPECT_EQ(static_cast<std::size_t>(pumps_rows), current("Pumps").size());
+    } else {
+      expect_refused(before, threw, errors, model, damage->table);
+    }
+  }
+}
+
+} // namespace
