@@ -1,0 +1,158 @@
+// Fuzz target: bytes read as a portal's answer, the way a finished request
+// reads one, and then through the records an answer becomes (portal, item,
+// user, group, folder and resource descriptions, and a search page's
+// results read as blocks and given their thumbnail links). Every typed read
+// of every member, at every depth the records reach, must neither crash nor
+// trip a sanitizer whatever type, size or text the server put there; the
+// search page must hold the records the plain reader reads, and the answer
+// written as JSON must read back.
+#include "portal_map_held_record.h"
+
+#include "qt_api/json_conversion.h"
+#include "qt_api/portal.h"
+#include "qt_api/portal_folder_info.h"
+#include "qt_api/portal_group_info.h"
+#include "qt_api/portal_info.h"
+#include "qt_api/portal_item_info.h"
+#include "qt_api/portal_resource_info.h"
+#include "qt_api/portal_rest_value.h"
+#include "qt_api/portal_search.h"
+#include "qt_api/portal_user_info.h"
+
+#include <QCoreApplication>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+using namespace Gavlin;
+
+namespace {
+
+void fail(const char* what)
+{
+  std::fprintf(stderr, "portal_answer_fuzz: %s\n", what);
+  std::abort();
+}
+
+// Every typed read of one member, and of its members to a few levels down:
+// a record reads its members at fixed names, but a server may put any value
+// at any of them.
+void read_all(const PortalRestValue& value, int depth)
+{
+  (void)value.toString();
+  (void)value.toBool();
+  (void)value.toInt(7);
+  (void)value.toDouble();
+  (void)value.toLongLong();
+  (void)value.toDateTime();
+  (void)value.toUrl();
+  (void)value.toStringList();
+  (void)value.toEnvelope();
+  (void)value.toAccess();
+  (void)value.toFileType();
+  (void)value.toItemType();
+  (void)value.toMode();
+  (void)value.toStatus();
+  (void)value.isEmpty();
+  (void)PortalRestValue::variantToSpatialReference(value.toVariant());
+  (void)value.toList<PortalItemInfo>().size();
+  if (depth == 0)
+    return;
+  const QVariantMap map = value.toVariantMap();
+  for (auto i = map.constBegin(); i != map.constEnd(); ++i)
+    read_all(value.item(i.key()), depth - 1);
+}
+
+template <typename Record>
+void read_record(const QVariantMap& answer)
+{
+  Record record;
+  record.fromVariantMap(answer);
+  read_all(record, 2);
+  (void)record.toJson();
+}
+
+// A search whose answer is set here rather than sent for.
+template <typename Search>
+class Answered : public Search {
+public:
+  using Search::Search;
+  void answer(const std::string& bytes)
+  {
+    QVariantMap answer;
+    Json_block_list records;
+    records.name = PortalConstants::KEY_RESULTS;
+    records.spare = 1;
+    if (!json_utf8_to_variant_map(answer, bytes, records))
+      fail("the block reader refused what the map reader read");
+    this->responseValues() = PortalRestValue(answer);
+    if (records.read)
+      Portal_map_held_record::set_blocks(this->responseValues(), records.name, std::move(records.blocks));
+    this->updateResponseValues();
+  }
+};
+
+template <typename Search>
+void read_page(Portal* portal, const std::string& bytes, int records)
+{
+  Answered<Search> search;
+  search.setPortal(portal);
+  search.answer(bytes);
+  const auto results = search.results();
+  if (results.size() != records)
+    fail("a search page holds other records than the answer");
+  for (const auto& result : results) {
+    read_all(result, 1);
+    (void)result.thumbnailUrl();
+  }
+  (void)search.totalResults();
+  (void)search.nextStart();
+  (void)search.start();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+  static int argc = 1;
+  static char name[] = "portal_answer_fuzz";
+  static char* argv[] = {name, nullptr};
+  static QCoreApplication* application = new QCoreApplication(argc, argv);
+  (void)application;
+
+  QVariantMap answer;
+  if (!json_utf8_to_variant_map(answer, std::string(reinterpret_cast<const char*>(data), size)))
+    return 0;
+  const PortalRestValue values(answer);
+  read_all(values, 3);
+  read_record<PortalInfo>(answer);
+  read_record<PortalItemInfo>(answer);
+  read_record<PortalUserInfo>(answer);
+  read_record<PortalGroupInfo>(answer);
+  read_record<PortalFolderInfo>(answer);
+  read_record<PortalResourceInfo>(answer);
+  PortalItemInfo item;
+  item.fromVariantMap(answer);
+  (void)item.spatialReference();
+
+  static Portal* portal = [] {
+    auto* made = new Portal();
+    made->setUrl(QUrl(QStringLiteral("https://portal.test/gis")));
+    made->setToken(QStringLiteral("t0ken"));
+    return made;
+  }();
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  const int records = answer.value(PortalConstants::KEY_RESULTS).toList().size();
+  read_page<PortalSearchItems>(portal, bytes, records);
+  read_page<PortalSearchGroups>(portal, bytes, records);
+  read_page<PortalSearchUsers>(portal, bytes, records);
+
+  // What a record writes reads back as an object.
+  PortalRestValue copy;
+  copy.fromJson(values.toJson());
+  if (!answer.isEmpty() && copy.toVariantMap().isEmpty())
+    fail("a written answer does not read back");
+  return 0;
+}
