@@ -94,8 +94,34 @@ public:
   }
 };
 
+// A thumbnail link is the portal's URL with a path under folder: the
+// record's id (or name) one segment, "info", then the thumbnail name's
+// segments; whatever those hold, the link keeps the portal's host, has the
+// token as its only query and no fragment, and holds no dot segment a
+// server would resolve elsewhere.
+void check_link(const QUrl& link, const QString& folder, const QString& thumbnail)
+{
+  if (link.isEmpty())
+    return;
+  if (link.scheme() != QLatin1String("https") || link.host() != QLatin1String("portal.test") || link.port() != -1 ||
+      !link.userInfo().isEmpty())
+    fail("a thumbnail link names another server");
+  if (link.query(QUrl::FullyEncoded) != QLatin1String("token=t0ken") || link.hasFragment())
+    fail("a thumbnail link has another query or a fragment");
+  const QString path = link.path(QUrl::FullyEncoded);
+  const QString prefix = QStringLiteral("/gis") + folder + QLatin1Char('/');
+  if (!path.startsWith(prefix))
+    fail("a thumbnail link leaves its folder");
+  const QStringList segments = path.mid(prefix.size()).split(QLatin1Char('/'));
+  if (segments.size() != 2 + thumbnail.count(QLatin1Char('/')) + 1 || segments.at(1) != QLatin1String("info"))
+    fail("a thumbnail link has other segments than its names");
+  for (const QString& segment : segments)
+    if (segment == QLatin1String(".") || segment == QLatin1String(".."))
+      fail("a thumbnail link holds a dot segment");
+}
+
 template <typename Search>
-void read_page(Portal* portal, const std::string& bytes, int records)
+void read_page(Portal* portal, const std::string& bytes, int records, const QString& folder)
 {
   Answered<Search> search;
   search.setPortal(portal);
@@ -105,7 +131,7 @@ void read_page(Portal* portal, const std::string& bytes, int records)
     fail("a search page holds other records than the answer");
   for (const auto& result : results) {
     read_all(result, 1);
-    (void)result.thumbnailUrl();
+    check_link(result.thumbnailUrl(), folder, result.thumbnail());
   }
   (void)search.totalResults();
   (void)search.nextStart();
@@ -145,9 +171,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }();
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   const int records = answer.value(PortalConstants::KEY_RESULTS).toList().size();
-  read_page<PortalSearchItems>(portal, bytes, records);
-  read_page<PortalSearchGroups>(portal, bytes, records);
-  read_page<PortalSearchUsers>(portal, bytes, records);
+  read_page<PortalSearchItems>(portal, bytes, records, QStringLiteral("/sharing/rest/content/items"));
+  read_page<PortalSearchGroups>(portal, bytes, records, QStringLiteral("/sharing/rest/community/groups"));
+  read_page<PortalSearchUsers>(portal, bytes, records, QStringLiteral("/sharing/rest/community/users"));
 
   // What a record writes reads back as an object.
   PortalRestValue copy;
