@@ -1,12 +1,15 @@
 // Fuzz target: bytes read as a portal's answer, the way a finished request
 // reads one, and then through the records an answer becomes (portal, item,
 // user, group, folder and resource descriptions, and a search page's
-// results read as blocks and given their thumbnail links). Every typed read
+// results read as blocks and given their thumbnail links, and the sign-in
+// and token replies). Every typed read
 // of every member, at every depth the records reach, must neither crash nor
 // trip a sanitizer whatever type, size or text the server put there; the
 // search page must hold the records the plain reader reads, and the answer
 // written as JSON must read back.
 #include "portal_map_held_record.h"
+#include "portal_oauth.h"
+#include "portal_sign_in_requests.h"
 
 #include "qt_api/json_conversion.h"
 #include "qt_api/portal.h"
@@ -138,6 +141,36 @@ void read_page(Portal* portal, const std::string& bytes, int records, const QStr
   (void)search.start();
 }
 
+// The sign-in replies: the portal's root and authentication information,
+// a generated token and an OAuth token (flat or inside "deviceToken").
+void read_sign_in(const QVariantMap& answer)
+{
+  Portal_check_root root;
+  root.responseValues() = PortalRestValue(answer);
+  (void)root.currentVersion();
+  Portal_check_auth_info auth;
+  auth.responseValues() = PortalRestValue(answer);
+  (void)auth.tokenServicesUrl();
+  (void)auth.owningSystemUrl();
+  (void)auth.isTokenBasedSecurity();
+  Portal_generate_token token;
+  token.responseValues() = PortalRestValue(answer);
+  (void)token.token();
+  (void)token.expires();
+  (void)token.ssl();
+  Portal_generate_oauth_token oauth;
+  oauth.responseValues() = PortalRestValue(answer);
+  (void)oauth.accessToken();
+  (void)oauth.tokenType();
+  (void)oauth.refreshToken();
+  (void)oauth.username();
+  (void)oauth.expiresIn();
+  (void)oauth.ssl();
+  (void)oauth.deviceId();
+  oauth.setDeviceId(QStringLiteral("d"));
+  oauth.setAccessToken(QStringLiteral("a"));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -159,6 +192,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   read_record<PortalGroupInfo>(answer);
   read_record<PortalFolderInfo>(answer);
   read_record<PortalResourceInfo>(answer);
+  read_sign_in(answer);
   PortalItemInfo item;
   item.fromVariantMap(answer);
   (void)item.spatialReference();
