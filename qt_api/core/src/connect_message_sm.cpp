@@ -33,16 +33,6 @@ constexpr int max_plain_token_length = 4096;
 
 QString last_path_component(const QString& path) { return QFileInfo(path).fileName(); }
 
-// Quotes, CR and LF would end a part header's quoted name early.
-QByteArray header_safe(const QString& name)
-{
-  QByteArray bytes = name.toUtf8();
-  bytes.replace('"', "%22");
-  bytes.replace('\r', "%0D");
-  bytes.replace('\n', "%0A");
-  return bytes;
-}
-
 QStringList url_parts_without_scheme(const QUrl& url)
 {
   QString text = without_query(url).toString();

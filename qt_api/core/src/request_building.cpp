@@ -186,6 +186,15 @@ QByteArray strip_secret_items(const QByteArray& form)
   return kept.join('&');
 }
 
+QByteArray header_safe(const QString& name)
+{
+  QByteArray bytes = name.toUtf8();
+  bytes.replace('"', "%22");
+  bytes.replace('\r', "%0D");
+  bytes.replace('\n', "%0A");
+  return bytes;
+}
+
 QNetworkRequest base_request(const QUrl& url)
 {
   // Made once per thread and time-out and copied for each request: its

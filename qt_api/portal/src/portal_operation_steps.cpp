@@ -6,6 +6,8 @@
 
 #include <QUrl>
 
+#include <limits>
+
 namespace Gavlin {
 
 namespace Portal_operation {
@@ -113,8 +115,12 @@ int previous_page_start(int start, int limit)
 {
   if (start <= 1)
     return 0;
-  const int previous = start - limit;
-  return previous < 1 ? 1 : previous;
+  // Both come from the last answer, which may give any int (a negative page
+  // size among them): the difference is taken wide and kept to a start.
+  const qint64 previous = qint64(start) - limit;
+  if (previous < 1)
+    return 1;
+  return previous > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max() : static_cast<int>(previous);
 }
 
 } // namespace Portal_operation

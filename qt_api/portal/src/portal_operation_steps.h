@@ -63,7 +63,8 @@ void send_content_get(PortalTask& task, const QString& path);
 bool success_of(const PortalTask& task);
 
 // The start of the page before one that starts at start with limit
-// results, never below 1; 0 when the page is the first.
+// results, never below 1 nor above the largest int; 0 when the page is
+// the first.
 int previous_page_start(int start, int limit);
 
 template <typename Record>

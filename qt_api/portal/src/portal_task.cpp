@@ -198,7 +198,7 @@ Portal_request_payload* PortalTask::build_payload_(const QString& token, QString
     if (contents.contains(item.key()))
       continue;
     fields += delimiter;
-    fields += "Content-Disposition: form-data; name=\"" + item.key().toUtf8() + "\"\r\n\r\n";
+    fields += "Content-Disposition: form-data; name=\"" + header_safe(item.key()) + "\"\r\n\r\n";
     fields += form_value(item.value()).toUtf8() + "\r\n";
   }
   payload->append_bytes(fields);
@@ -210,8 +210,8 @@ Portal_request_payload* PortalTask::build_payload_(const QString& token, QString
     if (file_name.isEmpty())
       continue;
     QByteArray header = delimiter;
-    header += "Content-Disposition: form-data; name=\"" + content.key().toUtf8() + "\"; filename=\"" +
-              file_name.toUtf8() + "\"\r\n";
+    header += "Content-Disposition: form-data; name=\"" + header_safe(content.key()) + "\"; filename=\"" +
+              header_safe(file_name) + "\"\r\n";
     header += "Content-Type: " + content_type_of(file_name).toUtf8() + "\r\n\r\n";
     payload->append_bytes(header);
     const QVariant& value = content.value();

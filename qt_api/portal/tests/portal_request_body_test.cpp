@@ -125,3 +125,32 @@ TEST(Portal_request_body, the_device_reads_its_parts_as_one_stream)
 }
 
 } // namespace
+
+// A form field's name and an upload's file name go into a part header as
+// quoted texts. A quote or a line break in them (a file name such as
+// `my "best" map.csv`, or a member name or file name a portal's answer gave
+// and that goes back in an update) must stay part of the name, encoded as
+// browsers encode it, rather than end the header early and start another
+// header or part.
+TEST(Portal_request_body, quotes_and_line_breaks_stay_inside_part_header_names)
+{
+  Gavlin::PortalTask task;
+  task.impl()->multipart_boundary = QStringLiteral("BOUNDARY");
+  Gavlin::PortalRestValue parameters;
+  parameters[QStringLiteral("a\"b\r\nX-Injected: 1")].fromString(QStringLiteral("v"));
+  parameters[QStringLiteral("file")].fromString(QStringLiteral("my \"best\"\r\nContent-Type: text/html\r\n\r\n.csv"));
+  parameters[QStringLiteral("file")].setContentBytes("1,2");
+  task.setRequestParameters(parameters);
+
+  const QByteArray body = task.encodeHttpPostMultipartFormData(QString());
+  EXPECT_EQ(body, QByteArray("--BOUNDARY\r\n"
+                             "Content-Disposition: form-data; name=\"a%22b%0D%0AX-Injected: 1\"\r\n\r\n"
+                             "v\r\n"
+                             "--BOUNDARY\r\n"
+                             "Content-Disposition: form-data; name=\"file\"; "
+                             "filename=\"my %22best%22%0D%0AContent-Type: text/html%0D%0A%0D%0A.csv\"\r\n"
+                             "Content-Type: application/octet-stream\r\n\r\n"
+                             "1,2\r\n"
+                             "--BOUNDARY--\r\n"))
+      << body.toStdString();
+}

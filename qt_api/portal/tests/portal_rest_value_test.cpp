@@ -70,6 +70,12 @@ TEST(Portal_rest_value, readers_take_the_default_for_members_of_another_kind)
       {"{\"v\":\"12\"}", "longlong", 12LL},
       {"{\"v\":\"x\"}", "longlong", 0LL}, // unconvertible text is 0, not the default
       {"{}", "longlong", -7LL},
+      {"{\"v\":2.5}", "longlong", 3LL}, // rounded to the nearest
+      {"{\"v\":-9.2e18}", "longlong", -9200000000000000000LL},
+      {"{\"v\":1e300}", "longlong", -7LL}, // no qint64 holds these
+      {"{\"v\":-1e300}", "longlong", -7LL},
+      {"{\"v\":1e999}", "longlong", -7LL},
+      {"{\"v\":9223372036854775808}", "longlong", -7LL},
       {"{\"v\":2.9}", "int", 2},
       {"{\"v\":-2.9}", "int", -2},
       {"{\"v\":1e300}", "int", -7}, // no int holds it

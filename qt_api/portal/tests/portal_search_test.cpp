@@ -184,6 +184,45 @@ TEST_F(Portal_search, pages_follow_the_last_answer)
   }
 }
 
+// The page before is worked out from the start and page size the answer
+// gave, which a server may give at the ends of the int range: the previous
+// page's start is clamped to what a start can be rather than overflowing.
+TEST_F(Portal_search, the_page_before_an_answer_at_the_ends_of_the_int_range_is_a_valid_start)
+{
+  struct Case {
+    const char* name;
+    qint64 start;
+    qint64 num;
+    int asked_start;
+  };
+  const Case cases[] = {
+      {"largest start, page size -1", 2147483647, -1, 2147483647},
+      {"start 2, smallest page size", 2, -2147483647 - 1, 2147483647},
+      {"largest start, largest page size", 2147483647, 2147483647, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QVariantMap answer;
+    answer.insert(QStringLiteral("query"), QStringLiteral("owner:ann"));
+    answer.insert(QStringLiteral("start"), c.start);
+    answer.insert(QStringLiteral("num"), c.num);
+    answer.insert(QStringLiteral("nextStart"), -1);
+    answer.insert(QStringLiteral("results"), QVariantList());
+    service.route(QStringLiteral("/sharing/rest/search"), portal_test::answer(answer));
+    PortalSearchItems search;
+    search.setPortal(portal.get());
+    search.searchItems(page(1));
+    ASSERT_TRUE(ends(search));
+    ASSERT_EQ(search.readyState(), PortalReadyState::Complete);
+    ASSERT_EQ(search.start(), static_cast<int>(c.start));
+    service.clear_log();
+    search.searchPreviousItems();
+    ASSERT_TRUE(ends(search));
+    ASSERT_EQ(searches().size(), 1);
+    EXPECT_EQ(searches().front().query_item("start"), QString::number(c.asked_start));
+  }
+}
+
 TEST_F(Portal_search, every_page_of_a_sorted_search_keeps_its_sort)
 {
   PortalSearchItems search;

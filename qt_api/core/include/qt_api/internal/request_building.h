@@ -31,6 +31,12 @@ bool same_origin(const QUrl& a, const QUrl& b);
 void strip_secret_items(QUrl& url);
 QByteArray strip_secret_items(const QByteArray& form);
 
+// A name (a form field's, an upload's file name) as the UTF-8 text of a
+// multipart part header's quoted value: quotes, CR and LF, which would end
+// the quoted name early and start another header, percent-encoded as
+// browsers send them; every other name unchanged.
+QByteArray header_safe(const QString& name);
+
 // A request with the User-Agent, manual redirects and the transfer time-out.
 QNetworkRequest base_request(const QUrl& url);
 
