@@ -24,24 +24,29 @@ void check_strong_simple(int flags, const Polygon& polygon)
     throw_Corrupted_geometry_exception("");
 }
 
-std::vector<std::vector<int>> ogc_polygons(const Polygon& polygon)
+std::vector<int> ogc_polygon_starts(const Polygon& polygon)
 {
-  std::vector<std::vector<int>> polygons;
+  std::vector<int> starts;
   const int rings = polygon.is_empty() ? 0 : polygon.get_path_count();
   // The rings the engine takes for exterior ones, told from holes by the
   // exact orientation test: the sign of a nearly flat ring's area is at the
   // mercy of rounding, and a hole written as a polygon changes the geometry.
   const auto& storage = static_cast<const Multi_path_impl&>(*polygon.get_impl_());
   for (int r = 0; r < rings; ++r) {
-    const bool exterior = storage.is_exterior_ring(r);
-    if ((r == 0 || exterior) && (polygons.empty() || !polygons.back().empty()))
-      polygons.emplace_back();
-    if (polygon.get_path_size(r) > 0)
-      polygons.back().push_back(r);
+    if (polygon.get_path_size(r) == 0)
+      continue;
+    if (starts.empty() || storage.is_exterior_ring(r))
+      starts.push_back(r);
   }
-  if (!polygons.empty() && polygons.back().empty())
-    polygons.pop_back();
-  return polygons;
+  return starts;
+}
+
+int ogc_ring_count(const Polygon& polygon, int from, int to)
+{
+  int count = 0;
+  for (int r = from; r < to; ++r)
+    count += polygon.get_path_size(r) > 0 ? 1 : 0;
+  return count;
 }
 
 } // namespace Geometry

@@ -25,12 +25,16 @@ void reject(int flags, int rejected);
 // the cached verdict at tolerance 0 is strongly simple. No test is run.
 void check_strong_simple(int flags, const Polygon& polygon);
 
-// The rings of each OGC polygon: every clockwise ring (the engine's
+// The first ring of each OGC polygon: every clockwise ring (the engine's
 // exterior rings) starts one, and the first ring always does; the rings up
 // to the next start are its holes. A ring without vertices encloses nothing
-// and has no first vertex to close it with, so it is left out (as is a
-// polygon left with no ring).
-std::vector<std::vector<int>> ogc_polygons(const Polygon& polygon);
+// and has no first vertex to close it with, so no OGC form holds it: it
+// starts no polygon, and the writers pass over it.
+std::vector<int> ogc_polygon_starts(const Polygon& polygon);
+
+// How many of the rings from `from` up to `to` the writers write: those
+// with vertices.
+int ogc_ring_count(const Polygon& polygon, int from, int to);
 
 } // namespace Geometry
 } // namespace Wexo_ostrel

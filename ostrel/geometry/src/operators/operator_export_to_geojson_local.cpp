@@ -175,21 +175,24 @@ void write_polygon(int flags, const Polygon& pg, JSON_writer& out)
   reject(flags, not_for_areas);
   check_strong_simple(flags, pg);
   GeoJSON_writer w(flags, pg, out);
-  const std::vector<std::vector<int>> polygons = ogc_polygons(pg);
+  const int rings = pg.is_empty() ? 0 : pg.get_path_count();
+  const std::vector<int> starts = ogc_polygon_starts(pg);
   const bool single = (flags & export_as_polygon) != 0;
-  if (single && polygons.size() > 1)
+  if (single && starts.size() > 1)
     throw_invalid_argument_exception("");
   w.type(single ? "Polygon" : "MultiPolygon");
-  if (polygons.empty()) {
+  if (starts.empty()) {
     w.empty();
     return;
   }
   if (!single)
     out.start_array();
-  for (const std::vector<int>& rings : polygons) {
+  for (std::size_t k = 0; k < starts.size(); ++k) {
+    const int end = k + 1 < starts.size() ? starts[k + 1] : rings;
     out.start_array();
-    for (int r : rings)
-      w.ring(pg, r);
+    for (int r = starts[k]; r < end; ++r)
+      if (pg.get_path_size(r) > 0)
+        w.ring(pg, r);
     out.end_array();
   }
   if (!single)

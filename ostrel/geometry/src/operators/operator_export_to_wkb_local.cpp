@@ -260,23 +260,26 @@ void polygon_(int flags, const Polygon& pg, WKB_out& w)
             ->get_is_simple(0.0, stored) != 2)
       throw_Non_simple_geometry_exception("");
   }
-  const std::vector<std::vector<int>> polygons = ogc_polygons(pg);
+  const int rings = pg.is_empty() ? 0 : pg.get_path_count();
+  const std::vector<int> starts = ogc_polygon_starts(pg);
   const bool single = (flags & export_as_polygon) != 0;
-  if (single && polygons.size() > 1)
+  if (single && starts.size() > 1)
     throw_invalid_argument_exception("");
   if (!single) {
     w.header(wkb_multi_polygon);
-    w.count(static_cast<std::int64_t>(polygons.size()));
+    w.count(static_cast<std::int64_t>(starts.size()));
   }
-  if (single && polygons.empty()) {
+  if (single && starts.empty()) {
     w.header(wkb_polygon);
     w.count(0);
   }
-  for (const std::vector<int>& rings : polygons) {
+  for (std::size_t k = 0; k < starts.size(); ++k) {
+    const int end = k + 1 < starts.size() ? starts[k + 1] : rings;
     w.header(wkb_polygon);
-    w.count(static_cast<std::int64_t>(rings.size()));
-    for (int r : rings)
-      ring_(w, pg, r);
+    w.count(ogc_ring_count(pg, starts[k], end));
+    for (int r = starts[k]; r < end; ++r)
+      if (pg.get_path_size(r) > 0)
+        ring_(w, pg, r);
   }
 }
 

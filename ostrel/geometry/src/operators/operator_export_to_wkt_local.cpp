@@ -210,25 +210,29 @@ void write_polygon(int flags, const Polygon& pg, std::string& out)
   reject(flags, not_for_areas);
   check_strong_simple(flags, pg);
   WKT_writer w(flags, pg, out);
-  const std::vector<std::vector<int>> polygons = ogc_polygons(pg);
+  const int rings = pg.is_empty() ? 0 : pg.get_path_count();
+  const std::vector<int> starts = ogc_polygon_starts(pg);
   const bool single = (flags & export_as_polygon) != 0;
-  if (single && polygons.size() > 1)
+  if (single && starts.size() > 1)
     throw_invalid_argument_exception("");
   w.tag(single ? "POLYGON " : "MULTIPOLYGON ");
-  if (polygons.empty()) {
+  if (starts.empty()) {
     w.empty();
     return;
   }
   if (!single)
     w.open();
-  for (std::size_t k = 0; k < polygons.size(); ++k) {
+  for (std::size_t k = 0; k < starts.size(); ++k) {
     if (k > 0)
       w.separator();
+    const int end = k + 1 < starts.size() ? starts[k + 1] : rings;
     w.open();
-    for (std::size_t i = 0; i < polygons[k].size(); ++i) {
-      if (i > 0)
+    for (int r = starts[k]; r < end; ++r) {
+      if (pg.get_path_size(r) == 0)
+        continue;
+      if (r > starts[k])
         w.separator();
-      w.ring(pg, polygons[k][i]);
+      w.ring(pg, r);
     }
     w.close();
   }

@@ -108,12 +108,13 @@ TEST(WKB_format, writer_bytes)
 
 // A polygon may hold a ring without vertices (a path added empty). It
 // encloses nothing and has no first vertex to close it with, so every OGC
-// form leaves it out: the record is the polygon's without it, where the
-// writers used to take its closing point from the next ring (or from past
-// the last, and WKB wrote it past the end of its buffer).
+// form passes over it: the record is that of the polygon without it,
+// wherever it lies (before the exterior ring, between it and its hole,
+// last).
 TEST(WKB_format, polygon_rings_without_vertices_are_left_out_of_every_ogc_form)
 {
   const Point_2D square[] = {{0, 0}, {0, 10}, {10, 10}, {10, 0}};
+  const Point_2D hole[] = {{2, 2}, {8, 2}, {8, 8}, {2, 8}};
   const auto geojson = [](const G& g) {
     return Operator_export_to_GeoJSON::local()->execute(0, g, nullptr, nullptr);
   };
@@ -122,10 +123,14 @@ TEST(WKB_format, polygon_rings_without_vertices_are_left_out_of_every_ogc_form)
     if (with_z)
       plain.add_attribute(Vertex_description::enum_z);
     plain.add_path(square, 4, true);
-    for (int empty_at : {0, 1}) {
+    plain.add_path(hole, 4, true);
+    const std::vector<unsigned char> one_with_a_hole = wkb(plain);
+    ASSERT_EQ(one_with_a_hole[5], 1);  // one polygon
+    ASSERT_EQ(one_with_a_hole[14], 2); // of two rings
+    for (int empty_at : {0, 1, 2}) {
       Polygon pg(plain);
       pg.insert_path(empty_at, square, 0, 0, true);
-      ASSERT_EQ(pg.get_path_count(), 2);
+      ASSERT_EQ(pg.get_path_count(), 3);
       EXPECT_EQ(wkb(pg), wkb(plain)) << with_z << empty_at;
       EXPECT_EQ(wkb(pg, export_as_polygon), wkb(plain, export_as_polygon)) << with_z << empty_at;
       EXPECT_EQ(wkt(pg), wkt(plain)) << with_z << empty_at;
