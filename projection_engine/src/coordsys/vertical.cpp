@@ -525,7 +525,15 @@ pe_hvcoordsys_t *pe_hvcoordsys_from_tokens(const pe_wkt_tokens_t *list, const ch
       PE_WKT_SUB(404, pe_geogcs_from_tokens, cs, "geogcs"),
       PE_WKT_SUB(418, pe_vertcs_from_tokens, v, "vertcs"),
   };
-  pe_impl::scan_subs(w, w.first_value(), subs, 6, auth);
+  // A part where the name should be ("COMPD_CS[GEOGCS[…],VERTCS[…]]") would
+  // be taken for the name, and the system read without it.
+  const bool part_as_name =
+      w.is_element(first + 1) && (w.is_keyword(first + 1, "projcs") || w.is_keyword(first + 1, "geogcs") ||
+                                  w.is_keyword(first + 1, "vertcs"));
+  if (part_as_name)
+    w.report(PE_ERR_NAME_NOT_FOUND_IN_WKT_STRING);
+  else
+    pe_impl::scan_subs(w, w.first_value(), subs, 6, auth);
   if (!w.must_stop() && !cs && !v) w.report(430);
   if (!w.failed()) {
     char orig[PE_NAME_LEN], fb[PE_NAME_LEN];

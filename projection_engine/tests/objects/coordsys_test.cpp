@@ -636,8 +636,9 @@ TEST(PeProjcs, StrayQuoteBesideOneSystemKeepsItOne) {
 }
 
 TEST(PeProjcs, CombinedElementWithoutItsPartsIsRefused) {
-  // The combined element holds a name and its parts: a part left outside by
-  // a bracket that closes too early would otherwise not be read at all.
+  // The combined element holds a name and its parts: a part where the name
+  // belongs, or a part left outside by a bracket that closes too early,
+  // would otherwise be read as a name or not at all.
   pe_test::Owner own;
   const std::string vertical =
       "VERTCS[\"V\",VDATUM[\"VD\"],PARAMETER[\"Vertical_Shift\",0.0],PARAMETER[\"Direction\",1.0],"
@@ -646,6 +647,9 @@ TEST(PeProjcs, CombinedElementWithoutItsPartsIsRefused) {
     std::string text;
     int error;
   } cases[] = {
+      {"COMPD_CS[" + std::string(kGcs) + "," + vertical + "]", PE_ERR_NAME_NOT_FOUND_IN_WKT_STRING},
+      {"COMPD_CS[" + vertical + "," + kUtm + "]", PE_ERR_NAME_NOT_FOUND_IN_WKT_STRING},
+      {"COMPD_CS[" + std::string(kUtm) + "," + vertical + "]", PE_ERR_NAME_NOT_FOUND_IN_WKT_STRING},
       {"COMPD_CS[\"C\"," + vertical + "]]," + kGcs + "]", PE_ERR_EXPECTING_OR_IN_WKT_STRING},
       {"HVCOORDSYS[\"H\"," + std::string(kGcs) + "]]," + vertical + "]", PE_ERR_EXPECTING_OR_IN_WKT_STRING},
   };
