@@ -47,12 +47,6 @@ int pe_objstring_to_tokens(pe_wkt_tokens_t *list, const char *text, const char *
    failure on the element from the text's having none, and an element from a
    mere mention of its keyword. */
 const char *pe_wkt_holds_element(const char *text, const char *keyword);
-/* 1 when text holds no keyword element by pe_wkt_holds_element but may hide
-   one: it names the keyword before a bracket, and a stray quote keeps its
-   quotes from pairing up into names, so that an element cannot be told from
-   a name. A reader of several parts fails such a text rather than read it
-   without one. */
-int pe_wkt_may_hide_element(const char *text, const char *keyword);
 char *pe_wkt_header(char *out, const char *keyword, const char *name);
 
 PE_EXTERN_C_END

@@ -447,18 +447,27 @@ static void *hvcoordsys_tokens_thunk(const pe_wkt_tokens_t *l, const char *a, in
 
 pe_hvcoordsys_t *pe_hvcoordsys_from_wkt_errext(const char *text, const char *auth, pe_errext_t *err) {
   const char *fn = "pe_hvcoordsys_from_wkt_errext";
-  // A stray quote turns what follows it into a name by the quotes' count:
-  // read without the part it hides, the text would stand for another
-  // system, so it is refused as unbalanced.
-  for (const char *keyword : {"hvcoordsys", "COMPD_CS", "projcs", "geogcs", "vertcs"})
-    if (pe_wkt_may_hide_element(text, keyword)) {
-      pe_err_set(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_TEXT, PE_ERR_UNBALANCED_QUOTES_IN_WKT_STRING, fn);
+  // The element read is the one the text holds, whichever keyword comes
+  // first as a mention: a part's name may say "hvcoordsys" in a COMPD_CS.
+  const char *keyword = pe_wkt_holds_element(text, "hvcoordsys") ? "hvcoordsys"
+                        : pe_wkt_holds_element(text, "COMPD_CS") ? "COMPD_CS"
+                                                                 : nullptr;
+  if (keyword) {
+    auto *h = static_cast<pe_hvcoordsys_t *>(pe_impl::read_wkt(text, auth, err, keyword, "COMPD_CS",
+                                                               pe_impl::Second_keyword::on_not_found, fn,
+                                                               hvcoordsys_tokens_thunk));
+    // The element's brackets may close before a part the text goes on to
+    // hold ("COMPD_CS["C",VERTCS[…]]],GEOGCS[…]"): read without it, the text
+    // would stand for another system.
+    if (h &&
+        ((!h->coordsys && (pe_wkt_holds_element(text, "projcs") || pe_wkt_holds_element(text, "geogcs"))) ||
+         (!h->vertcs && pe_wkt_holds_element(text, "vertcs")))) {
+      pe_hvcoordsys_del(h);
+      pe_err_set(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_TEXT, PE_ERR_EXPECTING_OR_IN_WKT_STRING, fn);
       return nullptr;
     }
-  if (pe_wkt_holds_element(text, "hvcoordsys") || pe_wkt_holds_element(text, "COMPD_CS"))
-    return static_cast<pe_hvcoordsys_t *>(pe_impl::read_wkt(text, auth, err, "hvcoordsys", "COMPD_CS",
-                                                            pe_impl::Second_keyword::on_not_found, fn,
-                                                            hvcoordsys_tokens_thunk));
+    return h;
+  }
   // Each part is read from its element, not from a mention of its keyword:
   // a name or an authority may say "projcs" in a text whose horizontal
   // system is a GEOGCS, or "COMPD_CS" in an unnamed combined text.
@@ -516,7 +525,15 @@ pe_hvcoordsys_t *pe_hvcoordsys_from_tokens(const pe_wkt_tokens_t *list, const ch
       PE_WKT_SUB(404, pe_geogcs_from_tokens, cs, "geogcs"),
       PE_WKT_SUB(418, pe_vertcs_from_tokens, v, "vertcs"),
   };
-  pe_impl::scan_subs(w, w.first_value(), subs, 6, auth);
+  // A part where the name should be ("COMPD_CS[GEOGCS[…],VERTCS[…]]") would
+  // be taken for the name, and the system read without it.
+  const bool part_as_name =
+      w.is_element(first + 1) && (w.is_keyword(first + 1, "projcs") || w.is_keyword(first + 1, "geogcs") ||
+                                  w.is_keyword(first + 1, "vertcs"));
+  if (part_as_name)
+    w.report(PE_ERR_NAME_NOT_FOUND_IN_WKT_STRING);
+  else
+    pe_impl::scan_subs(w, w.first_value(), subs, 6, auth);
   if (!w.must_stop() && !cs && !v) w.report(430);
   if (!w.failed()) {
     char orig[PE_NAME_LEN], fb[PE_NAME_LEN];

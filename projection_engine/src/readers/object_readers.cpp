@@ -100,13 +100,9 @@ void *pe_object_from_wkt_errext(const char *text, const char *auth, pe_errext_t 
     return pe_hvcoordsys_from_string_auth_errext(p, auth, err);
   // An unnamed combined system is a PROJCS (or GEOGCS) element and a VERTCS
   // element: a mention of either keyword in a name makes no part, so that a
-  // VERTCS naming its geographic system stays one vertical system. A part a
-  // stray quote may hide sends the text to the combined reader too, which
-  // refuses it, where the other part's reader would drop it.
-  auto part = [p](const char *keyword) {
-    return pe_wkt_holds_element(p, keyword) || pe_wkt_may_hide_element(p, keyword);
-  };
-  if ((part("projcs") || part("geogcs")) && part("vertcs"))
+  // VERTCS naming its geographic system stays one vertical system.
+  if ((pe_wkt_holds_element(p, "projcs") || pe_wkt_holds_element(p, "geogcs")) &&
+      pe_wkt_holds_element(p, "vertcs"))
     return pe_hvcoordsys_from_string_auth_errext(p, auth, err);
   for (const Keyword &k : late_keywords)
     if (pe_strncmp_ci2(p, k.keyword) == 0) return k.read(p, auth, err);

@@ -37,52 +37,106 @@ int fail_arg_d(pe_wkt_tokens_t *l, int severity, int number, int arg) {
   return -1;
 }
 
+// Where the text's names lie, as the tokenizer reads them: a name opens
+// with a quote straight after an element's bracket or a separator, and ends
+// at the next quote that is not doubled, which a separator or a closing
+// bracket must follow. Any other quote (before, between or after the
+// elements, straight after a value or a closing bracket, or one that no
+// such quote closes) opens no name, so that a stray one cannot make the
+// elements after it look like a name's text. A backslash only escapes a
+// quote, so it is passed over.
+struct Names {
+  const char *at;
+  int depth = 0;
+  const char *name_end = nullptr;  // the quote closing the open name
+  char last = '\0';                // the last character outside names, past white space
+  // The runs of quotes are looked up on from `runs`: a name closes at the
+  // last quote of the first run of an odd count (the even ones are doubled
+  // quotes), and the openers come in order, so the look-up stays linear.
+  const char *runs;
+  const char *odd_start = nullptr;
+  const char *odd_close = nullptr;
+
+  explicit Names(const char *text) : at(text), runs(text) {}
+
+  // The last quote of the first run of an odd count starting at or after
+  // `from`, a place where no run goes on.
+  const char *odd_run_close(const char *from) {
+    if (odd_start && odd_start >= from) return odd_close;
+    const char *p = runs > from ? runs : from;
+    odd_start = odd_close = nullptr;
+    while (*p) {
+      if (*p != '"') {
+        ++p;
+        continue;
+      }
+      const char *run = p;
+      while (*p == '"') ++p;
+      if ((p - run) % 2) {
+        odd_start = run;
+        odd_close = p - 1;
+        break;
+      }
+    }
+    runs = p;
+    return odd_close;
+  }
+
+  // The quote that closes a name opened at q, or null when none does as the
+  // tokenizer requires.
+  const char *close_of(const char *q) {
+    const char *p = q;
+    while (*p == '"') ++p;
+    const char *close = (p - q) % 2 == 0 ? p - 1 : odd_run_close(p);
+    if (!close) return nullptr;
+    const char *after = close + 1;
+    while (*after && ws(*after)) ++after;
+    return *after == ']' || *after == ',' || *after == ')' ? close : nullptr;
+  }
+
+  bool in_name() const { return name_end != nullptr; }
+
+  void advance(const char *to) {
+    for (; at < to; ++at) {
+      const char c = *at;
+      if (name_end) {
+        if (at == name_end) {
+          name_end = nullptr;
+          last = c;
+        }
+      } else if (!ws(c) && c != '\\') {
+        if (c == '"' && depth > 0 && (last == '[' || last == '(' || last == ',')) name_end = close_of(at);
+        if (name_end)
+          continue;
+        else if (c == '[' || c == '(')
+          ++depth;
+        else if (c == ']' || c == ')')
+          --depth;
+        last = c;
+      }
+    }
+  }
+};
+
 // The first keyword followed (after letters and separators) by a bracket.
-// Outside quotes only, when asked: a name may hold a keyword and a bracket
-// ("GCS vertcs (test)"). The quotes are counted on from the previous match,
-// so that a text naming the keyword many times is searched in linear time;
-// a doubled quote counts twice and keeps the parity.
-const char *find_element(const char *text, const char *keyword, bool outside_quotes) {
-  int quotes = 0;
-  const char *counted = text;
+// Outside names only, when asked: a name may hold a keyword and a bracket
+// ("GCS vertcs (test)"). The names are read on from the previous match, so
+// that a text naming the keyword many times is searched in linear time.
+const char *find_element(const char *text, const char *keyword, bool outside_names) {
+  Names names(text);
   for (const char *from = text;;) {
     const char *pos = pe_strstr_ci(from, keyword);
     if (!pos) return nullptr;
-    for (; counted < pos; ++counted)
-      if (*counted == '"') ++quotes;
     const char *p = pos;
     while (*p && (letter(*p) || ws(*p) || *p == '_' || *p == '-')) ++p;
     if (!*p) return nullptr;
-    if ((*p == '[' || *p == '(') && (!outside_quotes || quotes % 2 == 0)) return pos;
+    if (*p == '[' || *p == '(') {
+      if (!outside_names) return pos;
+      names.advance(pos);
+      if (!names.in_name()) return pos;
+    }
     from = p;
   }
-}
-
-// True when every quote of the text opens or closes a name as the tokenizer
-// reads names: each opens inside an element and closes (a doubled quote
-// stands for one inside it) before a separator or a closing bracket. Then,
-// and only then, counting quotes tells a name from what lies between names.
-bool names_pair_up(const char *text) {
-  int depth = 0;
-  for (const char *p = text; *p; ++p) {
-    if (*p == '"') {
-      if (depth <= 0) return false;
-      for (++p;; ++p) {
-        while (*p && *p != '"') ++p;
-        if (!*p) return false;
-        if (p[1] != '"') break;
-        ++p;
-      }
-      const char *after = p + 1;
-      while (*after && ws(*after)) ++after;
-      if (*after != ']' && *after != ',' && *after != ')') return false;
-    } else if (*p == '[' || *p == '(') {
-      ++depth;
-    } else if (*p == ']' || *p == ')') {
-      --depth;
-    }
-  }
-  return true;
 }
 
 }  // namespace
@@ -98,7 +152,11 @@ extern "C" int pe_objstring_to_tokens(pe_wkt_tokens_t *l, const char *text, cons
 
   const char *p = text;
   if (keyword && *keyword) {
-    p = find_element(text, keyword, false);
+    // The keyword's element, not a mention of it in a name before it
+    // ("VERTCS["V (vdatum [x])",VDATUM[…]"); a text with no element is read
+    // from its first mention, as ever, and fails there.
+    p = find_element(text, keyword, true);
+    if (!p) p = find_element(text, keyword, false);
     if (!p) return fail_arg_s(l, 466, keyword);
   }
   while (*p && ws(*p)) ++p;
@@ -237,9 +295,4 @@ extern "C" int pe_objstring_to_tokens(pe_wkt_tokens_t *l, const char *text, cons
 
 extern "C" const char *pe_wkt_holds_element(const char *text, const char *keyword) {
   return text && keyword && *keyword ? find_element(text, keyword, true) : nullptr;
-}
-
-extern "C" int pe_wkt_may_hide_element(const char *text, const char *keyword) {
-  if (!text || !keyword || !*keyword || find_element(text, keyword, true)) return 0;
-  return find_element(text, keyword, false) && !names_pair_up(text) ? 1 : 0;
 }

@@ -500,10 +500,46 @@ TEST(PeProjcs, CombinedTextReadsEachPartFromItsElement) {
   }
 }
 
+TEST(PeProjcs, ReaderStartsAtItsElementNotAMentionBeforeIt) {
+  // A name before the element may mention its keyword with a bracket; the
+  // reader still reads the element.
+  pe_test::Owner own;
+  const std::string vertical =
+      "VERTCS[\"V\",VDATUM[\"VD\"],PARAMETER[\"Direction\",1.0],UNIT[\"Meter\",1.0]]";
+  std::string mentioning = kGcs;
+  mentioning.replace(mentioning.find("GCS_WGS_1984"), 12, "G hvcoordsys (x)");
+  const struct {
+    std::string text;
+    const char *name, *horizontal;
+  } combined[] = {
+      {"COMPD_CS[\"C\"," + mentioning + "," + vertical + "]", "C", "G hvcoordsys (x)"},
+      {"COMPD_CS[\"x hvcoordsys (1)\"," + std::string(kGcs) + "," + vertical + "]", "x hvcoordsys (1)",
+       "GCS_WGS_1984"},
+  };
+  pe_errext_t err;
+  char name[PE_NAME_LEN];
+  for (const auto &c : combined) {
+    SCOPED_TRACE(c.text);
+    for (void *o : {static_cast<void *>(own(pe_hvcoordsys_from_string_errext(c.text.c_str(), &err))),
+                    own(pe_object_from_string(c.text.c_str()))}) {
+      EXPECT_TRUE(pe_hvcoordsys_p(o)) << err.number;
+      if (!pe_hvcoordsys_p(o)) continue;
+      auto *h = static_cast<pe_hvcoordsys_t *>(o);
+      EXPECT_STREQ(pe_object_name(h, name), c.name);
+      EXPECT_STREQ(pe_object_name(pe_hvcoordsys_coordsys(h), name), c.horizontal);
+      EXPECT_STREQ(pe_object_name(pe_hvcoordsys_vertcs(h), name), "V");
+    }
+  }
+  void *d = own(pe_hvdatum_from_string("VERTCS[\"V (vdatum [x])\",VDATUM[\"VD\"],UNIT[\"Meter\",1.0]]"));
+  ASSERT_EQ(pe_object_type(d), PE_TYPE_VDATUM);
+  EXPECT_STREQ(pe_object_name(d, name), "VD");
+}
+
 TEST(PeProjcs, CombinedTextWithAStrayQuoteIsReadWholeOrNotAtAll) {
-  // A quote with no partner between, before or after the parts opens no
-  // name: what follows it is still a part, read or failing, never dropped
-  // from a text that reads.
+  // A quote opens a name only where the tokenizer reads one: after an
+  // element's bracket or a separator, closed by a quote that a separator or
+  // a closing bracket follows. Any other quote hides nothing, so each text
+  // here reads with both its parts, or fails; none reads without one.
   pe_test::Owner own;
   const std::string geographic = kGcs;
   const std::string vertical =
@@ -511,36 +547,119 @@ TEST(PeProjcs, CombinedTextWithAStrayQuoteIsReadWholeOrNotAtAll) {
       "UNIT[\"Meter\",1.0]]";
   const std::string bare_vertical =
       "VERTCS[V,VDATUM[VD],PARAMETER[Vertical_Shift,0.0],PARAMETER[Direction,1.0],UNIT[Meter,1.0]]";
-  const std::string texts[] = {
-      geographic + "\"," + vertical,
-      geographic + ",\"" + vertical,
-      geographic + "\"," + vertical + "\",",
-      geographic + "\",\n  " + bare_vertical,
-      geographic + "\"," + bare_vertical + "\"]",
-      kUtm + std::string("\"," + vertical),
-      "\"" + geographic + "," + vertical,
-      geographic + "," + vertical + "\"",
-      "HVCOORDSYS[\"H\"," + geographic + "\"," + vertical + "]",
-      // A stray quote in a name that mentions a combined system's keyword.
-      std::string(kUtm).replace(8, 21, "UTM in HVCOORDSYS (\"a)") + "," + vertical,
+  const std::string above = std::string(vertical).replace(8, 1, "V above projcs (x)");
+  std::string last_unit_quoted = geographic;  // a quote straight after the last bracket inside
+  last_unit_quoted.insert(last_unit_quoted.size() - 1, "\"");
+  const char *const gcs = "GCS_WGS_1984";
+  const char *const utm = "WGS_1984_UTM_Zone_33N";
+  const struct {
+    std::string text;
+    const char *horizontal;  // the parts' names when the text reads
+    const char *vertical;
+    int error;  // else the error it fails with
+  } cases[] = {
+      // A stray quote between, before or after the parts.
+      {geographic + "\"," + vertical, gcs, "V", 0},
+      {geographic + ",\"" + vertical, gcs, "V", 0},
+      {geographic + "\"," + vertical + "\",", gcs, "V", 0},
+      {geographic + "\",\n  " + bare_vertical, gcs, "V", 0},
+      {geographic + "\"," + bare_vertical + "\"]", gcs, "V", 0},
+      {kUtm + std::string("\"," + vertical), utm, "V", 0},
+      {"\"" + geographic + "," + vertical, gcs, "V", 0},
+      {geographic + "," + vertical + "\"", gcs, "V", 0},
+      // A trailing quote, or two, after a name that mentions a keyword: read
+      // as they always were.
+      {geographic + "," + above + "\"", gcs, "V above projcs (x)", 0},
+      {geographic + "," + above + "\"\"", gcs, "V above projcs (x)", 0},
+      // Two stray quotes around the second part, the first straight after
+      // a bracket, alone or doubled.
+      {last_unit_quoted + "," + bare_vertical + "\",", gcs, "V", 0},
+      {last_unit_quoted.substr(0, last_unit_quoted.size() - 1) + "\"]," + bare_vertical + "\",", gcs, "V", 0},
+      // Inside a combined element the tokenizer reads the quote and fails.
+      {"HVCOORDSYS[\"H\"," + geographic + "\"," + vertical + "]", nullptr, nullptr,
+       PE_ERR_EXPECTING_OR_IN_WKT_STRING},
+      // A quote that cuts a name short ("UTM in HVCOORDSYS (" and then a)")
+      // leaves a text that fails, never one combined system of one part.
+      {std::string(kUtm).replace(8, 21, "UTM in HVCOORDSYS (\"a)") + "," + vertical, nullptr, nullptr,
+       PE_ERR_EXPECTING_OR_IN_WKT_STRING},
   };
   pe_errext_t err;
-  for (const std::string &t : texts) {
-    SCOPED_TRACE(t);
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.text);
     for (auto read :
          {+[](const char *x, pe_errext_t *e) -> void * { return pe_hvcoordsys_from_string_errext(x, e); },
           +[](const char *x, pe_errext_t *e) { return pe_object_from_string_errext(x, e); }}) {
-      void *o = own(read(t.c_str(), &err));
-      if (!o) {
-        EXPECT_EQ(err.number, PE_ERR_UNBALANCED_QUOTES_IN_WKT_STRING);
+      void *o = own(read(c.text.c_str(), &err));
+      if (c.error) {
+        EXPECT_EQ(o, nullptr) << pe_object_type(o);
+        EXPECT_EQ(err.number, c.error);
         continue;
       }
-      EXPECT_TRUE(pe_hvcoordsys_p(o)) << pe_object_type(o);
+      EXPECT_TRUE(pe_hvcoordsys_p(o)) << pe_object_type(o) << " " << err.number;
       if (!pe_hvcoordsys_p(o)) continue;
       auto *h = static_cast<pe_hvcoordsys_t *>(o);
-      EXPECT_NE(pe_hvcoordsys_coordsys(h), nullptr);
-      EXPECT_TRUE(pe_vertcs_p(pe_hvcoordsys_vertcs(h)));
+      char name[PE_NAME_LEN];
+      EXPECT_STREQ(pe_object_name(pe_hvcoordsys_coordsys(h), name), c.horizontal);
+      EXPECT_STREQ(pe_object_name(pe_hvcoordsys_vertcs(h), name), c.vertical);
     }
+  }
+}
+
+TEST(PeProjcs, StrayQuoteBesideOneSystemKeepsItOne) {
+  // A quote that hides nothing leaves a single system single, even when a
+  // name mentions the keyword of another part.
+  pe_test::Owner own;
+  std::string named = kGcs;
+  named.replace(named.find("GCS_WGS_1984"), 12, "G vertcs (x)");
+  std::string projected = kUtm;
+  projected.replace(projected.find("WGS_1984_UTM_Zone_33N"), 21, "vertcs (x)");
+  const struct {
+    std::string text;
+    int type;
+    const char *name;
+  } cases[] = {
+      {named + "\"", PE_TYPE_GEOGCS, "G vertcs (x)"},
+      {named + "\"\"", PE_TYPE_GEOGCS, "G vertcs (x)"},
+      {"\"" + named + "\"", PE_TYPE_GEOGCS, "G vertcs (x)"},
+      {projected + "\"", PE_TYPE_PROJCS, "vertcs (x)"},
+      {"VDATUM[\"geogcs (a) vertcs (b)\"]\"", PE_TYPE_VDATUM, "geogcs (a) vertcs (b)"},
+      {"DATUM[\"geogcs (a) vertcs (b)\",SPHEROID[\"S\",6378137.0,298.257223563]]\"", PE_TYPE_DATUM,
+       "geogcs (a) vertcs (b)"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.text);
+    void *o = own(pe_object_from_string(c.text.c_str()));
+    EXPECT_EQ(pe_object_type(o), c.type);
+    char name[PE_NAME_LEN];
+    EXPECT_STREQ(pe_object_name(o, name), c.name);
+  }
+}
+
+TEST(PeProjcs, CombinedElementWithoutItsPartsIsRefused) {
+  // The combined element holds a name and its parts: a part where the name
+  // belongs, or a part left outside by a bracket that closes too early,
+  // would otherwise be read as a name or not at all.
+  pe_test::Owner own;
+  const std::string vertical =
+      "VERTCS[\"V\",VDATUM[\"VD\"],PARAMETER[\"Vertical_Shift\",0.0],PARAMETER[\"Direction\",1.0],"
+      "UNIT[\"Meter\",1.0]]";
+  const struct {
+    std::string text;
+    int error;
+  } cases[] = {
+      {"COMPD_CS[" + std::string(kGcs) + "," + vertical + "]", PE_ERR_NAME_NOT_FOUND_IN_WKT_STRING},
+      {"COMPD_CS[" + vertical + "," + kUtm + "]", PE_ERR_NAME_NOT_FOUND_IN_WKT_STRING},
+      {"COMPD_CS[" + std::string(kUtm) + "," + vertical + "]", PE_ERR_NAME_NOT_FOUND_IN_WKT_STRING},
+      {"COMPD_CS[\"C\"," + vertical + "]]," + kGcs + "]", PE_ERR_EXPECTING_OR_IN_WKT_STRING},
+      {"HVCOORDSYS[\"H\"," + std::string(kGcs) + "]]," + vertical + "]", PE_ERR_EXPECTING_OR_IN_WKT_STRING},
+  };
+  pe_errext_t err;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(own(pe_hvcoordsys_from_string_errext(c.text.c_str(), &err)), nullptr);
+    EXPECT_EQ(err.number, c.error);
+    EXPECT_EQ(own(pe_object_from_string_errext(c.text.c_str(), &err)), nullptr);
+    EXPECT_EQ(err.number, c.error);
   }
 }
 
