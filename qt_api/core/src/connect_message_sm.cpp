@@ -631,7 +631,7 @@ void Connect_message_sm::token_server()
     if (!oauth_answer) {
       token = map.value(QStringLiteral("token")).toString();
       if (map.contains(QStringLiteral("expires")))
-        expiry = QDateTime::fromMSecsSinceEpoch(map.value(QStringLiteral("expires")).toLongLong(), Qt::UTC);
+        expiry = QDateTime::fromMSecsSinceEpoch(variant_to_qint64(map.value(QStringLiteral("expires"))), Qt::UTC);
       referer = QLatin1String(client_id_text);
     } else {
       referer = credentials->oAuthClientInfo().clientId();
@@ -643,7 +643,7 @@ void Connect_message_sm::token_server()
       token = answer.value(QStringLiteral("access_token")).toString();
       refresh_token = answer.value(QStringLiteral("refresh_token")).toString();
       user_name = answer.value(QStringLiteral("username")).toString();
-      expiry = QDateTime::currentDateTimeUtc().addSecs(answer.value(QStringLiteral("expires_in")).toLongLong());
+      expiry = QDateTime::currentDateTimeUtc().addSecs(variant_to_qint64(answer.value(QStringLiteral("expires_in"))));
       const QString authenticating = credentials->impl()->authenticating_url();
       if (!authenticating.isEmpty()) {
         sharing_url = authenticating + QStringLiteral("/sharing");

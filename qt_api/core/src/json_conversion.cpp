@@ -761,6 +761,18 @@ bool json_array_to_variant_list(QVariantList& list, const QString& name, const Q
   }
 }
 
+qint64 variant_to_qint64(const QVariant& value, qint64 fallback)
+{
+  if (value.isNull())
+    return fallback;
+  if (value.userType() == QMetaType::Double) {
+    const double number = value.toDouble();
+    if (!(number >= -9223372036854775808.0 && number < 9223372036854775808.0))
+      return fallback;
+  }
+  return value.toLongLong();
+}
+
 QString variant_map_to_json(const QVariantMap& map)
 {
   QString out;

@@ -499,3 +499,33 @@ TEST(Json_writing, integers_as_their_variant_text)
   for (const QVariant& value : values)
     EXPECT_EQ(variant_to_json(value), value.toString()) << value.typeName();
 }
+
+// Members read as 64-bit integers (a token's expiry, a record's dates): a
+// number no qint64 holds reads as the fallback rather than as what Qt's
+// unchecked rounding makes of it; every other value as Qt reads it.
+TEST(Json_numbers, a_number_no_qint64_holds_reads_as_the_fallback)
+{
+  const double two_63 = 9223372036854775808.0;
+  const struct {
+    QVariant value;
+    qint64 expected;
+  } cases[] = {
+      {QVariant(1e300), -7},
+      {QVariant(-1e300), -7},
+      {QVariant(std::numeric_limits<double>::infinity()), -7},
+      {QVariant(std::numeric_limits<double>::quiet_NaN()), -7},
+      {QVariant(two_63), -7},
+      {QVariant(-two_63), std::numeric_limits<qint64>::min()},
+      {QVariant(4102444800000.0), 4102444800000},
+      {QVariant(2.5), QVariant(2.5).toLongLong()},
+      {QVariant(qint64(5)), 5},
+      {QVariant(QStringLiteral("12")), 12},
+      {QVariant(), -7},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(variant_to_qint64(c.value, -7), c.expected) << c.value.toString().toStdString();
+  QVariantMap answer;
+  ASSERT_TRUE(json_to_variant_map(answer, QStringLiteral(R"({"expires":1e300,"expires_in":-1e300})")));
+  EXPECT_EQ(variant_to_qint64(answer.value(QStringLiteral("expires"))), 0);
+  EXPECT_EQ(variant_to_qint64(answer.value(QStringLiteral("expires_in"))), 0);
+}

@@ -306,19 +306,9 @@ double PortalRestValue::toDouble(double defaultValue) const
 
 qint64 PortalRestValue::toLongLong(qint64 defaultValue) const
 {
-  const QVariant value = read_once(*this);
-  if (value.isNull())
-    return defaultValue;
-  if (value.userType() == QMetaType::Double) {
-    // Qt rounds a double to the nearest integer with no range check, so a
-    // number no qint64 holds (a "modified" of 1e300, an infinity) would
-    // read as whatever the overflow gives: it reads as the default, as the
-    // int reader does.
-    const double number = value.toDouble();
-    if (!(number >= -9223372036854775808.0 && number < 9223372036854775808.0))
-      return defaultValue;
-  }
-  return value.toLongLong();
+  // A number no qint64 holds (a "modified" of 1e300) reads as the
+  // default, as the int reader does.
+  return variant_to_qint64(read_once(*this), defaultValue);
 }
 
 QDateTime PortalRestValue::toDateTime() const { return QDateTime::fromMSecsSinceEpoch(toLongLong(0), Qt::UTC); }

@@ -75,6 +75,12 @@ bool json_member_to_variant(QVariant& value, const QString& json, const QString&
 // variants with this.
 bool json_value_to_variant(Wexo_ostrel::Common::JSON_parser& parser, QVariant& value, int depth = 1);
 
+// A read value as a 64-bit integer, or `fallback` when it is null or a
+// number no qint64 holds (1e300, an infinity, NaN): Qt rounds a double with
+// no range check, so such a member would read as whatever the overflow
+// gives.
+qint64 variant_to_qint64(const QVariant& value, qint64 fallback = 0);
+
 QString variant_map_to_json(const QVariantMap& map);
 QString variant_to_json(const QVariant& value);
 QString variant_list_to_json(const QVariantList& list);
