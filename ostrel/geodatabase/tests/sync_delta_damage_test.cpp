@@ -80,11 +80,13 @@ const std::vector<Damage>& damages()
                  "update T_1_deletes set GlobalID = null"),
       sql_damage("null required value", "Pumps", "T_2_inserts",
                  "update T_2_inserts set Code = null"),
-      // The copy matches the replica's row, whose id the table holds.
+      // Each new row given again under another id.
       sql_damage("new row twice", "Wells", "T_1_inserts",
                  "insert into T_1_inserts (OBJECTID, NAME, GlobalID, Code) select OBJECTID + 5000, "
                  "NAME, GlobalID, Code from T_1_inserts"),
+      // GlobalIDs of letters, each copied in small letters.
       sql_damage("new row twice, written in another case", "Pumps", "T_2_inserts",
+                 "update T_2_inserts set GlobalID = replace(GlobalID, '-0000-', '-ABCD-'); "
                  "insert into T_2_inserts (OBJECTID, NAME, GlobalID, Code) select OBJECTID + 5000, "
                  "NAME, lower(GlobalID), Code from T_2_inserts"),
       sql_damage("shape that does not read", "Wells", "T_1_inserts",
