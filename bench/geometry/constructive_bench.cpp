@@ -263,18 +263,15 @@ BENCHMARK(BM_geos_offset_1k_round)->Unit(benchmark::kMillisecond);
 void BM_geos_offset_rough_walk(benchmark::State& state)
 {
   Geos g;
-  GEOSGeometry* line = g.line(rough_walk_of(static_cast<int>(state.range(0))));
   int vertices = 0;
   double length = 0.0;
-  for (auto _ : state) {
-    GEOSGeometry* r = geos_round_offset(g, line);
-    benchmark::DoNotOptimize(r);
-    vertices = GEOSGetNumCoordinates_r(g.h, r);
-    GEOSLength_r(g.h, r, &length);
-    GEOSGeom_destroy_r(g.h, r);
-  }
-  GEOSGeom_destroy_r(g.h, line);
-  state.SetItemsProcessed(state.iterations());
+  geos_each(state, g, g.line(rough_walk_of(static_cast<int>(state.range(0)))),
+            [&](GEOSGeometry* line) {
+              GEOSGeometry* r = geos_round_offset(g, line);
+              vertices = GEOSGetNumCoordinates_r(g.h, r);
+              GEOSLength_r(g.h, r, &length);
+              return r;
+            });
   state.counters["vertices"] = vertices;
   state.counters["length"] = length;
 }
