@@ -455,8 +455,9 @@ int Construct_offset::delete_closed_seg_(int bad)
   // the ring only repeats pairs already seen nearer.
   const int most = n - 3;
   // Most loops are short: their few pairs are tried in order, for less than
-  // a sort costs.
-  const int short_spans = std::min(most, 64);
+  // a sort costs. Past this many spans the first sweep costs little beside
+  // the pairs already tried, even where a loop ends just beyond them.
+  const int short_spans = std::min(most, 128);
   for (int i = 1; i <= short_spans; ++i) {
     int g = bad;
     for (int k = 0; k < i; ++k)
