@@ -179,7 +179,7 @@ TEST(Offset, round_joins_agree_with_geos)
 namespace {
 
 // Counts progress reports and stops the work past a cap: the crossing search
-// reports once per 256 pairs it tries, so the count tells how many it tried,
+// reports once per 256 pairs it looks at, so the count tells how many it saw,
 // and a search that runs away fails fast instead of running for minutes.
 struct Report_cap {
   long calls = 0, most = 0;
