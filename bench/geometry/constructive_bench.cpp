@@ -41,7 +41,10 @@ std::vector<Point_2D> walk(int n, unsigned seed, double y0, double east = 1.0,
   Point_2D p(0.0, y0);
   for (int i = 0; i < n; ++i) {
     v.push_back(p);
-    p = Point_2D(p.x + east + sideways * u(rng), p.y + u(rng));
+    // Drawn in a fixed order, so that the walk is the same on every compiler.
+    const double dy = u(rng);
+    const double dx = east + sideways * u(rng);
+    p = Point_2D(p.x + dx, p.y + dy);
   }
   return v;
 }
@@ -236,36 +239,39 @@ void geos_each(benchmark::State& state, const Geos& g, GEOSGeometry* input, Op o
   state.SetItemsProcessed(state.iterations());
 }
 
+// GEOS's offset curve with our flattening: quadrant segments for an error
+// of 1e-3 at 0.25, on the side ours takes.
+GEOSGeometry* geos_round_offset(const Geos& g, const GEOSGeometry* line)
+{
+  const int quadsegs = static_cast<int>(
+      std::ceil(1.5707963267948966 / (2.0 * std::acos(1.0 - offset_flatten / offset_distance))));
+  return GEOSOffsetCurve_r(g.h, line, -offset_distance, quadsegs, GEOSBUF_JOIN_ROUND, 5.0);
+}
+
 void BM_geos_offset_1k_round(benchmark::State& state)
 {
   Geos g;
-  // The same flattening: quadrant segments for an error of 1e-3 at 0.25.
-  const int quadsegs = static_cast<int>(
-      std::ceil(1.5707963267948966 / (2.0 * std::acos(1.0 - offset_flatten / offset_distance))));
-  geos_each(state, g, g.line(offset_input()), [&](GEOSGeometry* line) {
-    return GEOSOffsetCurve_r(g.h, line, -offset_distance, quadsegs, GEOSBUF_JOIN_ROUND, 5.0);
-  });
+  geos_each(state, g, g.line(offset_input()),
+            [&](GEOSGeometry* line) { return geos_round_offset(g, line); });
 }
 BENCHMARK(BM_geos_offset_1k_round)->Unit(benchmark::kMillisecond);
 
+// The answers differ: on a walk crossing itself all over GEOS keeps a few
+// short pieces where ours keeps the near side, and on the 40,000-vertex walk
+// ours comes back empty, as it always has, against GEOS's 5
+// vertices, so that row times different work.
 void BM_geos_offset_rough_walk(benchmark::State& state)
 {
   Geos g;
-  const int quadsegs = static_cast<int>(
-      std::ceil(1.5707963267948966 / (2.0 * std::acos(1.0 - offset_flatten / offset_distance))));
-  GEOSGeometry* line = g.line(rough_walk_of(static_cast<int>(state.range(0))));
   int vertices = 0;
   double length = 0.0;
-  for (auto _ : state) {
-    GEOSGeometry* r =
-        GEOSOffsetCurve_r(g.h, line, -offset_distance, quadsegs, GEOSBUF_JOIN_ROUND, 5.0);
-    benchmark::DoNotOptimize(r);
-    vertices = GEOSGetNumCoordinates_r(g.h, r);
-    GEOSLength_r(g.h, r, &length);
-    GEOSGeom_destroy_r(g.h, r);
-  }
-  GEOSGeom_destroy_r(g.h, line);
-  state.SetItemsProcessed(state.iterations());
+  geos_each(state, g, g.line(rough_walk_of(static_cast<int>(state.range(0)))),
+            [&](GEOSGeometry* line) {
+              GEOSGeometry* r = geos_round_offset(g, line);
+              vertices = GEOSGetNumCoordinates_r(g.h, r);
+              GEOSLength_r(g.h, r, &length);
+              return r;
+            });
   state.counters["vertices"] = vertices;
   state.counters["length"] = length;
 }

@@ -455,8 +455,9 @@ int Construct_offset::delete_closed_seg_(int bad)
   // the ring only repeats pairs already seen nearer.
   const int most = n - 3;
   // Most loops are short: their few pairs are tried in order, for less than
-  // a sort costs.
-  const int short_spans = std::min(most, 64);
+  // a sort costs. Past this many spans the first sweep costs little beside
+  // the pairs already tried, even where a loop ends just beyond them.
+  const int short_spans = std::min(most, 128);
   for (int i = 1; i <= short_spans; ++i) {
     int g = bad;
     for (int k = 0; k < i; ++k)
@@ -485,12 +486,9 @@ int Construct_offset::delete_closed_seg_(int bad)
   ahead.clear();
   int u = bad, w = bad, reached = 0;
   bool wrapped = false;
-  // The nearest pair left spans more than short_spans + 1 segments.
-  int window = 2 * (short_spans + 1);
-  // Pairs within the window of the round before were all tried up to the
-  // best then found, which is kept.
-  Closed_pair_ best;
-  int tried = 0;
+  // Every pair of span up to short_spans + 1 has been tried and failed.
+  int settled = short_spans + 1;
+  int window = 2 * settled;
   for (;;) {
     window = std::min(window, most);
     while (reached < window && !wrapped) {
@@ -505,14 +503,20 @@ int Construct_offset::delete_closed_seg_(int bad)
       push_closed_seg_(back, u, reached);
       push_closed_seg_(ahead, w, reached);
     }
-    find_closed_pair_(n - 2, tried, best);
-    tried = reached;
-    if (best.u >= 0 && (best.span - 1 <= reached || wrapped || reached >= most)) {
+    // Both segments of a pair of span up to reached + 1 lie within reached
+    // steps, so the round settles those spans; once the walk can go no
+    // farther it settles them all.
+    const bool last = wrapped || reached >= most;
+    const int upto = last ? n - 2 : reached + 1;
+    Closed_pair_ best;
+    find_closed_pair_(settled, upto, best);
+    if (best.u >= 0) {
       apply_closed_intersection_(best);
       return best.w;
     }
-    if (wrapped || reached >= most)
+    if (last)
       return -1;
+    settled = upto;
     window = reached * 2;
   }
 }
@@ -537,12 +541,13 @@ void Construct_offset::push_closed_seg_(std::vector<Closed_seg_>& segs, int node
   segs.push_back(s);
 }
 
-void Construct_offset::find_closed_pair_(int most_span, int tried, Closed_pair_& best)
+void Construct_offset::find_closed_pair_(int settled, int upto, Closed_pair_& best)
 {
   // Both sides in order of their boxes' left sides; each segment meets the
-  // other side's segments still open when it starts. The pairs whose boxes
-  // meet are then tried nearest first, as a walk out from the bad segment
-  // would, so that where the boxes of many meet few crossings are computed.
+  // other side's segments still open when it starts. Each pair whose boxes
+  // meet is tried as it is met, if it comes before the best found so far,
+  // so that only the best is kept: where the boxes of many segments meet,
+  // their pairs would not fit in memory.
   std::vector<const Closed_seg_*>& order = m_seg_order;
   order.clear();
   for (const Closed_seg_& s : m_back_segs)
@@ -556,12 +561,13 @@ void Construct_offset::find_closed_pair_(int most_span, int tried, Closed_pair_&
   std::vector<const Closed_seg_*>* open[2] = {&m_open_back, &m_open_ahead};
   m_open_back.clear();
   m_open_ahead.clear();
-  std::vector<Closed_pair_>& candidates = m_candidates;
-  candidates.clear();
   for (const Closed_seg_* s : order) {
     const bool from_back = is_back(s);
     std::vector<const Closed_seg_*>& others = *open[from_back ? 1 : 0];
     for (std::size_t k = 0; k < others.size();) {
+      // Many boxes may meet without a pair worth trying: progress is still
+      // reported as the sweep goes.
+      step_();
       const Closed_seg_* o = others[k];
       if (o->xmax < s->xmin) {
         others[k] = others.back();
@@ -573,57 +579,21 @@ void Construct_offset::find_closed_pair_(int most_span, int tried, Closed_pair_&
         continue;
       const Closed_seg_& b = from_back ? *s : *o;
       const Closed_seg_& a = from_back ? *o : *s;
-      if (b.steps <= tried && a.steps <= tried)
-        continue;
       const int span = b.steps + a.steps;
-      if (span > most_span)
+      if (span <= settled || span > upto)
         continue;
       if (best.u >= 0 && (span > best.span || (span == best.span && b.steps > best.back_steps)))
         continue;
-      Closed_pair_ c;
-      c.u = b.node;
-      c.w = a.node;
-      c.span = span;
-      c.back_steps = b.steps;
-      candidates.push_back(c);
+      Point_2D x;
+      if (!closed_intersection_(b.node, a.node, x))
+        continue;
+      best.u = b.node;
+      best.w = a.node;
+      best.span = span;
+      best.back_steps = b.steps;
+      best.x = x;
     }
     open[from_back ? 0 : 1]->push_back(s);
-  }
-  if (candidates.empty())
-    return;
-  // In order of span by counting; within a span every pair is tried and the
-  // one nearest behind kept.
-  int top = 0;
-  for (const Closed_pair_& c : candidates)
-    top = std::max(top, c.span);
-  std::vector<int>& first = m_span_first;
-  first.assign(static_cast<std::size_t>(top) + 2, 0);
-  for (const Closed_pair_& c : candidates)
-    ++first[static_cast<std::size_t>(c.span) + 1];
-  for (int k = 1; k <= top + 1; ++k)
-    first[k] += first[k - 1];
-  std::vector<Closed_pair_>& by_span = m_by_span;
-  by_span.resize(candidates.size());
-  {
-    std::vector<int>& at = m_span_at;
-    at.assign(first.begin(), first.end());
-    for (const Closed_pair_& c : candidates)
-      by_span[static_cast<std::size_t>(at[c.span]++)] = c;
-  }
-  for (int span = 0; span <= top; ++span) {
-    Closed_pair_* nearest = nullptr;
-    for (int k = first[span]; k < first[span + 1]; ++k) {
-      Closed_pair_& c = by_span[k];
-      if (nearest && c.back_steps > nearest->back_steps)
-        continue;
-      step_();
-      if (closed_intersection_(c.u, c.w, c.x))
-        nearest = &c;
-    }
-    if (nearest) {
-      best = *nearest;
-      return;
-    }
   }
 }
 

@@ -67,9 +67,9 @@ private:
     Point_2D x;
   };
   void push_closed_seg_(std::vector<Closed_seg_>& segs, int node, int steps);
-  // The nearest pair that crosses, if nearer than best, among the pairs
-  // with a segment more than tried steps out.
-  void find_closed_pair_(int most_span, int tried, Closed_pair_& best);
+  // The nearest pair that crosses among those of span above settled and at
+  // most upto, the one nearest behind among those of its span.
+  void find_closed_pair_(int settled, int upto, Closed_pair_& best);
   // Whether u's segment crosses w's where they may be joined, and where.
   bool closed_intersection_(int u, int w, Point_2D& x) const;
   void apply_closed_intersection_(const Closed_pair_& pair);
@@ -88,8 +88,6 @@ private:
   // Scratch of the crossing search, kept across bad segments.
   std::vector<Closed_seg_> m_back_segs, m_ahead_segs;
   std::vector<const Closed_seg_*> m_seg_order, m_open_back, m_open_ahead;
-  std::vector<Closed_pair_> m_candidates, m_by_span;
-  std::vector<int> m_span_first, m_span_at;
 };
 
 } // namespace Geometry

@@ -1,25 +1,24 @@
 // Offset curves: sides, lone lines, round corner steps, squared and
 // mitred tips, pass-through, envelopes in both routes, coarse flattening,
 // and GEOS's offset curve as the reference for round joins; a long rough
-// walk whose loops must be cut within a deadline.
+// walk whose loops must be cut without trying every pair of its segments.
 #include "geometry/envelope.h"
 #include "geometry/line.h"
 #include "geometry/point.h"
 #include "geometry/polygon.h"
 #include "geometry/polyline.h"
 #include "geometry/operators/operator_offset.h"
+#include "geometry/progress_tracker.h"
 #include "../path_vertices.h"
 #include "constructive_geos.h"
 #include "constructive_shapes.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
-#include <future>
 #include <memory>
 #include <random>
-#include <thread>
+#include <stdexcept>
 
 using namespace Wexo_ostrel::Geometry;
 using Geom = Wexo_ostrel::Geometry::Geometry;
@@ -179,23 +178,18 @@ TEST(Offset, round_joins_agree_with_geos)
 
 namespace {
 
-// Offsets on a thread of its own and gives up on it after the deadline, so
-// that a loop search that runs away fails the test instead of hanging it
-// (the thread is left to the end of the process).
-std::shared_ptr<Geom> offset_within_deadline(const std::shared_ptr<Geom>& g, double d, double f,
-                                             bool& returned)
+// Counts progress reports and stops the work past a cap: the crossing search
+// reports once per 256 pairs it looks at, so the count tells how many it saw,
+// and a search that runs away fails fast instead of running for minutes.
+struct Report_cap {
+  long calls = 0, most = 0;
+};
+
+void count_or_stop(const std::shared_ptr<void>& data)
 {
-  auto done = std::make_shared<std::promise<std::shared_ptr<Geom>>>();
-  std::future<std::shared_ptr<Geom>> result = done->get_future();
-  std::thread([g, d, f, done] {
-    try {
-      done->set_value(offset(g, d, J::Round, 0, f));
-    } catch (...) {
-      done->set_exception(std::current_exception());
-    }
-  }).detach();
-  returned = result.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
-  return returned ? result.get() : nullptr;
+  auto& cap = *static_cast<Report_cap*>(data.get());
+  if (++cap.calls > cap.most)
+    throw std::runtime_error("too many progress reports");
 }
 
 } // namespace
@@ -203,8 +197,9 @@ std::shared_ptr<Geom> offset_within_deadline(const std::shared_ptr<Geom>& g, dou
 // A random walk in every direction crosses itself all over, so its offset
 // has loops of every length to cut. The search for each loop's crossing
 // tried every pair of segments around it, the square of the loop's length:
-// minutes for this walk, where the pairs whose boxes meet take a second.
-TEST(Offset, loops_of_a_long_rough_walk_are_cut_within_a_deadline)
+// some fifty million reports for this walk, where the pairs whose boxes meet
+// take under two hundred thousand.
+TEST(Offset, loops_of_a_long_rough_walk_are_cut_in_near_linear_work)
 {
   std::mt19937_64 rng(7);
   std::uniform_real_distribution<double> u(-1.0, 1.0);
@@ -212,12 +207,19 @@ TEST(Offset, loops_of_a_long_rough_walk_are_cut_within_a_deadline)
   Point_2D p(0, 0);
   for (Point_2D& v : walk) {
     v = p;
-    p = Point_2D(p.x + u(rng), p.y + u(rng));
+    // Drawn in a fixed order, so that the walk is the same on every compiler.
+    const double dy = u(rng);
+    const double dx = u(rng);
+    p = Point_2D(p.x + dx, p.y + dy);
   }
   const double d = 0.25, f = 1e-3;
-  bool returned = false;
-  auto got = offset_within_deadline(single_path<Polyline>(walk), d, f, returned);
-  ASSERT_TRUE(returned);
+  auto cap = std::make_shared<Report_cap>();
+  cap->most = 25 * static_cast<long>(walk.size());
+  Progress_tracker reports(cap, &count_or_stop);
+  std::shared_ptr<Geom> got;
+  ASSERT_NO_THROW(got = Operator_offset::local()->execute(single_path<Polyline>(walk), nullptr, d,
+                                                          J::Round, 0, f, &reports))
+      << cap->calls;
   ASSERT_EQ(got->get_geometry_type(), Geom::enum_polyline);
   const Pts out = vertices(mp(got));
   // The old search's answer, which the walk had to wait minutes for.
@@ -239,4 +241,68 @@ TEST(Offset, loops_of_a_long_rough_walk_are_cut_within_a_deadline)
   GEOSPreparedGeom_destroy_r(h, prepared);
   EXPECT_LE(farthest, d + f + 1e-9);
 #endif
+}
+
+// Cutting loops shortens the ring, so that the search from a later bad
+// segment can walk all the way round it; the crossing it needs may then lie
+// farther out than either side's walk reached. A segment with a NaN end
+// never crosses and must be passed over without upsetting the order of the
+// others. Small lattice walks whose offsets need both.
+TEST(Offset, loop_cutting_goes_round_a_shortened_ring_and_passes_over_nan)
+{
+  const double nan = std::nan("");
+  struct Case {
+    const char* what;
+    bool polygon;
+    double d;
+    Pts walk;
+    std::size_t vertices;
+    int paths;
+  };
+  const Case cases[] = {
+      {"round a shortened ring, 26 vertices",
+       true,
+       -1.2463813976512368,
+       {{0, 0},   {1, 1},   {0, -1}, {-1, 1}, {-1, 1}, {0, 0},  {2, -3}, {3, -3}, {2, -4},
+        {4, -1},  {3, -4},  {1, -7}, {1, -8}, {0, -9}, {2, -8}, {0, -7}, {0, -6}, {-2, -6},
+        {-4, -4}, {-1, -1}, {1, 1},  {0, 3},  {1, 2},  {2, 5},  {1, 3},  {3, 3}},
+       60,
+       1},
+      {"round a shortened ring, 24 vertices",
+       true,
+       -1.0470297536488988,
+       {{0, 0},  {2, 2},  {3, 0},  {5, 2},  {2, 3},  {0, 6},   {0, 3},   {1, 5},
+        {3, 2},  {6, 4},  {4, 3},  {7, 5},  {7, 8},  {5, 5},   {5, 7},   {5, 8},
+        {8, 10}, {8, 11}, {9, 10}, {10, 7}, {12, 8}, {13, 11}, {13, 11}, {14, 8}},
+       92,
+       1},
+      {"a NaN vertex",
+       false,
+       0.63461701558140593,
+       {{0, 0},   {nan, 1}, {-6, 2},  {-5, 2},  {-6, 1},  {-7, 0},  {-7, 1},  {-10, 3}, {-8, 6},
+        {-6, 7},  {-5, 6},  {-5, 9},  {-5, 11}, {-7, 13}, {-7, 15}, {-8, 18}, {-7, 15}, {-4, 12},
+        {-5, 14}, {-3, 11}, {0, 10},  {-1, 12}, {2, 13},  {4, 12},  {5, 12},  {5, 12},  {7, 13},
+        {4, 10},  {7, 13},  {10, 10}, {11, 12}, {11, 10}, {12, 8},  {12, 6},  {15, 3},  {17, 3},
+        {19, 5},  {20, 8},  {22, 8},  {25, 7},  {25, 6},  {23, 5},  {20, 6},  {20, 5},  {18, 5},
+        {18, 2},  {16, -1}, {17, -2}, {15, 0},  {13, 2},  {11, 1},  {10, 3},  {9, 5},   {12, 2},
+        {12, 0},  {14, -2}, {13, -4}, {13, -1}, {13, -4}, {10, -6}, {8, -8},  {5, -11}, {8, -11},
+        {5, -8},  {8, -9},  {5, -11}, {5, -8},  {2, -5},  {4, -4},  {2, -4},  {4, -4},  {7, -1},
+        {5, -1},  {7, 0},   {10, 0},  {8, 1},   {7, 1},   {6, -2},  {5, -1},  {3, -3},  {3, -3},
+        {0, -4},  {0, -2},  {-3, -4}, {-2, -2}, {1, -2},  {-1, 0},  {1, -3},  {4, -3},  {2, -4},
+        {5, -7},  {2, -5},  {5, -7},  {4, -5},  {6, -6},  {4, -3},  {4, -3},  {7, -4},  {6, -6},
+        {6, -4},  {3, -1},  {5, -4},  {2, -7},  {4, -9},  {7, -9},  {4, -11}, {6, -13}, {9, -10},
+        {10, -8}, {12, -8}, {11, -8}, {12, -9}, {9, -6},  {9, -6},  {8, -5},  {5, -2},  {4, 0},
+        {7, 2},   {9, 5},   {9, 8}},
+       165,
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::shared_ptr<Geom> input = c.polygon
+                                            ? std::shared_ptr<Geom>(single_path<Polygon>(c.walk))
+                                            : single_path<Polyline>(c.walk);
+    const auto got = offset(input, c.d, J::Round, 10, 1e-2);
+    EXPECT_EQ(vertices(mp(got)).size(), c.vertices);
+    EXPECT_EQ(mp(got).get_path_count(), c.paths);
+  }
 }
