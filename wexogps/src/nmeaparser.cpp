@@ -625,44 +625,33 @@ void CNMEAParser::ParseGSA(std::int32_t /*nTalker*/, const char* lpcszMessageLin
     m_satellitesUsed.clear();
     m_satelliteSystemsUsed.clear();
   }
-  std::int32_t ids[satellites_per_gsa];
-  int nIds = 0;
-  double values[3] = {0, 0, 0}; // PDOP, HDOP, VDOP
   // A receiver that sends GSA lines alone repeats its satellites in one
   // endless run: each is used once. Since NMEA 4.10 the line's last field
   // names its system, and two systems may number satellites alike (GPS 7
   // and Galileo 7), so a satellite is known by its number and that system
   // (none before 4.10, whose systems number their satellites apart).
-  const auto add_used = [&](std::int32_t nSystem) {
-    for (int i = 0; i < nIds; ++i) {
-      if (m_satellitesUsed.size() >= max_satellites_used)
-        return;
-      bool bKnown = false;
-      for (std::size_t k = 0; k < m_satellitesUsed.size() && !bKnown; ++k)
-        bKnown = m_satellitesUsed[k] == ids[i] && m_satelliteSystemsUsed[k] == nSystem;
-      if (bKnown)
-        continue;
-      m_satellitesUsed.push_back(ids[i]);
+  const std::int32_t nSystem = gsa_system(lpcszMessageLine);
+  for (int i = 0; i < satellites_per_gsa; ++i) {
+    if (!read_field(tokenizer, szField, satellite_field_size))
+      return;
+    if (szField[0] == '\0' || m_satellitesUsed.size() >= max_satellites_used)
+      continue;
+    const std::int32_t nId = read_whole_number(szField);
+    bool bKnown = false;
+    for (std::size_t k = 0; k < m_satellitesUsed.size() && !bKnown; ++k)
+      bKnown = m_satellitesUsed[k] == nId && m_satelliteSystemsUsed[k] == nSystem;
+    if (!bKnown) {
+      m_satellitesUsed.push_back(nId);
       m_satelliteSystemsUsed.push_back(nSystem);
     }
-  };
-  for (int i = 0; i < satellites_per_gsa; ++i) {
-    if (!read_field(tokenizer, szField, satellite_field_size)) {
-      add_used(0);
-      return;
-    }
-    if (szField[0] != '\0')
-      ids[nIds++] = read_whole_number(szField);
   }
+  double values[3] = {0, 0, 0}; // PDOP, HDOP, VDOP
   for (double& fValue : values) {
-    if (!read_field(tokenizer, szField)) {
-      add_used(0);
+    if (!read_field(tokenizer, szField))
       return;
-    }
     if (!ReadNumber(szField, &fValue))
       fValue = 0;
   }
-  add_used(gsa_system(lpcszMessageLine));
   GPSLocationInfo& info = m_locationInfo;
   struct Target {
     double* pfStored;
