@@ -511,7 +511,7 @@ Member JSON_CIM_importer::import_marker_property_(JSON_parser& p, std::string_vi
     return result(read_enum(p, s_dominant_size_axis_3D, m.m_dominant_size_axis_3D));
   if (name == "textPlacement") {
     layer.m_text_placement = import_text_placement_(p);
-    return Member::read;
+    return result(layer.m_text_placement != nullptr);
   }
   if (name == "alignment") {
     auto alignment = std::make_shared<Alignment>();
@@ -743,7 +743,7 @@ std::shared_ptr<Text_layer> JSON_CIM_importer::import_text_layer_(JSON_parser& p
       return result(read_string(p, t.m_text));
     if (name == "textPlacement") {
       t.m_text_placement = import_text_placement_(p);
-      return Member::read;
+      return result(t.m_text_placement != nullptr);
     }
     if (name == "alignment") {
       auto alignment = std::make_shared<Alignment>();
@@ -775,7 +775,7 @@ std::shared_ptr<Symbol_layer> JSON_CIM_importer::import_group_layer_(JSON_parser
     }
     if (name == "textPlacement") {
       group->m_text_placement = import_text_placement_(p);
-      return Member::read;
+      return result(group->m_text_placement != nullptr);
     }
     if (name == "alignment") {
       auto alignment = std::make_shared<Alignment>();
@@ -994,10 +994,15 @@ std::shared_ptr<Marker_placement> JSON_CIM_importer::import_marker_placement_(JS
   return placement;
 }
 
+// Null for a placement of no kind the reader knows, as for marker placements:
+// kept, the text would be placed nowhere, and written back without it, as a
+// text drawn at the feature's own place.
 std::shared_ptr<Text_placement> JSON_CIM_importer::import_text_placement_(JSON_parser& p)
 {
   auto placement = std::make_shared<Text_placement>();
   import_property_set(p, s_text_placements, s_text_placement_count, *placement);
+  if (placement->get_type() == -1)
+    return nullptr;
   return placement;
 }
 

@@ -160,6 +160,21 @@ TEST(Symbol_JSON_reader, refusals_and_exceptions)
        "\"type\":\"CIMSimpleMarker\"}]},\"markerPlacement\":{\"type\":\"CIMPlacementSomewhere\"}}}]"
        "}",
        nullptr},
+      // Likewise a text placement of no known kind: the text would be placed
+      // nowhere, and written back without it, at the feature's own place.
+      {"text layer of an unknown placement",
+       point +
+           "{\"type\":\"CIMTextLayer\",\"text\":\"t\",\"textPlacement\":{\"type\":\"spiral\"}}]}",
+       nullptr},
+      {"marker of an unknown text placement",
+       point + "{\"type\":\"CIMSimpleMarker\",\"textPlacement\":{\"type\":\"spiral\"}}]}", nullptr},
+      {"group of an unknown text placement",
+       point + "{\"type\":\"CIMGroupLayer\",\"symbolLayers\":[],\"textPlacement\":{\"method\":"
+               "\"curved\"}}]}",
+       nullptr},
+      {"text symbol of an unknown placement",
+       "{\"type\":\"CIMTextSymbol\",\"text\":\"x\",\"textPlacement\":{\"type\":\"spiral\"}}",
+       nullptr},
       {"placed points holding no symbol",
        "{\"type\":\"CIMLineSymbol\",\"symbolLayers\":[{\"type\":\"CIMPlacedPointSymbols\","
        "\"pointSymbols\":[{\"type\":\"CIMHatchPattern\"}]}]}",
@@ -179,6 +194,16 @@ TEST(Symbol_JSON_reader, refusals_and_exceptions)
   EXPECT_NE(import_symbol_from_JSON(placed +
                                     "{\"type\":\"CIMPointSymbolPlacementAlongLineSameSize\"}}]}"),
             nullptr);
+  // and so do the text placements of a known kind.
+  for (const std::string& layer :
+       {point +
+            "{\"type\":\"CIMTextLayer\",\"text\":\"t\",\"textPlacement\":{\"type\":\"line\"}}]}",
+        point + "{\"type\":\"CIMSimpleMarker\",\"textPlacement\":{\"type\":\"point\"}}]}",
+        point + "{\"type\":\"CIMGroupLayer\",\"symbolLayers\":[],\"textPlacement\":{\"type\":"
+                "\"area\"}}]}",
+        std::string("{\"type\":\"CIMTextSymbol\",\"text\":\"x\",\"textPlacement\":{\"type\":"
+                    "\"line\"}}")})
+    EXPECT_NE(import_symbol_from_JSON(layer), nullptr) << layer;
   // Nesting up to the limit still reads.
   EXPECT_NE(import_symbol_from_JSON(nested_groups(max_symbol_depth - 2)), nullptr);
   EXPECT_NE(import_symbol_from_JSON(nested_character_markers(max_symbol_depth - 1)), nullptr);
@@ -192,6 +217,8 @@ TEST(Symbol_JSON_reader, refusals_and_exceptions)
   // A text placement that does not read is null, never an exception.
   EXPECT_EQ(import_text_placement_from_JSON("{\"type\":"), nullptr);
   EXPECT_EQ(import_text_placement_from_JSON(""), nullptr);
+  EXPECT_EQ(import_text_placement_from_JSON("{\"type\":\"spiral\",\"method\":\"curved\"}"),
+            nullptr);
   const auto placement =
       import_text_placement_from_JSON("{\"type\":\"line\",\"method\":\"curved\"}");
   ASSERT_NE(placement, nullptr);
