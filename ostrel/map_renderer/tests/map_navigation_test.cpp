@@ -645,6 +645,10 @@ TEST(Map_navigation, AHiddenWindowKeepsItsViewForItsNextSize)
     EXPECT_EQ(r.map->height(), h.height);
     geo::Envelope_2D shown;
     EXPECT_FALSE(r.map->query_extent(shown));
+    // Turned, the window's corners still lie on one line of the map.
+    r.map->set_orientation(30.0);
+    EXPECT_FALSE(r.map->query_extent(shown));
+    r.map->set_orientation(0.0);
     ASSERT_NE(r.map->copy_display_properties(), nullptr);
     r.map->set_size(640, 480);
     r.map->on_pulse_();

@@ -51,11 +51,15 @@ bool finite_view(const World_transform& t)
          std::isfinite(t.map_anchor().y);
 }
 
-// The map box the window's corners cover.
+// The map box the window's corners cover. A window of no width or no
+// height covers none, however the map is turned: its corners' box alone
+// would have area at any angle but a right one.
 Envelope_2D visible_box(const Display_properties& dp)
 {
   const double w = dp.width(), h = dp.height();
   Envelope_2D box;
+  if (!(w > 0) || !(h > 0))
+    return box;
   for (const Point_2D& corner : {Point_2D(0, 0), Point_2D(w, 0), Point_2D(w, h), Point_2D(0, h)})
     box.merge(dp.display_to_map(corner));
   return box;
