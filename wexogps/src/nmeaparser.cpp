@@ -451,7 +451,16 @@ std::int64_t CNMEAParser::ReadDateTime(const char* lpszUTC, const char* lpszDate
 void CNMEAParser::SetTime(std::int64_t tTime, std::int32_t eType)
 {
   if (eType == GPS_TIME_TIME_OF_DAY && m_locationInfo.timeType == GPS_TIME_DATE_AND_TIME) {
-    m_locationInfo.time = PlatformCombineDateTime(m_locationInfo.time, tTime);
+    // A time of day half a day or more before the stored time has passed
+    // midnight since the last dated sentence (GGA and GLL come between the
+    // RMCs, and some receivers send RMC seldom): it belongs to the next day,
+    // not to the start of the stored one.
+    constexpr std::int64_t half_day = 12 * 60 * 60;
+    const std::int64_t stored = m_locationInfo.time;
+    std::int64_t joined = PlatformCombineDateTime(stored, tTime);
+    if (joined <= stored - half_day)
+      joined += 2 * half_day;
+    m_locationInfo.time = joined;
     return;
   }
   m_locationInfo.time = tTime;

@@ -287,6 +287,48 @@ TEST(Nmea_parser, a_leap_second_keeps_the_fix_as_the_last_second_of_its_minute)
   EXPECT_DOUBLE_EQ(undated.GetLocationInfo().y, 48.1173);
 }
 
+// A GGA between two RMCs carries only the time of day, joined to the last
+// RMC's date: once midnight has passed it is the next day's time, and one a
+// little behind the RMC (a slow or reordered sentence) is still that day's.
+TEST(Nmea_parser, a_time_of_day_after_midnight_joins_the_next_date)
+{
+  const struct {
+    const char* rmc_time;
+    const char* rmc_date;
+    const char* gga_time;
+    std::int64_t expected;
+  } cases[] = {
+      {"235959", "311216", "000001", PlatformMakeTime(2017, 1, 1, 0, 0, 1)},
+      {"235959", "280216", "000000", PlatformMakeTime(2016, 2, 29, 0, 0, 0)},
+      {"120000", "150614", "000000", PlatformMakeTime(2014, 6, 16, 0, 0, 0)},
+      {"235959", "311216", "235958", PlatformMakeTime(2016, 12, 31, 23, 59, 58)},
+      {"120001", "150614", "000002", PlatformMakeTime(2014, 6, 15, 0, 0, 2)},
+      {"000005", "010117", "000003", PlatformMakeTime(2017, 1, 1, 0, 0, 3)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.rmc_time) + " " + c.rmc_date + " then " + c.gga_time);
+    Started_parser parser;
+    ASSERT_TRUE(
+        parser.ProcessData(nmea(std::string("GPRMC,") + c.rmc_time +
+                                ",A,4916.45,N,12311.12,W,000.5,054.7," + c.rmc_date + ",020.3,E")
+                               .c_str()));
+    ASSERT_TRUE(parser.ProcessData(
+        nmea(std::string("GPGGA,") + c.gga_time + ",4916.46,N,12311.12,W,1,08,0.9,545.4,M,46.9,M,,")
+            .c_str()));
+    EXPECT_EQ(parser.GetLocationInfo().time, c.expected);
+    EXPECT_EQ(parser.GetLocationInfo().timeType, GPS_TIME_DATE_AND_TIME);
+  }
+  // Each later midnight moves the date on again.
+  Started_parser parser;
+  ASSERT_TRUE(parser.ProcessData(
+      nmea("GPRMC,200000,A,4916.45,N,12311.12,W,000.5,054.7,311216,020.3,E").c_str()));
+  for (const char* t : {"080000", "160000", "000000", "080000", "160000", "000000"})
+    ASSERT_TRUE(parser.ProcessData(
+        nmea(std::string("GPGGA,") + t + ",4916.46,N,12311.12,W,1,08,0.9,545.4,M,46.9,M,,")
+            .c_str()));
+  EXPECT_EQ(parser.GetLocationInfo().time, PlatformMakeTime(2017, 1, 3, 0, 0, 0));
+}
+
 TEST(Nmea_parser, times_dates_and_numbers_out_of_range_abandon_the_sentence)
 {
   const char* const lines[] = {
