@@ -93,18 +93,22 @@ class Name_ends {
 };
 
 // Where the text's names lie for the element search: a name opens with a
-// quote straight after an element's bracket or a separator, and ends where
-// the tokenizer ends it, before a separator or a closing bracket. Any other
-// quote (before, between or after the elements, straight after a value or a
-// closing bracket, or one that no such quote closes) opens no name, so that
-// a stray one cannot make the elements after it look like a name's text,
-// where the tokenizer, reading one element, takes it as a name and goes on.
-// A backslash only drops out before a quote, so it is passed over.
+// quote where a quoted string may stand, straight after an element's
+// bracket or after a separator that follows a name or a value (a unit's
+// texts), and ends where the tokenizer ends it, before a separator or a
+// closing bracket. No quoted string follows an element inside another, so a
+// quote after a closing bracket, with or without a separator after it,
+// opens no name; nor does one before or between the elements, straight
+// after a value, or one that no such quote closes. So a stray one cannot
+// make the elements after it look like a name's text, where the tokenizer,
+// reading one element, takes any quote for a name and goes on. A backslash
+// only drops out before a quote, so it is passed over.
 struct Names {
   const char *at;
   int depth = 0;
   const char *name_end = nullptr;  // the quote closing the open name
   char last = '\0';                // the last character outside names, past white space
+  char before_last = '\0';         // the one before it
   Name_ends ends;
 
   explicit Names(const char *text) : at(text), ends(text) {}
@@ -116,22 +120,28 @@ struct Names {
 
   bool in_name() const { return name_end != nullptr; }
 
+  bool may_open_name() const {
+    return last == '[' || last == '(' || (last == ',' && before_last != ']' && before_last != ')');
+  }
+
   void advance(const char *to) {
     for (; at < to; ++at) {
       const char c = *at;
       if (name_end) {
         if (at == name_end) {
           name_end = nullptr;
+          before_last = last;
           last = c;
         }
       } else if (!ws(c) && c != '\\') {
-        if (c == '"' && depth > 0 && (last == '[' || last == '(' || last == ',')) name_end = close_of(at);
+        if (c == '"' && depth > 0 && may_open_name()) name_end = close_of(at);
         if (name_end)
           continue;
         else if (c == '[' || c == '(')
           ++depth;
         else if (c == ']' || c == ')')
           --depth;
+        before_last = last;
         last = c;
       }
     }

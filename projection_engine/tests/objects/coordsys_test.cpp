@@ -582,6 +582,12 @@ TEST(PeProjcs, CombinedTextWithAStrayQuoteIsReadWholeOrNotAtAll) {
       // a bracket, alone or doubled.
       {last_unit_quoted + "," + bare_vertical + "\",", gcs, "V", 0},
       {last_unit_quoted.substr(0, last_unit_quoted.size() - 1) + "\"]," + bare_vertical + "\",", gcs, "V", 0},
+      // A part inside a quoted string where only an element may stand, after
+      // the last element inside the first part (as the tokenizer reads it,
+      // a name there ends with the text's last quote).
+      {geographic.substr(0, geographic.size() - 1) + ",\"]," + bare_vertical + "\"]", gcs, "V", 0},
+      {"COMPD_CS[\"C\"," + geographic.substr(0, geographic.size() - 1) + ",\"]," + vertical + "\"]]", nullptr,
+       nullptr, PE_ERR_EXPECTING_OR_IN_WKT_STRING},
       // Inside a combined element the tokenizer reads the quote and fails.
       {"HVCOORDSYS[\"H\"," + geographic + "\"," + vertical + "]", nullptr, nullptr,
        PE_ERR_EXPECTING_OR_IN_WKT_STRING},
@@ -629,6 +635,11 @@ TEST(PeProjcs, StrayQuoteBesideOneSystemKeepsItOne) {
       {named + "\"\"", PE_TYPE_GEOGCS, "G vertcs (x)"},
       {"\"" + named + "\"", PE_TYPE_GEOGCS, "G vertcs (x)"},
       {projected + "\"", PE_TYPE_PROJCS, "vertcs (x)"},
+      // A unit's texts are quoted strings after its value, and may mention
+      // any keyword.
+      {std::string(kGcs).replace(std::string(kGcs).find("0.0174532925199433") + 18, 0,
+                                 ",\"vertcs [a]\",\"],VERTCS[b]\",\"c\""),
+       PE_TYPE_GEOGCS, "GCS_WGS_1984"},
       {"VDATUM[\"geogcs (a) vertcs (b)\"]\"", PE_TYPE_VDATUM, "geogcs (a) vertcs (b)"},
       {"DATUM[\"geogcs (a) vertcs (b)\",SPHEROID[\"S\",6378137.0,298.257223563]]\"", PE_TYPE_DATUM,
        "geogcs (a) vertcs (b)"},
