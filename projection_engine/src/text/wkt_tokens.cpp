@@ -72,7 +72,8 @@ class Name_ends {
     odd_start_ = odd_close_ = nullptr;
     while (*p) {
       if (*p != '"') {
-        ++p;
+        const char *q = std::strchr(p, '"');
+        p = q ? q : p + std::strlen(p);
         continue;
       }
       const char *run = p;
