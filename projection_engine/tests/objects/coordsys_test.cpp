@@ -128,10 +128,14 @@ TEST(PeGeodetic, DatumPrimeMeridianAndVerticalDatum) {
   EXPECT_TRUE(pe_vdatum_p(own(pe_hvdatum_from_string("VDATUM[\"datum (1)\"]"))));
   // The other keyword of a vertical datum, alone or in its system.
   for (const char *t : {"VERT_DATUM[\"NAVD88\",2005]", "VERT_DATUM[\"NAVD88\",2005,AUTHORITY[\"EPSG\",5103]]",
-                        "VERTCS[\"V (x)\",VERT_DATUM[\"NAVD88\",2005],UNIT[\"Meter\",1.0]]"}) {
-    void *hd = own(pe_hvdatum_from_string_errext(t, &err));
-    EXPECT_TRUE(pe_vdatum_p(hd)) << t << " " << err.number;
-    EXPECT_STREQ(pe_object_name(hd, name), "NAVD88") << t;
+                        "VERTCS[\"V (x)\",VERT_DATUM[\"NAVD88\",2005],UNIT[\"Meter\",1.0]]",
+                        // A name spelling the first keyword apart.
+                        "VERTCS[\"V (datum [x])\",VERT_DATUM[\"NAVD88\",2005],UNIT[\"Meter\",1.0]]"}) {
+    for (void *hd : {own(pe_hvdatum_from_string_errext(t, &err)),
+                     static_cast<void *>(own(pe_vdatum_from_string_errext(t, &err)))}) {
+      EXPECT_TRUE(pe_vdatum_p(hd)) << t << " " << err.number;
+      EXPECT_STREQ(pe_object_name(hd, name), "NAVD88") << t;
+    }
   }
 }
 
