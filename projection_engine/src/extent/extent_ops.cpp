@@ -77,6 +77,10 @@ double pe_gcs_extent_area_wgs1984(const pe_gcs_extent_t *x) {
 int pe_gcs_extent_relation(const pe_gcs_extent_t *x, double lon, double lat, double factor, double primem) {
   if (!x || pe_gcs_extent_is_empty(x)) return 0;
   const Box b = box_of(x);
+  // Nor does an extent with a bound of no number hold any point: its
+  // comparisons are as false as a NaN point's, which would leave every
+  // point inside.
+  if (std::isnan(b.w) || std::isnan(b.e) || std::isnan(b.s) || std::isnan(b.n)) return 0;
   const double f = (factor > 0 ? factor : M_PI / 180.0) * DEG_PER_RAD;
   double plon = lon * f + primem;
   const double plat = lat * f;
