@@ -63,6 +63,19 @@ class Name_ends {
     return *after == ']' || *after == ',' || *after == ')';
   }
 
+  // Whether the text of the name from `open` to `close`, read as elements,
+  // closes the element the name stands in: it holds a closing bracket that
+  // no bracket before it in the name opens.
+  static bool closes_its_element(const char *open, const char *close) {
+    int depth = 0;
+    for (const char *p = open + 1; p < close; ++p)
+      if (*p == '[' || *p == '(')
+        ++depth;
+      else if ((*p == ']' || *p == ')') && --depth < 0)
+        return true;
+    return false;
+  }
+
  private:
   // The last quote of the first run of an odd count starting at or after
   // `from`, a place where no run goes on.
@@ -94,22 +107,18 @@ class Name_ends {
 };
 
 // Where the text's names lie for the element search: a name opens with a
-// quote where a quoted string may stand, straight after an element's
-// bracket or after a separator that follows a name or a value (a unit's
-// texts), and ends where the tokenizer ends it, before a separator or a
-// closing bracket. No quoted string follows an element inside another, so a
-// quote after a closing bracket, with or without a separator after it,
-// opens no name; nor does one before or between the elements, straight
-// after a value, or one that no such quote closes. So a stray one cannot
-// make the elements after it look like a name's text, where the tokenizer,
-// reading one element, takes any quote for a name and goes on. A backslash
-// only drops out before a quote, so it is passed over.
+// quote straight after an element's bracket or a separator, and ends where
+// the tokenizer ends it, before a separator or a closing bracket. Any other
+// quote (before, between or after the elements, straight after a value or a
+// closing bracket, or one that no such quote closes) opens no name, so that
+// a stray one cannot make the elements after it look like a name's text,
+// where the tokenizer, reading one element, takes it as a name and goes on.
+// A backslash only drops out before a quote, so it is passed over.
 struct Names {
   const char *at;
   int depth = 0;
   const char *name_end = nullptr;  // the quote closing the open name
   char last = '\0';                // the last character outside names, past white space
-  char before_last = '\0';         // the one before it
   Name_ends ends;
 
   explicit Names(const char *text) : at(text), ends(text) {}
@@ -121,28 +130,22 @@ struct Names {
 
   bool in_name() const { return name_end != nullptr; }
 
-  bool may_open_name() const {
-    return last == '[' || last == '(' || (last == ',' && before_last != ']' && before_last != ')');
-  }
-
   void advance(const char *to) {
     for (; at < to; ++at) {
       const char c = *at;
       if (name_end) {
         if (at == name_end) {
           name_end = nullptr;
-          before_last = last;
           last = c;
         }
       } else if (!ws(c) && c != '\\') {
-        if (c == '"' && depth > 0 && may_open_name()) name_end = close_of(at);
+        if (c == '"' && depth > 0 && (last == '[' || last == '(' || last == ',')) name_end = close_of(at);
         if (name_end)
           continue;
         else if (c == '[' || c == '(')
           ++depth;
         else if (c == ']' || c == ')')
           --depth;
-        before_last = last;
         last = c;
       }
     }
@@ -220,8 +223,16 @@ extern "C" int pe_objstring_to_tokens(pe_wkt_tokens_t *l, const char *text, cons
     }
     if (n >= kMaxChars) return fail_arg_d(l, PE_ERR_LEVEL_ERROR, 467, kMaxChars);
     if (c == '"' && !quoted) {
-      out[n++] = c;
       name_close = names.close_of(p);
+      // No quoted string follows an element inside another. One there whose
+      // text closes the element around it stands where a stray quote hides
+      // the elements after it (…UNIT[…],"],VERTCS[…]"), which a combined
+      // text would otherwise lose as part of a name; the element search
+      // takes it for a name as this reader does, so the text fails here.
+      if (name_close && n >= 2 && out[n - 1] == ',' && out[n - 2] == ']' &&
+          Name_ends::closes_its_element(p, name_close))
+        return fail(l, PE_ERR_LEVEL_ERROR, 458);
+      out[n++] = c;
       while (p[1] && ws(p[1])) ++p;
       quoted = true;
     } else if (c == '"') {
