@@ -161,7 +161,13 @@ int pe_double_eq(double a, double b) {
   // An infinity equals only itself (taken above): in the tolerance it would
   // make the bound infinite, and so equal to every finite value.
   if (std::isinf(a) || std::isinf(b)) return 0;
-  return std::fabs(a - b) <= (1.0 + (std::fabs(a) + std::fabs(b)) / 2.0) * PE_EPS_DOUBLE;
+  // Near the top of the range the sum of the magnitudes overflows, and an
+  // infinite bound would take every such pair as equal (DBL_MAX and
+  // -DBL_MAX, whose difference overflows too): the halves are added there
+  // instead. Below it the sum is halved as ever, so that no other answer moves.
+  const double sum = std::fabs(a) + std::fabs(b);
+  const double half = std::isinf(sum) ? std::fabs(a) / 2.0 + std::fabs(b) / 2.0 : sum / 2.0;
+  return std::fabs(a - b) <= (1.0 + half) * PE_EPS_DOUBLE;
 }
 
 int pe_is_big_endian(void) { return 0; }

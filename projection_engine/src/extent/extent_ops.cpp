@@ -77,14 +77,22 @@ double pe_gcs_extent_area_wgs1984(const pe_gcs_extent_t *x) {
 int pe_gcs_extent_relation(const pe_gcs_extent_t *x, double lon, double lat, double factor, double primem) {
   if (!x || pe_gcs_extent_is_empty(x)) return 0;
   const Box b = box_of(x);
+  // Nor does an extent with a bound of no number hold any point: its
+  // comparisons are as false as a NaN point's, which would leave every
+  // point inside.
+  if (std::isnan(b.w) || std::isnan(b.e) || std::isnan(b.s) || std::isnan(b.n)) return 0;
   const double f = (factor > 0 ? factor : M_PI / 180.0) * DEG_PER_RAD;
   double plon = lon * f + primem;
   const double plat = lat * f;
+  // A point that is not a number (or is on no meridian) lies in no extent:
+  // every comparison below is false for it, which would leave it inside.
+  if (!std::isfinite(lon) || !std::isfinite(primem) || std::isnan(plat)) return 0;
   const bool on_lat = pe_double_eq(plat, b.s) || pe_double_eq(plat, b.n);
   if (!on_lat && (plat < b.s || plat > b.n)) return 0;
   bool on_lon = false;
   if (!b.full) {
     plon = b.w + std::fmod(std::fmod(plon - b.w, 360.0) + 360.0, 360.0);
+    if (std::isnan(plon)) return 0;  // an infinite meridian or a longitude too large for its unit
     if (pe_double_eq(plon, b.w + 360.0)) plon = b.w;
     on_lon = pe_double_eq(plon, b.w) || pe_double_eq(plon, b.e);
     if (!on_lon && plon > b.e) return 0;

@@ -8,7 +8,9 @@ using pe_impl::Wkt_walk;
 
 namespace {
 const char *const kFn = "pe_vdatum_new_errext";
-}
+// A vertical datum's element goes by either keyword, in every reader of it.
+const char *const kKeywords[] = {"vdatum", "VERT_DATUM", nullptr};
+}  // namespace
 
 namespace pe_impl {
 void write_vdatum(const void *obj, Wkt_sink &s, const char *auth, int flags) {
@@ -66,13 +68,12 @@ int pe_vdatum_eq(const pe_vdatum_t *a, const pe_vdatum_t *b) {
 
 PE_IMPL_TO_STRING_ROW(vdatum, pe_vdatum_t, pe_vdatum_p, pe_impl::write_vdatum)
 PE_IMPL_FROM_STRING_ROW(vdatum, pe_vdatum_t, PE_TYPE_VDATUM)
-PE_IMPL_FROM_WKT(vdatum, pe_vdatum_t, "vdatum", "VERT_DATUM", pe_impl::Second_keyword::on_not_found)
+PE_IMPL_FROM_WKT(vdatum, pe_vdatum_t, kKeywords[0], kKeywords[1], pe_impl::Second_keyword::on_not_found)
 
 pe_vdatum_t *pe_vdatum_from_tokens(const pe_wkt_tokens_t *list, const char *auth, int first, int *next,
                                    pe_errext_t *err) {
-  static const char *const kw[] = {"vdatum", "VERT_DATUM", nullptr};
   Wkt_walk w(list, "pe_vdatum_from_tokens", err);
-  if (!w.start(first, next, 2, kw)) return nullptr;
+  if (!w.start(first, next, 2, kKeywords)) return nullptr;
   auto make = [&](const char *name) { return pe_vdatum_new_errext(name, err); };
   return static_cast<pe_vdatum_t *>(
       pe_impl::read_plain_element(w, w.first_value(), PE_TYPE_VDATUM, auth, make));
@@ -178,7 +179,8 @@ void *pe_hvdatum_from_string_auth_errext(const char *text, const char *auth, pe_
   if (pe_impl::common_read_start(text, PE_TYPE_HVDATUM, auth, err, "pe_hvdatum_from_string_errext", r))
     return r;
   // By the element, not a mention: a DATUM may name "vdatum".
-  if (pe_wkt_holds_element(text, "vdatum")) return pe_vdatum_from_string_auth_errext(text, auth, err);
+  for (const char *const *k = kKeywords; *k; ++k)
+    if (pe_wkt_holds_element(text, *k)) return pe_vdatum_from_string_auth_errext(text, auth, err);
   return pe_datum_from_string_auth_errext(text, auth, err);
 }
 void *pe_hvdatum_from_string_errext(const char *text, pe_errext_t *err) {

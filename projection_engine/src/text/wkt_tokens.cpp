@@ -37,61 +37,95 @@ int fail_arg_d(pe_wkt_tokens_t *l, int severity, int number, int arg) {
   return -1;
 }
 
-// Where the text's names lie, as the tokenizer reads them: a name opens
-// with a quote straight after an element's bracket or a separator, and ends
-// at the next quote that is not doubled, which a separator or a closing
-// bracket must follow. Any other quote (before, between or after the
-// elements, straight after a value or a closing bracket, or one that no
-// such quote closes) opens no name, so that a stray one cannot make the
-// elements after it look like a name's text. A backslash only escapes a
-// quote, so it is passed over.
-struct Names {
-  const char *at;
-  int depth = 0;
-  const char *name_end = nullptr;  // the quote closing the open name
-  char last = '\0';                // the last character outside names, past white space
-  // The runs of quotes are looked up on from `runs`: a name closes at the
-  // last quote of the first run of an odd count (the even ones are doubled
-  // quotes), and the openers come in order, so the look-up stays linear.
-  const char *runs;
-  const char *odd_start = nullptr;
-  const char *odd_close = nullptr;
+// Where a name ends, for the tokenizer and the element search alike: a name
+// opened at a quote closes at the first quote that is not doubled (a
+// doubled one stands for a quote inside it), that is at the last quote of
+// the first run of an odd count; the even runs are doubled quotes. A
+// backslash never pairs quotes, so runs count quotes alone. The runs are
+// looked up on from the previous look-up, and the openers come in order, so
+// that reading every name of a text stays linear however many quotes fail
+// to open one.
+class Name_ends {
+ public:
+  explicit Name_ends(const char *text) : runs_(text) {}
 
-  explicit Names(const char *text) : at(text), runs(text) {}
+  // The quote closing a name opened at `open`, or null when none does.
+  const char *close_of(const char *open) {
+    const char *p = open;
+    while (*p == '"') ++p;
+    return (p - open) % 2 == 0 ? p - 1 : odd_run_close(p);
+  }
 
+  // A name closes before a separator or an element's closing bracket.
+  static bool closed_well(const char *close) {
+    const char *after = close + 1;
+    while (*after && ws(*after)) ++after;
+    return *after == ']' || *after == ',' || *after == ')';
+  }
+
+  // Whether the text of the name from `open` to `close`, read as elements,
+  // closes the element the name stands in: it holds a closing bracket that
+  // no bracket before it in the name opens.
+  static bool closes_its_element(const char *open, const char *close) {
+    int depth = 0;
+    for (const char *p = open + 1; p < close; ++p)
+      if (*p == '[' || *p == '(')
+        ++depth;
+      else if ((*p == ']' || *p == ')') && --depth < 0)
+        return true;
+    return false;
+  }
+
+ private:
   // The last quote of the first run of an odd count starting at or after
   // `from`, a place where no run goes on.
   const char *odd_run_close(const char *from) {
-    if (odd_start && odd_start >= from) return odd_close;
-    const char *p = runs > from ? runs : from;
-    odd_start = odd_close = nullptr;
+    if (odd_start_ && odd_start_ >= from) return odd_close_;
+    const char *p = runs_ > from ? runs_ : from;
+    odd_start_ = odd_close_ = nullptr;
     while (*p) {
       if (*p != '"') {
-        ++p;
+        const char *q = std::strchr(p, '"');
+        p = q ? q : p + std::strlen(p);
         continue;
       }
       const char *run = p;
       while (*p == '"') ++p;
       if ((p - run) % 2) {
-        odd_start = run;
-        odd_close = p - 1;
+        odd_start_ = run;
+        odd_close_ = p - 1;
         break;
       }
     }
-    runs = p;
-    return odd_close;
+    runs_ = p;
+    return odd_close_;
   }
 
-  // The quote that closes a name opened at q, or null when none does as the
-  // tokenizer requires.
+  const char *runs_;
+  const char *odd_start_ = nullptr;
+  const char *odd_close_ = nullptr;
+};
+
+// Where the text's names lie for the element search: a name opens with a
+// quote straight after an element's bracket or a separator, and ends where
+// the tokenizer ends it, before a separator or a closing bracket. Any other
+// quote (before, between or after the elements, straight after a value or a
+// closing bracket, or one that no such quote closes) opens no name, so that
+// a stray one cannot make the elements after it look like a name's text,
+// where the tokenizer, reading one element, takes it as a name and goes on.
+// A backslash only drops out before a quote, so it is passed over.
+struct Names {
+  const char *at;
+  int depth = 0;
+  const char *name_end = nullptr;  // the quote closing the open name
+  char last = '\0';                // the last character outside names, past white space
+  Name_ends ends;
+
+  explicit Names(const char *text) : at(text), ends(text) {}
+
   const char *close_of(const char *q) {
-    const char *p = q;
-    while (*p == '"') ++p;
-    const char *close = (p - q) % 2 == 0 ? p - 1 : odd_run_close(p);
-    if (!close) return nullptr;
-    const char *after = close + 1;
-    while (*after && ws(*after)) ++after;
-    return *after == ']' || *after == ',' || *after == ')' ? close : nullptr;
+    const char *close = ends.close_of(q);
+    return close && Name_ends::closed_well(close) ? close : nullptr;
   }
 
   bool in_name() const { return name_end != nullptr; }
@@ -169,6 +203,8 @@ extern "C" int pe_objstring_to_tokens(pe_wkt_tokens_t *l, const char *text, cons
   out[n++] = *p++;
   int depth = 0;
   bool quoted = false;
+  Name_ends names(p);
+  const char *name_close = nullptr;  // the quote that closes the open name
   bool done = false;
   for (; *p && !done; ++p) {
     char c = *p;
@@ -187,11 +223,20 @@ extern "C" int pe_objstring_to_tokens(pe_wkt_tokens_t *l, const char *text, cons
     }
     if (n >= kMaxChars) return fail_arg_d(l, PE_ERR_LEVEL_ERROR, 467, kMaxChars);
     if (c == '"' && !quoted) {
+      name_close = names.close_of(p);
+      // No quoted string follows an element inside another. One there whose
+      // text closes the element around it stands where a stray quote hides
+      // the elements after it (…UNIT[…],"],VERTCS[…]"), which a combined
+      // text would otherwise lose as part of a name; the element search
+      // takes it for a name as this reader does, so the text fails here.
+      if (name_close && n >= 2 && out[n - 1] == ',' && out[n - 2] == ']' &&
+          Name_ends::closes_its_element(p, name_close))
+        return fail(l, PE_ERR_LEVEL_ERROR, 458);
       out[n++] = c;
       while (p[1] && ws(p[1])) ++p;
       quoted = true;
     } else if (c == '"') {
-      if (p[1] == '"') {
+      if (p != name_close) {
         // A doubled quote inside quoted text stands for one quote.
         if (n + 1 >= kMaxChars) return fail_arg_d(l, PE_ERR_LEVEL_ERROR, 467, kMaxChars);
         out[n++] = '"';
@@ -201,9 +246,8 @@ extern "C" int pe_objstring_to_tokens(pe_wkt_tokens_t *l, const char *text, cons
       }
       while (n > 0 && out[n - 1] == ' ') --n;
       out[n++] = c;
+      if (!Name_ends::closed_well(p)) return fail(l, PE_ERR_LEVEL_ERROR, 458);
       while (p[1] && ws(p[1])) ++p;
-      const char next = p[1];
-      if (next != ']' && next != ',' && next != ')') return fail(l, PE_ERR_LEVEL_ERROR, 458);
       quoted = false;
     } else if (quoted) {
       out[n++] = ws(c) ? ' ' : c;

@@ -65,6 +65,13 @@ void *read_wkt(const char *text, const char *auth, pe_errext_t *err, const char 
                Second_keyword rule, const char *function, Token_reader reader) {
   pe_wkt_tokens_t tokens;
   pe_wkt_tokens_t *list = &tokens;
+  // The second keyword's element before a mere mention of the first, which
+  // the tokenizer would otherwise read from: a name may spell the first
+  // with separators between its letters ("V (datum [x])" for vdatum,
+  // "sphe-roid (x)" in an ELLIPSOID), whichever rule brings in the second.
+  if (second && rule != Second_keyword::none && !pe_wkt_holds_element(text, keyword) &&
+      pe_wkt_holds_element(text, second))
+    keyword = second;
   int rc = pe_objstring_to_tokens(list, text, keyword);
   if (second && ((rule == Second_keyword::on_not_found && rc != 0 && list->number == 466) ||
                  (rule == Second_keyword::on_any_diagnostic && list->severity != 0)))

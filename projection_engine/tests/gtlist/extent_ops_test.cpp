@@ -58,6 +58,62 @@ TEST(PeExtentOps, PointRelations) {
   EXPECT_EQ(pe_gcs_extent_inside(&e, 20, 5, DEG, 0.0), 0);
 }
 
+TEST(PeExtentOps, PointsOfNoNumberLieInNoExtent) {
+  // Every comparison with a NaN is false, so such a point would pass each
+  // test of lying outside; an infinite longitude reduces to a NaN.
+  const double nan = std::nan(""), inf = HUGE_VAL;
+  const pe_gcs_extent_t box = deg(-10, -5, 10, 5), world = deg(-180, -90, 180, 90);
+  const struct {
+    double lon, lat, factor, primem;
+  } points[] = {
+      {nan, 0, DEG, 0.0},
+      {inf, 0, DEG, 0.0},
+      {-inf, 0, DEG, 0.0},
+      {0, nan, DEG, 0.0},
+      {nan, nan, DEG, 0.0},
+      {0, 0, DEG, nan},
+      {0, 0, DEG, inf},
+      // A finite longitude whose degrees overflow.
+      {1e308, 0, 1.0, 0.0},
+  };
+  for (const pe_gcs_extent_t *x : {&box, &world})
+    for (const auto &p : points) {
+      if (x == &world && p.lon == 1e308) continue;  // any finite meridian lies in the world
+      EXPECT_EQ(pe_gcs_extent_relation(x, p.lon, p.lat, p.factor, p.primem), 0)
+          << p.lon << " " << p.lat << " " << p.primem << " in " << x->llon;
+      EXPECT_EQ(pe_gcs_extent_inside(x, p.lon, p.lat, p.factor, p.primem), 0);
+    }
+  EXPECT_EQ(pe_gcs_extent_relation(&world, 1e308, 0, 1.0, 0.0), 4);
+}
+
+TEST(PeExtentOps, ExtentsWithABoundOfNoNumberHoldNoPoint) {
+  const double nan = std::nan("");
+  const pe_gcs_extent_t box = deg(-10, -5, 10, 5);
+  // Each bound in turn, and the meridian the longitudes are taken from.
+  const struct {
+    double pe_gcs_extent_t::*bound;
+    const char *name;
+  } bounds[] = {{&pe_gcs_extent_t::llon, "west"},
+                {&pe_gcs_extent_t::rlon, "east"},
+                {&pe_gcs_extent_t::slat, "south"},
+                {&pe_gcs_extent_t::nlat, "north"},
+                {&pe_gcs_extent_t::primem, "meridian"}};
+  for (const auto &b : bounds) {
+    pe_gcs_extent_t x = box;
+    x.*b.bound = nan;
+    // Inside, on an edge and at a corner of the box.
+    for (const double lon : {0.0, 10.0})
+      for (const double lat : {0.0, 5.0}) {
+        EXPECT_EQ(pe_gcs_extent_relation(&x, lon, lat, DEG, 0.0), 0) << b.name << " " << lon << " " << lat;
+        EXPECT_EQ(pe_gcs_extent_inside(&x, lon, lat, DEG, 0.0), 0) << b.name << " " << lon << " " << lat;
+      }
+  }
+  // A bound whose degrees overflow is infinite, not of no number: the
+  // latitudes then run without limit.
+  const pe_gcs_extent_t tall{-0.1, -1e308, 0.1, 1e308, 0.0, 1.0};
+  EXPECT_EQ(pe_gcs_extent_relation(&tall, 0, 80, DEG, 0.0), 4);
+}
+
 TEST(PeExtentOps, Intersections) {
   pe_gcs_extent_t out[2];
   const pe_gcs_extent_t a = deg(-10, -10, 10, 10);

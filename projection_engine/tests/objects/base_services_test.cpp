@@ -63,6 +63,13 @@ TEST(PeBaseNumbers, SpecialDoublesAndTolerance) {
       {1.0, 1.0 + 1e-14, false},
       {0.0, -0.0, true},
       {big, big * (1 - 1e-16), true},
+      // Where the sum of the magnitudes or the difference overflows, the
+      // tolerance stays a finite fraction of them.
+      {big, -big, false},
+      {big / 2, -big, false},
+      {big, 1e308, false},
+      {-big, -big * 0.6, false},
+      {big * 0.6, big * (0.6 + 1e-16), true},
       // An infinity equals only itself; NaN equals nothing.
       {inf, inf, true},
       {-inf, -inf, true},

@@ -126,6 +126,17 @@ TEST(PeGeodetic, DatumPrimeMeridianAndVerticalDatum) {
   void *vd = own(pe_hvdatum_from_string("VDATUM[\"NAVD88\"]"));
   EXPECT_TRUE(pe_vdatum_p(vd));
   EXPECT_TRUE(pe_vdatum_p(own(pe_hvdatum_from_string("VDATUM[\"datum (1)\"]"))));
+  // The other keyword of a vertical datum, alone or in its system.
+  for (const char *t : {"VERT_DATUM[\"NAVD88\",2005]", "VERT_DATUM[\"NAVD88\",2005,AUTHORITY[\"EPSG\",5103]]",
+                        "VERTCS[\"V (x)\",VERT_DATUM[\"NAVD88\",2005],UNIT[\"Meter\",1.0]]",
+                        // A name spelling the first keyword apart.
+                        "VERTCS[\"V (datum [x])\",VERT_DATUM[\"NAVD88\",2005],UNIT[\"Meter\",1.0]]"}) {
+    for (void *hd : {own(pe_hvdatum_from_string_errext(t, &err)),
+                     static_cast<void *>(own(pe_vdatum_from_string_errext(t, &err)))}) {
+      EXPECT_TRUE(pe_vdatum_p(hd)) << t << " " << err.number;
+      EXPECT_STREQ(pe_object_name(hd, name), "NAVD88") << t;
+    }
+  }
 }
 
 TEST(PeGeogcs, RoundTripByteForByte) {
@@ -575,6 +586,14 @@ TEST(PeProjcs, CombinedTextWithAStrayQuoteIsReadWholeOrNotAtAll) {
       // a bracket, alone or doubled.
       {last_unit_quoted + "," + bare_vertical + "\",", gcs, "V", 0},
       {last_unit_quoted.substr(0, last_unit_quoted.size() - 1) + "\"]," + bare_vertical + "\",", gcs, "V", 0},
+      // A part inside a quoted string where only an element may stand, after
+      // the last element inside the first part (as the tokenizer reads it,
+      // a name there ends with the text's last quote): its text closes the
+      // first part, which the tokenizer refuses.
+      {geographic.substr(0, geographic.size() - 1) + ",\"]," + bare_vertical + "\"]", nullptr, nullptr,
+       PE_ERR_EXPECTING_OR_IN_WKT_STRING},
+      {"COMPD_CS[\"C\"," + geographic.substr(0, geographic.size() - 1) + ",\"]," + vertical + "\"]]", nullptr,
+       nullptr, PE_ERR_EXPECTING_OR_IN_WKT_STRING},
       // Inside a combined element the tokenizer reads the quote and fails.
       {"HVCOORDSYS[\"H\"," + geographic + "\"," + vertical + "]", nullptr, nullptr,
        PE_ERR_EXPECTING_OR_IN_WKT_STRING},
@@ -622,6 +641,11 @@ TEST(PeProjcs, StrayQuoteBesideOneSystemKeepsItOne) {
       {named + "\"\"", PE_TYPE_GEOGCS, "G vertcs (x)"},
       {"\"" + named + "\"", PE_TYPE_GEOGCS, "G vertcs (x)"},
       {projected + "\"", PE_TYPE_PROJCS, "vertcs (x)"},
+      // A unit's texts are quoted strings after its value, and may mention
+      // any keyword.
+      {std::string(kGcs).replace(std::string(kGcs).find("0.0174532925199433") + 18, 0,
+                                 ",\"vertcs [a]\",\"],VERTCS[b]\",\"c\""),
+       PE_TYPE_GEOGCS, "GCS_WGS_1984"},
       {"VDATUM[\"geogcs (a) vertcs (b)\"]\"", PE_TYPE_VDATUM, "geogcs (a) vertcs (b)"},
       {"DATUM[\"geogcs (a) vertcs (b)\",SPHEROID[\"S\",6378137.0,298.257223563]]\"", PE_TYPE_DATUM,
        "geogcs (a) vertcs (b)"},
@@ -633,6 +657,52 @@ TEST(PeProjcs, StrayQuoteBesideOneSystemKeepsItOne) {
     char name[PE_NAME_LEN];
     EXPECT_STREQ(pe_object_name(o, name), c.name);
   }
+}
+
+TEST(PeProjcs, KeywordsInNamesHideNoElement) {
+  // A quoted string is a name wherever the tokenizer reads it as one, after
+  // an element too, so the element after it is the one read; and a name
+  // that spells a keyword apart ("sphe-roid") is no element of a reader that
+  // goes on to its other keyword.
+  pe_test::Owner own;
+  const std::string geographic = kGcs;
+  const std::string gcs_with_text = geographic.substr(0, geographic.size() - 1) + ",\"VERTCS[x]\"]";
+  const std::string compound =
+      "COMPD_CS[\"C\"," + geographic.substr(0, geographic.size() - 1) +
+      ",\"vert datum(x)\"],VERT_CS[\"V\",VERT_DATUM[\"NAVD88\",2005],UNIT[\"metre\",1]]]";
+  const struct {
+    std::string text;
+    int type;  // the reader, or 0 for the generic one
+    const char *name;
+  } cases[] = {
+      {"VERTCS[\"V\",PARAMETER[\"Vertical_Shift\",0.0],\"vdatum(y)\",VDATUM[\"x\"],UNIT[\"Meter\",1.0]]",
+       PE_TYPE_VDATUM, "x"},
+      {compound, PE_TYPE_VDATUM, "NAVD88"},
+      {gcs_with_text, 0, "GCS_WGS_1984"},
+      {"ELLIPSOID[\"sphe-roid (x)\",6378137.0,298.257223563]", PE_TYPE_SPHEROID, "sphe-roid (x)"},
+      {"ELLIPSOID[\"s p h e r o i d [x]\",6378137.0,298.257223563]", PE_TYPE_SPHEROID, "s p h e r o i d [x]"},
+      {"UNIT[\"lin unit (x)\",1.0]", PE_TYPE_LINUNIT, "lin unit (x)"},
+      {"UNIT[\"ang-unit [x]\",0.0174532925199433]", PE_TYPE_ANGUNIT, "ang-unit [x]"},
+  };
+  pe_errext_t err;
+  char name[PE_NAME_LEN];
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.text);
+    void *o = own(c.type ? pe_object_from_string_by_type_errext(c.type, c.text.c_str(), &err)
+                         : pe_object_from_string_errext(c.text.c_str(), &err));
+    EXPECT_TRUE(o) << err.number;
+    EXPECT_STREQ(pe_object_name(o, name), c.name);
+  }
+  // The vertical datum of either reader, and of the system.
+  const char *vertical =
+      "VERTCS[\"V\",PARAMETER[\"Vertical_Shift\",0.0],\"vdatum(y)\",VDATUM[\"x\"],UNIT[\"Meter\",1.0]]";
+  for (const std::string &t : {std::string(vertical), compound}) {
+    SCOPED_TRACE(t);
+    void *hd = own(pe_hvdatum_from_string_errext(t.c_str(), &err));
+    EXPECT_TRUE(pe_vdatum_p(hd)) << err.number;
+    EXPECT_STREQ(pe_object_name(hd, name), t == compound ? "NAVD88" : "x");
+  }
+  EXPECT_STREQ(pe_object_name(pe_vertcs_hvdatum(own(pe_vertcs_from_string(vertical))), name), "x");
 }
 
 TEST(PeProjcs, CombinedElementWithoutItsPartsIsRefused) {
