@@ -130,6 +130,9 @@ void Construct_offset::offset_path_(const Multi_path& mp, int path, Multi_path& 
 {
   m_in.clear();
   m_out.clear();
+  m_open = !mp.is_closed_path(path);
+  m_near_only = false;
+  m_refused = Gp::bad;
   int first = mp.get_path_start(path), last = mp.get_path_end(path) - 1;
   if (last < first)
     return;
@@ -158,14 +161,31 @@ void Construct_offset::offset_path_(const Multi_path& mp, int path, Multi_path& 
   m_in.add(at(last, Gp::end));
   for (int i = last - 1; i > first; --i)
     m_in.add(at(i, Gp::far_side));
-  if (!build_offset_())
+  const int parts = result.get_path_count();
+  if (build_offset_())
+    add_near_side_(result);
+  if (result.get_path_count() != parts)
     return;
+  // Where the path doubles back across its own offset, the nearest crossing
+  // of a loop may join the near side to the far side or a cap, and such
+  // cuts can eat the whole near side, pieces at the distance from the path
+  // with it. Cut again without them, so that something is left.
+  m_out.clear();
+  m_near_only = true;
+  m_refused = Gp::bad | Gp::far_side;
+  if (build_offset_())
+    add_near_side_(result);
+}
+
+void Construct_offset::add_near_side_(Multi_path& result) const
+{
   // The near-side runs, each starting where it leaves the far side.
   const int n = m_out.size();
-  bool prev_far = (m_out[n - 1].flags & Gp::far_side) != 0;
+  auto is_far = [&](int i) { return (m_out[i].flags & (Gp::far_side | Gp::left_out)) != 0; };
+  bool prev_far = is_far(n - 1);
   int start = -1;
   for (int i = 0; i < n; ++i) {
-    const bool far = (m_out[i].flags & Gp::far_side) != 0;
+    const bool far = is_far(i);
     if (!far && start < 0)
       start = prev_far && i > 0 ? i - 1 : i;
     if (far && start >= 0) {
@@ -414,13 +434,23 @@ bool Construct_offset::remove_bad_segs_fast_()
   int at = 0;
   for (int k = 0; k < n; ++k) {
     step_();
-    if (m_out[at].flags & Gp::bad) {
-      at = delete_closed_seg_(at);
-      if (at < 0)
-        return false;
-    } else {
+    const int flags = m_out[at].flags;
+    if ((flags & Gp::bad) == 0 || (m_near_only && (flags & Gp::far_side) != 0)) {
       at = m_out[at].next;
+      continue;
     }
+    const int cut_to = delete_closed_seg_(at);
+    if (cut_to >= 0) {
+      at = cut_to;
+      continue;
+    }
+    // No crossing is left to close this loop (a cut before took the
+    // segments it would have closed with). A ring must stay whole; an open
+    // path only loses the construction segment, not all its offset.
+    if (!m_open)
+      return false;
+    m_out[at].flags |= Gp::left_out;
+    at = m_out[at].next;
   }
   // Compact from the lowest index reachable backwards from where the walk
   // stopped.
@@ -469,7 +499,7 @@ int Construct_offset::delete_closed_seg_(int bad)
         w = m_out[w].prev;
       step_();
       Closed_pair_ pair;
-      if ((m_out[u].flags & Gp::bad) == 0 && (m_out[w].flags & Gp::bad) == 0 &&
+      if ((m_out[u].flags & m_refused) == 0 && (m_out[w].flags & m_refused) == 0 &&
           closed_intersection_(u, w, pair.x)) {
         pair.u = u;
         pair.w = w;
@@ -524,7 +554,7 @@ int Construct_offset::delete_closed_seg_(int bad)
 void Construct_offset::push_closed_seg_(std::vector<Closed_seg_>& segs, int node, int steps)
 {
   const Gp& p = m_out[node];
-  if (p.flags & Gp::bad)
+  if (p.flags & m_refused)
     return;
   const Point_2D p0 = m_out[p.prev].xy(), p1 = p.xy();
   // A segment with a NaN coordinate never crosses: every term of the
