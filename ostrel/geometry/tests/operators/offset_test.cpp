@@ -1,7 +1,8 @@
 // Offset curves: sides, lone lines, round corner steps, squared and
 // mitred tips, pass-through, envelopes in both routes, coarse flattening,
 // and GEOS's offset curve as the reference for round joins; a long rough
-// walk whose loops must be cut without trying every pair of its segments.
+// walk whose loops must be cut without trying every pair of its segments,
+// and open paths whose loops cannot all be cut where they cross.
 #include "geometry/envelope.h"
 #include "geometry/line.h"
 #include "geometry/point.h"
@@ -304,5 +305,91 @@ TEST(Offset, loop_cutting_goes_round_a_shortened_ring_and_passes_over_nan)
     const auto got = offset(input, c.d, J::Round, 10, 1e-2);
     EXPECT_EQ(vertices(mp(got)).size(), c.vertices);
     EXPECT_EQ(mp(got).get_path_count(), c.paths);
+  }
+}
+
+namespace {
+
+// How far q lies from the offset at distance d of the nearest segment of
+// the path: zero on the offset of some segment, its joins or its caps.
+double off_the_offset(const Point_2D& q, const Pts& path, double d)
+{
+  double least = INFINITY;
+  for (std::size_t i = 1; i < path.size(); ++i) {
+    const Line segment(path[i - 1], path[i]);
+    const Point_2D foot = segment.get_coord_2D(segment.get_closest_coordinate(q, false));
+    least = std::min(least, std::fabs(Point_2D::distance(q, foot) - std::fabs(d)));
+  }
+  return least;
+}
+
+} // namespace
+
+// An open path's offset gave nothing at all when one of its loops could not
+// be cut, or when its cuts joined the near side to the far side and its caps
+// until no near side was left. Each case is the smallest random walk found
+// to give nothing; its pieces must lie on the offset, and keep what GEOS's
+// offset curve keeps.
+TEST(Offset, a_path_whose_loops_cut_badly_keeps_its_pieces)
+{
+  struct Case {
+    const char* what;
+    double d;
+    Pts walk;
+  };
+  const Case cases[] = {
+      {"cuts from cap to cap across a narrow corner", 0.5, {{-1, 0.7}, {-3.5, 0.2}, {-0.9, 1.3}}},
+      {"a loop whose crossing an earlier cut took",
+       -0.25,
+       {{4, 3.7},
+        {0.3, -2.4},
+        {0.5, -3.5},
+        {0.8, -2.9},
+        {-0.3, -3},
+        {-0.2, -2.4},
+        {1.3, -3.9},
+        {5.3, 2},
+        {4.9, 2.3},
+        {5.9, 1.1},
+        {5.4, 3.8},
+        {5.5, 3.6},
+        {4.3, 3.8}}},
+  };
+  const double f = 1e-3;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto got = offset(single_path<Polyline>(c.walk), c.d, J::Round, 0, f);
+    EXPECT_FALSE(got->is_empty());
+    // Vertices and the middle of each segment: a construction segment left
+    // in would cut a corner well inside the distance.
+    const Multi_path& r = mp(got);
+    for (int p = 0; p < r.get_path_count(); ++p) {
+      for (int i = r.get_path_start(p); i < r.get_path_end(p); ++i) {
+        const Point_2D q = r.get_xy(i);
+        EXPECT_LE(off_the_offset(q, c.walk, c.d), f) << p << " " << i;
+        if (i + 1 < r.get_path_end(p)) {
+          EXPECT_LE(off_the_offset((q + r.get_xy(i + 1)) * 0.5, c.walk, c.d), f) << p << " " << i;
+        }
+      }
+    }
+#if GAVLIN_HAVE_GEOS
+    Geos_context context;
+    GEOSContextHandle_t h = context.h;
+    Geos_geometry line{h, geos_line_string(h, c.walk)};
+    Geos_geometry theirs{h, GEOSOffsetCurve_r(h, line.g, -c.d, 64, GEOSBUF_JOIN_ROUND, 5.0)};
+    ASSERT_FALSE(GEOSisEmpty_r(h, theirs.g));
+    std::vector<GEOSGeometry*> parts;
+    for (int p = 0; p < r.get_path_count(); ++p) {
+      Pts part;
+      for (int i = r.get_path_start(p); i < r.get_path_end(p); ++i)
+        part.push_back(r.get_xy(i));
+      parts.push_back(geos_line_string(h, part));
+    }
+    Geos_geometry ours{h, GEOSGeom_createCollection_r(h, GEOS_MULTILINESTRING, parts.data(),
+                                                      static_cast<unsigned>(parts.size()))};
+    // Every point of GEOS's pieces lies on ours.
+    Geos_geometry near_ours{h, GEOSBuffer_r(h, ours.g, f, 8)};
+    EXPECT_TRUE(GEOSCovers_r(h, near_ours.g, theirs.g) == 1);
+#endif
   }
 }
