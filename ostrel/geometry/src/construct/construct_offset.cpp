@@ -1,6 +1,7 @@
 // Offset curves: ring offset with joins and caps, then the repair that cuts
 // the loops behind bad construction segments, then the parts of the
-// repaired ring (for an open path, its near side only).
+// repaired ring (for an open path, its near side only; cut again on the
+// near side alone where the first cuts left none of it).
 #include "construct/construct_offset.h"
 
 #include "geometry/envelope.h"
