@@ -310,15 +310,14 @@ TEST(Offset, loop_cutting_goes_round_a_shortened_ring_and_passes_over_nan)
 
 namespace {
 
-// How far q lies from the offset at distance d of the nearest segment of
-// the path: zero on the offset of some segment, its joins or its caps.
-double off_the_offset(const Point_2D& q, const Pts& path, double d)
+// How far q lies from the path, over all its segments.
+double from_path(const Point_2D& q, const Pts& path)
 {
   double least = INFINITY;
   for (std::size_t i = 1; i < path.size(); ++i) {
     const Line segment(path[i - 1], path[i]);
     const Point_2D foot = segment.get_coord_2D(segment.get_closest_coordinate(q, false));
-    least = std::min(least, std::fabs(Point_2D::distance(q, foot) - std::fabs(d)));
+    least = std::min(least, Point_2D::distance(q, foot));
   }
   return least;
 }
@@ -327,18 +326,28 @@ double off_the_offset(const Point_2D& q, const Pts& path, double d)
 
 // An open path's offset gave nothing at all when one of its loops could not
 // be cut, or when its cuts joined the near side to the far side and its caps
-// until no near side was left. Each case is the smallest random walk found
-// to give nothing; its pieces must lie on the offset, and keep what GEOS's
-// offset curve keeps.
+// until no near side was left; cutting only near-side crossings then kept
+// whole raw segment offsets that run deep inside the distance. Each case is
+// a small random walk where that went wrong: every point of the answer must
+// lie at the distance from the whole path (not just from some segment), on
+// GEOS's buffer boundary, and keep what GEOS's offset curve keeps there.
 TEST(Offset, a_path_whose_loops_cut_badly_keeps_its_pieces)
 {
   struct Case {
     const char* what;
     double d;
     Pts walk;
+    bool pieces;
+    J join = J::Round;
+    double ratio = 0;
   };
+  const Pts corner = {{-1, 0.7}, {-3.5, 0.2}, {-0.9, 1.3}};
   const Case cases[] = {
-      {"cuts from cap to cap across a narrow corner", 0.5, {{-1, 0.7}, {-3.5, 0.2}, {-0.9, 1.3}}},
+      // The narrow corner's near side lies wholly within the distance of the
+      // other segment past 0.33, so nothing is left of it.
+      {"a narrow corner, a piece left", 0.3, corner, true},
+      {"a narrow corner, nothing left", 0.4, corner, false},
+      {"a narrow corner, cut from cap to cap", 0.5, corner, false},
       {"a loop whose crossing an earlier cut took",
        -0.25,
        {{4, 3.7},
@@ -353,31 +362,51 @@ TEST(Offset, a_path_whose_loops_cut_badly_keeps_its_pieces)
         {5.9, 1.1},
         {5.4, 3.8},
         {5.5, 3.6},
-        {4.3, 3.8}}},
+        {4.3, 3.8}},
+       true},
+      // A mitred corner at a repeated vertex has no direction: its points
+      // are NaN, and no piece may keep them.
+      {"a repeated vertex with a mitred corner",
+       0.069571389988605375,
+       {{-1, -2}, {1, 3}, {1, 3}, {3, -1}, {-2, -3}, {1, 1}, {-2, -2}},
+       true,
+       J::Miter,
+       0.902115},
   };
   const double f = 1e-3;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const auto got = offset(single_path<Polyline>(c.walk), c.d, J::Round, 0, f);
-    EXPECT_FALSE(got->is_empty());
-    // Vertices and the middle of each segment: a construction segment left
-    // in would cut a corner well inside the distance.
+    const auto got = offset(single_path<Polyline>(c.walk), c.d, c.join, c.ratio, f);
+    EXPECT_EQ(!got->is_empty(), c.pieces);
+    // Vertices and the middle of each segment: a raw segment offset left in
+    // runs well inside the distance of another segment. Mitred corners lie
+    // farther out; round ones within f of the distance.
     const Multi_path& r = mp(got);
+    const bool round = c.join == J::Round;
     for (int p = 0; p < r.get_path_count(); ++p) {
       for (int i = r.get_path_start(p); i < r.get_path_end(p); ++i) {
         const Point_2D q = r.get_xy(i);
-        EXPECT_LE(off_the_offset(q, c.walk, c.d), f) << p << " " << i;
-        if (i + 1 < r.get_path_end(p)) {
-          EXPECT_LE(off_the_offset((q + r.get_xy(i + 1)) * 0.5, c.walk, c.d), f) << p << " " << i;
+        Pts at = {q};
+        if (i + 1 < r.get_path_end(p))
+          at.push_back((q + r.get_xy(i + 1)) * 0.5);
+        for (const Point_2D& x : at) {
+          const double from = from_path(x, c.walk);
+          EXPECT_GE(from, std::fabs(c.d) - f) << p << " " << i;
+          if (round) {
+            EXPECT_LE(from, std::fabs(c.d) + f) << p << " " << i;
+          }
         }
       }
     }
+    if (!round)
+      continue;
 #if GAVLIN_HAVE_GEOS
     Geos_context context;
     GEOSContextHandle_t h = context.h;
     Geos_geometry line{h, geos_line_string(h, c.walk)};
     Geos_geometry theirs{h, GEOSOffsetCurve_r(h, line.g, -c.d, 64, GEOSBUF_JOIN_ROUND, 5.0)};
-    ASSERT_FALSE(GEOSisEmpty_r(h, theirs.g));
+    Geos_geometry buffer{h, GEOSBuffer_r(h, line.g, std::fabs(c.d), 64)};
+    Geos_geometry boundary{h, GEOSBoundary_r(h, buffer.g)};
     std::vector<GEOSGeometry*> parts;
     for (int p = 0; p < r.get_path_count(); ++p) {
       Pts part;
@@ -387,9 +416,15 @@ TEST(Offset, a_path_whose_loops_cut_badly_keeps_its_pieces)
     }
     Geos_geometry ours{h, GEOSGeom_createCollection_r(h, GEOS_MULTILINESTRING, parts.data(),
                                                       static_cast<unsigned>(parts.size()))};
-    // Every point of GEOS's pieces lies on ours.
+    // No line of ours off the buffer's boundary.
+    Geos_geometry near_boundary{h, GEOSBuffer_r(h, boundary.g, f, 8)};
+    EXPECT_TRUE(got->is_empty() || GEOSCovers_r(h, near_boundary.g, ours.g) == 1);
+    // GEOS's offset curve, where it lies on that boundary, lies on ours.
+    Geos_geometry on_boundary{h, GEOSBuffer_r(h, boundary.g, f / 4, 8)};
+    Geos_geometry kept{h, GEOSIntersection_r(h, theirs.g, on_boundary.g)};
     Geos_geometry near_ours{h, GEOSBuffer_r(h, ours.g, f, 8)};
-    EXPECT_TRUE(GEOSCovers_r(h, near_ours.g, theirs.g) == 1);
+    EXPECT_EQ(GEOSisEmpty_r(h, kept.g) != 1, c.pieces);
+    EXPECT_TRUE(!c.pieces || GEOSCovers_r(h, near_ours.g, kept.g) == 1);
 #endif
   }
 }
