@@ -244,6 +244,33 @@ TEST(Offset, loops_of_a_long_rough_walk_are_cut_in_near_linear_work)
 #endif
 }
 
+// A walk that keeps turning tightly leaves loops its cuts cannot close.
+// Each such point was searched again on every lap of the shrunken ring,
+// over spans that counted the points cut away: some twenty thousand
+// reports for this walk, where the offset took about four hundred before
+// points were left out, and takes about twice that with them.
+TEST(Offset, points_left_out_are_searched_once)
+{
+  std::mt19937_64 rng(2);
+  std::uniform_real_distribution<double> u(-2.8, 2.8);
+  Pts walk(250);
+  double x = 0, y = 0, heading = 0;
+  for (Point_2D& v : walk) {
+    heading += u(rng);
+    x += 0.3 * std::cos(heading);
+    y += 0.3 * std::sin(heading);
+    v = Point_2D(x, y);
+  }
+  auto cap = std::make_shared<Report_cap>();
+  cap->most = 7 * static_cast<long>(walk.size());
+  Progress_tracker reports(cap, &count_or_stop);
+  std::shared_ptr<Geom> got;
+  ASSERT_NO_THROW(got = Operator_offset::local()->execute(single_path<Polyline>(walk), nullptr,
+                                                          -1.14, J::Miter, 0, 0.0067, &reports))
+      << cap->calls;
+  EXPECT_EQ(got->get_geometry_type(), Geom::enum_polyline);
+}
+
 // Cutting loops shortens the ring, so that the search from a later bad
 // segment can walk all the way round it; the crossing it needs may then lie
 // farther out than either side's walk reached. A segment with a NaN end
