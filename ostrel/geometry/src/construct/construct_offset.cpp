@@ -1,7 +1,8 @@
 // Offset curves: ring offset with joins and caps, then the repair that cuts
 // the loops behind bad construction segments, then the parts of the
 // repaired ring (for an open path, its near side only; cut again on the
-// near side alone where the first cuts left none of it).
+// near side alone where the first cuts left none of it, and, where a loop
+// was left uncut, only its stretches at the distance from the whole path).
 #include "construct/construct_offset.h"
 
 #include "geometry/envelope.h"
