@@ -1,6 +1,8 @@
 // Offset curves: ring offset with joins and caps, then the repair that cuts
 // the loops behind bad construction segments, then the parts of the
-// repaired ring (for an open path, its near side only).
+// repaired ring (for an open path, its near side only; cut again on the
+// near side alone where the first cuts left none of it, and, where a loop
+// was left uncut, only its stretches at the distance from the whole path).
 #include "construct/construct_offset.h"
 
 #include "geometry/envelope.h"
@@ -25,6 +27,68 @@ constexpr double two_pi = 2.0 * pi;
 constexpr double half_pi = pi / 2.0;
 constexpr double one_degree = pi / 180.0;
 using Gp = Construct_offset::Graphic_point;
+
+// The stretch [t0, t1] of p0 -> p1 (within [0, 1]) nearer than r to the
+// segment a -> b, if any: the points nearer than r to a segment make a
+// convex set, the union of the two end discs and the band along it, so the
+// line meets it in one stretch, the union of the stretches of the three.
+bool within_of_segment(const Point_2D& p0, const Point_2D& p1, const Point_2D& a, const Point_2D& b,
+                       double r, double& t0, double& t1)
+{
+  const Point_2D v = p1 - p0;
+  double lo = INFINITY, hi = -INFINITY;
+  auto add = [&](double l, double h) {
+    if (l < h) {
+      lo = std::min(lo, l);
+      hi = std::max(hi, h);
+    }
+  };
+  const double vv = v.dot_product(v);
+  for (const Point_2D& c : {a, b}) {
+    const Point_2D w = p0 - c;
+    const double cc = w.dot_product(w) - r * r;
+    if (vv == 0.0) {
+      if (cc < 0.0)
+        add(0.0, 1.0);
+      continue;
+    }
+    const double bh = v.dot_product(w);
+    const double disc = bh * bh - vv * cc;
+    if (disc > 0.0) {
+      const double root = std::sqrt(disc);
+      add((-bh - root) / vv, (-bh + root) / vv);
+    }
+  }
+  const Point_2D u = b - a;
+  const double uu = u.dot_product(u);
+  if (uu > 0.0) {
+    // Along the segment (0 < s < 1) and across it (|h| < r), each linear
+    // in t: s = s0 + t * ds, h = h0 + t * dh.
+    const Point_2D w = p0 - a;
+    const double len = std::sqrt(uu);
+    const double s0 = w.dot_product(u) / uu, ds = v.dot_product(u) / uu;
+    const double h0 = u.cross_product(w) / len, dh = u.cross_product(v) / len;
+    double l = -INFINITY, h = INFINITY;
+    auto within = [&](double x0, double dx, double below, double above) {
+      if (dx == 0.0) {
+        if (!(x0 > below && x0 < above))
+          h = -INFINITY;
+        return;
+      }
+      double e0 = (below - x0) / dx, e1 = (above - x0) / dx;
+      if (e0 > e1)
+        std::swap(e0, e1);
+      l = std::max(l, e0);
+      h = std::min(h, e1);
+    };
+    within(s0, ds, 0.0, 1.0);
+    within(h0, dh, -r, r);
+    add(l, h);
+  }
+  t0 = std::max(lo, 0.0);
+  t1 = std::min(hi, 1.0);
+  return t0 < t1;
+}
 
 int sign(double v)
 {
@@ -130,6 +194,10 @@ void Construct_offset::offset_path_(const Multi_path& mp, int path, Multi_path& 
 {
   m_in.clear();
   m_out.clear();
+  m_open = !mp.is_closed_path(path);
+  m_near_only = false;
+  m_refused = Gp::bad;
+  m_left_out = 0;
   int first = mp.get_path_start(path), last = mp.get_path_end(path) - 1;
   if (last < first)
     return;
@@ -158,24 +226,131 @@ void Construct_offset::offset_path_(const Multi_path& mp, int path, Multi_path& 
   m_in.add(at(last, Gp::end));
   for (int i = last - 1; i > first; --i)
     m_in.add(at(i, Gp::far_side));
-  if (!build_offset_())
+  m_path.assign(static_cast<std::size_t>(last - first + 1), Point_2D());
+  m_path_tree.reset();
+  for (int i = first; i <= last; ++i)
+    m_path[static_cast<std::size_t>(i - first)] = mp.get_xy(i);
+  const int parts = result.get_path_count();
+  if (build_offset_())
+    add_near_side_(result, m_left_out > 0);
+  if (result.get_path_count() != parts)
     return;
+  // Where the path doubles back across its own offset, the nearest crossing
+  // of a loop may join the near side to the far side or a cap, and such
+  // cuts can eat the whole near side, pieces at the distance from the path
+  // with it. Cut again without them, so that something is left.
+  m_out.clear();
+  m_near_only = true;
+  m_refused = Gp::bad | Gp::far_side;
+  if (build_offset_())
+    add_near_side_(result, true);
+}
+
+void Construct_offset::add_near_side_(Multi_path& result, bool trim)
+{
   // The near-side runs, each starting where it leaves the far side.
   const int n = m_out.size();
-  bool prev_far = (m_out[n - 1].flags & Gp::far_side) != 0;
+  auto is_far = [&](int i) { return (m_out[i].flags & (Gp::far_side | Gp::left_out)) != 0; };
+  bool prev_far = is_far(n - 1);
   int start = -1;
   for (int i = 0; i < n; ++i) {
-    const bool far = (m_out[i].flags & Gp::far_side) != 0;
+    const bool far = is_far(i);
     if (!far && start < 0)
       start = prev_far && i > 0 ? i - 1 : i;
     if (far && start >= 0) {
-      add_part_(result, start, i - start);
+      add_run_(result, start, i - start, trim);
       start = -1;
     }
     prev_far = far;
   }
   if (start >= 0)
-    add_part_(result, start, n - start);
+    add_run_(result, start, n - start, trim);
+}
+
+void Construct_offset::add_run_(Multi_path& result, int first, int count, bool trim)
+{
+  if (!trim) {
+    add_part_(result, first, count);
+    return;
+  }
+  // A round join's chords come within half the flattening error of the
+  // distance: nearer than that, a stretch is not on the offset curve.
+  const double r = std::fabs(m_distance) - m_flatten_error / 2.0;
+  if (!(r > 0.0) || count < 2) {
+    add_part_(result, first, count);
+    return;
+  }
+  if (!m_path_tree)
+    build_path_tree_();
+  std::vector<Point_2D> piece;
+  auto flush = [&]() {
+    if (piece.size() >= 2)
+      result.add_path(piece.data(), static_cast<int>(piece.size()), true);
+    piece.clear();
+  };
+  auto keep = [&](const Point_2D& q) {
+    if (piece.empty() || !(piece.back() == q))
+      piece.push_back(q);
+  };
+  auto keep_stretch = [&](const Point_2D& p0, const Point_2D& p1, double t0, double t1) {
+    if (t0 > 0.0)
+      flush();
+    keep(t0 > 0.0 ? p0 + (p1 - p0) * t0 : p0);
+    keep(t1 < 1.0 ? p0 + (p1 - p0) * t1 : p1);
+    if (t1 < 1.0)
+      flush();
+  };
+  std::vector<std::pair<double, double>>& near = m_near_stretches;
+  for (int i = first + 1; i < first + count; ++i) {
+    const Point_2D p0 = m_out[i - 1].xy(), p1 = m_out[i].xy();
+    // A join at a repeated vertex may have no direction to go by; such a
+    // segment lies nowhere, and the piece ends before it.
+    if (std::isnan(p0.x) || std::isnan(p0.y) || std::isnan(p1.x) || std::isnan(p1.y)) {
+      flush();
+      continue;
+    }
+    near.clear();
+    Envelope_2D box(p0.x, p0.y, p1.x, p1.y);
+    m_path_query->reset_iterator(box, r);
+    for (int h = m_path_query->next(); h >= 0; h = m_path_query->next()) {
+      const int s = m_path_tree->get_element(h);
+      double t0 = 0.0, t1 = 0.0;
+      if (within_of_segment(p0, p1, m_path[static_cast<std::size_t>(s)],
+                            m_path[static_cast<std::size_t>(s) + 1], r, t0, t1))
+        near.emplace_back(t0, t1);
+    }
+    std::sort(near.begin(), near.end());
+    // The stretches of this segment farther than r from every part of the
+    // path, in order; a piece goes on across a vertex only where both
+    // segments are far from the path there.
+    double from = 0.0;
+    for (const auto& stretch : near) {
+      if (stretch.first > from)
+        keep_stretch(p0, p1, from, stretch.first);
+      else if (from == 0.0)
+        flush();
+      from = std::max(from, stretch.second);
+      if (from >= 1.0)
+        break;
+    }
+    if (from < 1.0)
+      keep_stretch(p0, p1, from, 1.0);
+  }
+  flush();
+}
+
+void Construct_offset::build_path_tree_()
+{
+  Envelope_2D extent;
+  extent.set_empty();
+  for (const Point_2D& q : m_path)
+    extent.merge(q);
+  m_path_tree = std::make_unique<Quad_tree_impl>(extent, 8);
+  for (std::size_t s = 0; s + 1 < m_path.size(); ++s) {
+    const Point_2D a = m_path[s], b = m_path[s + 1];
+    m_path_tree->insert(static_cast<int>(s), Envelope_2D(a.x, a.y, b.x, b.y));
+  }
+  m_path_query = m_path_tree->get_iterator();
 }
 
 void Construct_offset::add_part_(Multi_path& result, int first, int count) const
@@ -411,16 +586,31 @@ bool Construct_offset::remove_bad_segs_fast_()
   m_out[n - 2].next = 0;
   m_out[0].prev = n - 2;
   m_out[n - 1].next = m_out[n - 1].prev = -1;
+  m_live = n - 1;
   int at = 0;
   for (int k = 0; k < n; ++k) {
     step_();
-    if (m_out[at].flags & Gp::bad) {
-      at = delete_closed_seg_(at);
-      if (at < 0)
-        return false;
-    } else {
+    const int flags = m_out[at].flags;
+    // A point left out keeps its loop: the walk may come round to it again
+    // after the ring has shrunk, and its search would fail again.
+    if ((flags & Gp::bad) == 0 || (flags & Gp::left_out) != 0 ||
+        (m_near_only && (flags & Gp::far_side) != 0)) {
       at = m_out[at].next;
+      continue;
     }
+    const int cut_to = delete_closed_seg_(at);
+    if (cut_to >= 0) {
+      at = cut_to;
+      continue;
+    }
+    // No crossing is left to close this loop (a cut before took the
+    // segments it would have closed with). A ring must stay whole; an open
+    // path only loses the construction segment, not all its offset.
+    if (!m_open)
+      return false;
+    m_out[at].flags |= Gp::left_out;
+    ++m_left_out;
+    at = m_out[at].next;
   }
   // Compact from the lowest index reachable backwards from where the walk
   // stopped.
@@ -448,7 +638,11 @@ bool Construct_offset::remove_bad_segs_fast_()
 // nearer than that one has both its segments inside the window too.
 int Construct_offset::delete_closed_seg_(int bad)
 {
-  const int n = m_out.size();
+  // Spans up to the array's length go round a shortened ring and may cut
+  // its loops the other way round; rings keep those cuts. Once an open
+  // path's point has been left out, each further point left out costs a
+  // whole search, so the spans count only the nodes still on the ring.
+  const int n = m_left_out > 0 || m_near_only ? m_live + 1 : m_out.size();
   if (n <= 3)
     return -1;
   // a and b each run to n - 3 with a + b at most n - 2; a walk once round
@@ -469,7 +663,7 @@ int Construct_offset::delete_closed_seg_(int bad)
         w = m_out[w].prev;
       step_();
       Closed_pair_ pair;
-      if ((m_out[u].flags & Gp::bad) == 0 && (m_out[w].flags & Gp::bad) == 0 &&
+      if ((m_out[u].flags & m_refused) == 0 && (m_out[w].flags & m_refused) == 0 &&
           closed_intersection_(u, w, pair.x)) {
         pair.u = u;
         pair.w = w;
@@ -524,7 +718,7 @@ int Construct_offset::delete_closed_seg_(int bad)
 void Construct_offset::push_closed_seg_(std::vector<Closed_seg_>& segs, int node, int steps)
 {
   const Gp& p = m_out[node];
-  if (p.flags & Gp::bad)
+  if (p.flags & m_refused)
     return;
   const Point_2D p0 = m_out[p.prev].xy(), p1 = p.xy();
   // A segment with a NaN coordinate never crosses: every term of the
@@ -616,6 +810,8 @@ bool Construct_offset::closed_intersection_(int u, int w, Point_2D& x) const
 void Construct_offset::apply_closed_intersection_(const Closed_pair_& pair)
 {
   Gp& pu = m_out[pair.u];
+  for (int c = pu.next; c != pair.w; c = m_out[c].next)
+    --m_live;
   pu.x = pair.x.x;
   pu.y = pair.x.y;
   pu.next = pair.w;

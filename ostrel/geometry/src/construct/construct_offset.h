@@ -7,8 +7,10 @@
 #include "geometry/dynamic_array.h"
 #include "geometry/operators/operator_offset.h"
 #include "geometry/point_2d.h"
+#include "index/quad_tree_impl.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace Wexo_ostrel {
@@ -26,7 +28,9 @@ public:
                                            Progress_tracker* progress);
 
   struct Graphic_point {
-    enum : int { bad = 0x100, end = 0x200, far_side = 0x400 };
+    // left_out: a bad segment of an open path whose loop could not be cut;
+    // the near side's runs end before it and start again after it.
+    enum : int { bad = 0x100, end = 0x200, far_side = 0x400, left_out = 0x800 };
     double x = 0.0, y = 0.0;
     int next = -1, prev = -1;
     int flags = 0;
@@ -54,6 +58,11 @@ private:
   // each, so that no corner point runs off towards infinity.
   int arc_steps_(double sweep) const;
   void add_detour_(const Graphic_point& o, const Graphic_point& o2, const Graphic_point& at);
+  // The near-side runs of an open path's repaired ring; with trim, only
+  // their stretches no nearer the path than the distance.
+  void add_near_side_(Multi_path& result, bool trim);
+  void add_run_(Multi_path& result, int first, int count, bool trim);
+  void build_path_tree_();
   bool remove_bad_segs_fast_();
   int delete_closed_seg_(int bad);
   // A segment of the ring by the node it ends at, the steps from the bad
@@ -81,6 +90,25 @@ private:
   Operator_offset::Join_type m_join;
   double m_bevel_ratio;
   int m_steps = 0;
+  // An open path's ring may leave a loop uncut: only its near side is kept,
+  // where the construction segment can be left out of the runs.
+  bool m_open = false;
+  // The second try of an open path whose cuts left no near side: loops are
+  // cut only where two near-side segments cross, and bad points of the far
+  // side are passed over.
+  bool m_near_only = false;
+  // Segments whose end point has one of these flags take no part in a cut.
+  int m_refused = Graphic_point::bad;
+  // Bad points of this try left out, each searched once.
+  int m_left_out = 0;
+  // Nodes still on the ring being cut.
+  int m_live = 0;
+  // The open path being offset, and a tree over its segments, built only
+  // when a try left loops uncut: such runs are trimmed against it.
+  std::vector<Point_2D> m_path;
+  std::unique_ptr<Quad_tree_impl> m_path_tree;
+  std::shared_ptr<Quad_tree_impl::Quad_tree_iterator_impl> m_path_query;
+  std::vector<std::pair<double, double>> m_near_stretches;
   Dynamic_array<Graphic_point, 10> m_in;
   Dynamic_array<Graphic_point, 10> m_out;
   double m_alpha = 0.0;

@@ -1,7 +1,8 @@
 // Offset curves: sides, lone lines, round corner steps, squared and
 // mitred tips, pass-through, envelopes in both routes, coarse flattening,
 // and GEOS's offset curve as the reference for round joins; a long rough
-// walk whose loops must be cut without trying every pair of its segments.
+// walk whose loops must be cut without trying every pair of its segments,
+// and open paths whose loops cannot all be cut where they cross.
 #include "geometry/envelope.h"
 #include "geometry/line.h"
 #include "geometry/point.h"
@@ -243,6 +244,33 @@ TEST(Offset, loops_of_a_long_rough_walk_are_cut_in_near_linear_work)
 #endif
 }
 
+// A walk that keeps turning tightly leaves loops its cuts cannot close.
+// Each such point was searched again on every lap of the shrunken ring,
+// over spans that counted the points cut away: some twenty thousand
+// reports for this walk, where the offset took about four hundred before
+// points were left out, and takes about twice that with them.
+TEST(Offset, points_left_out_are_searched_once)
+{
+  std::mt19937_64 rng(2);
+  std::uniform_real_distribution<double> u(-2.8, 2.8);
+  Pts walk(250);
+  double x = 0, y = 0, heading = 0;
+  for (Point_2D& v : walk) {
+    heading += u(rng);
+    x += 0.3 * std::cos(heading);
+    y += 0.3 * std::sin(heading);
+    v = Point_2D(x, y);
+  }
+  auto cap = std::make_shared<Report_cap>();
+  cap->most = 7 * static_cast<long>(walk.size());
+  Progress_tracker reports(cap, &count_or_stop);
+  std::shared_ptr<Geom> got;
+  ASSERT_NO_THROW(got = Operator_offset::local()->execute(single_path<Polyline>(walk), nullptr,
+                                                          -1.14, J::Miter, 0, 0.0067, &reports))
+      << cap->calls;
+  EXPECT_EQ(got->get_geometry_type(), Geom::enum_polyline);
+}
+
 // Cutting loops shortens the ring, so that the search from a later bad
 // segment can walk all the way round it; the crossing it needs may then lie
 // farther out than either side's walk reached. A segment with a NaN end
@@ -304,5 +332,126 @@ TEST(Offset, loop_cutting_goes_round_a_shortened_ring_and_passes_over_nan)
     const auto got = offset(input, c.d, J::Round, 10, 1e-2);
     EXPECT_EQ(vertices(mp(got)).size(), c.vertices);
     EXPECT_EQ(mp(got).get_path_count(), c.paths);
+  }
+}
+
+namespace {
+
+// How far q lies from the path, over all its segments.
+double from_path(const Point_2D& q, const Pts& path)
+{
+  double least = INFINITY;
+  for (std::size_t i = 1; i < path.size(); ++i) {
+    const Line segment(path[i - 1], path[i]);
+    const Point_2D foot = segment.get_coord_2D(segment.get_closest_coordinate(q, false));
+    least = std::min(least, Point_2D::distance(q, foot));
+  }
+  return least;
+}
+
+} // namespace
+
+// An open path's offset gave nothing at all when one of its loops could not
+// be cut, or when its cuts joined the near side to the far side and its caps
+// until no near side was left; cutting only near-side crossings then kept
+// whole raw segment offsets that run deep inside the distance. Each case is
+// a small random walk where that went wrong: every point of the answer must
+// lie at the distance from the whole path (not just from some segment), on
+// GEOS's buffer boundary, and keep what GEOS's offset curve keeps there.
+TEST(Offset, a_path_whose_loops_cut_badly_keeps_its_pieces)
+{
+  struct Case {
+    const char* what;
+    double d;
+    Pts walk;
+    bool pieces;
+    J join = J::Round;
+    double ratio = 0;
+  };
+  const Pts corner = {{-1, 0.7}, {-3.5, 0.2}, {-0.9, 1.3}};
+  const Case cases[] = {
+      // The narrow corner's near side lies wholly within the distance of the
+      // other segment past 0.33, so nothing is left of it.
+      {"a narrow corner, a piece left", 0.3, corner, true},
+      {"a narrow corner, nothing left", 0.4, corner, false},
+      {"a narrow corner, cut from cap to cap", 0.5, corner, false},
+      {"a loop whose crossing an earlier cut took",
+       -0.25,
+       {{4, 3.7},
+        {0.3, -2.4},
+        {0.5, -3.5},
+        {0.8, -2.9},
+        {-0.3, -3},
+        {-0.2, -2.4},
+        {1.3, -3.9},
+        {5.3, 2},
+        {4.9, 2.3},
+        {5.9, 1.1},
+        {5.4, 3.8},
+        {5.5, 3.6},
+        {4.3, 3.8}},
+       true},
+      // A mitred corner at a repeated vertex has no direction: its points
+      // are NaN, and no piece may keep them.
+      {"a repeated vertex with a mitred corner",
+       0.069571389988605375,
+       {{-1, -2}, {1, 3}, {1, 3}, {3, -1}, {-2, -3}, {1, 1}, {-2, -2}},
+       true,
+       J::Miter,
+       0.902115},
+  };
+  const double f = 1e-3;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto got = offset(single_path<Polyline>(c.walk), c.d, c.join, c.ratio, f);
+    EXPECT_EQ(!got->is_empty(), c.pieces);
+    // Vertices and the middle of each segment: a raw segment offset left in
+    // runs well inside the distance of another segment. Mitred corners lie
+    // farther out; round ones within f of the distance.
+    const Multi_path& r = mp(got);
+    const bool round = c.join == J::Round;
+    for (int p = 0; p < r.get_path_count(); ++p) {
+      for (int i = r.get_path_start(p); i < r.get_path_end(p); ++i) {
+        const Point_2D q = r.get_xy(i);
+        Pts at = {q};
+        if (i + 1 < r.get_path_end(p))
+          at.push_back((q + r.get_xy(i + 1)) * 0.5);
+        for (const Point_2D& x : at) {
+          const double from = from_path(x, c.walk);
+          EXPECT_GE(from, std::fabs(c.d) - f) << p << " " << i;
+          if (round) {
+            EXPECT_LE(from, std::fabs(c.d) + f) << p << " " << i;
+          }
+        }
+      }
+    }
+    if (!round)
+      continue;
+#if GAVLIN_HAVE_GEOS
+    Geos_context context;
+    GEOSContextHandle_t h = context.h;
+    Geos_geometry line{h, geos_line_string(h, c.walk)};
+    Geos_geometry theirs{h, GEOSOffsetCurve_r(h, line.g, -c.d, 64, GEOSBUF_JOIN_ROUND, 5.0)};
+    Geos_geometry buffer{h, GEOSBuffer_r(h, line.g, std::fabs(c.d), 64)};
+    Geos_geometry boundary{h, GEOSBoundary_r(h, buffer.g)};
+    std::vector<GEOSGeometry*> parts;
+    for (int p = 0; p < r.get_path_count(); ++p) {
+      Pts part;
+      for (int i = r.get_path_start(p); i < r.get_path_end(p); ++i)
+        part.push_back(r.get_xy(i));
+      parts.push_back(geos_line_string(h, part));
+    }
+    Geos_geometry ours{h, GEOSGeom_createCollection_r(h, GEOS_MULTILINESTRING, parts.data(),
+                                                      static_cast<unsigned>(parts.size()))};
+    // No line of ours off the buffer's boundary.
+    Geos_geometry near_boundary{h, GEOSBuffer_r(h, boundary.g, f, 8)};
+    EXPECT_TRUE(got->is_empty() || GEOSCovers_r(h, near_boundary.g, ours.g) == 1);
+    // GEOS's offset curve, where it lies on that boundary, lies on ours.
+    Geos_geometry on_boundary{h, GEOSBuffer_r(h, boundary.g, f / 4, 8)};
+    Geos_geometry kept{h, GEOSIntersection_r(h, theirs.g, on_boundary.g)};
+    Geos_geometry near_ours{h, GEOSBuffer_r(h, ours.g, f, 8)};
+    EXPECT_EQ(GEOSisEmpty_r(h, kept.g) != 1, c.pieces);
+    EXPECT_TRUE(!c.pieces || GEOSCovers_r(h, near_ours.g, kept.g) == 1);
+#endif
   }
 }
