@@ -163,6 +163,28 @@ TEST(Bufferer, rectangles_shrink_and_grow)
   }
 }
 
+// Below about 5.6e-309 a distance's reciprocal overflows, which left the
+// corners' joins without directions and indexed their circle far outside
+// it. The rectangle comes back with its corners moved by the distance, as
+// for any distance too small to show.
+TEST(Bufferer, distance_without_a_finite_reciprocal_keeps_the_rectangle)
+{
+  for (const double d : {5e-309, std::numeric_limits<double>::denorm_min()}) {
+    SCOPED_TRACE(d);
+    for (const auto& g : {buffer(std::make_shared<Envelope>(0.0, 0.0, 4.0, 10.0), d),
+                          buffer(from_wkt("POLYGON((0 0, 0 10, 4 10, 4 0, 0 0))"), d)}) {
+      EXPECT_EQ(as_polygon(g).get_point_count(), 4);
+      EXPECT_EQ(g->calculate_area_2D(), 40.0);
+      Envelope_2D box;
+      g->query_envelope(box);
+      EXPECT_NEAR(box.xmin, 0.0, 1e-300);
+      EXPECT_NEAR(box.ymin, 0.0, 1e-300);
+      EXPECT_EQ(box.xmax, 4.0);
+      EXPECT_EQ(box.ymax, 10.0);
+    }
+  }
+}
+
 TEST(Bufferer, polygon_at_zero_is_the_input_itself)
 {
   const std::shared_ptr<Geometry> p = from_wkt("POLYGON((0 0, 0 10, 4 10, 4 0, 0 0))");

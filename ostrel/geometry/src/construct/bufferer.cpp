@@ -474,6 +474,18 @@ void Bufferer::add_join_(Multi_path& destination, const Point_2D& center, const 
   const double rr = m_abs_distance_reversed;
   const Point_2D a = (from - center) * rr;
   const Point_2D b = (to - center) * rr;
+  // A distance so small that its reciprocal overflows (below about 5.6e-309)
+  // leaves a and b infinite or NaN, without a direction: the join is then
+  // the chord. Left to the angles, a NaN would index far outside the
+  // template.
+  if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y)) {
+    m_last_sector.valid = false;
+    if (start_path)
+      impl_of(destination).start_path(from);
+    if (add_end_point)
+      impl_of(destination).line_to(to);
+    return;
+  }
   // The template steps clockwise from (1, 0): the direction at angle θ
   // falls at u = n − θ / step, and the join takes the template vertices
   // from ⌈u(a)⌉ to ⌊u(b)⌋, past n where it wraps. Where both directions lie
