@@ -3,6 +3,7 @@
 // letter gives the sign.
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "notation/notation_support.h"
 #include "numerics/math_constants.h"
@@ -38,9 +39,16 @@ bool split(const double point[2], double factor, Hemispheres *h) {
   return true;
 }
 
-// A minute or second value within 1e-4 (relative) of 60 carries into the unit above.
-bool carries(double v) {
-  return v == 60.0 || std::fabs(v - 60.0) <= (1.0 + (std::fabs(v) + 60.0) / 2.0) * 1e-4;
+// A minute or second value within 1e-4 (relative) of 60 carries into the unit
+// above; so does one that printf, rounding to the precision written, would
+// print as 60 (59.6 seconds at precision 0): a text never shows 60 minutes or
+// seconds, which the readers refuse.
+bool carries(double v, int precision) {
+  if (v == 60.0 || std::fabs(v - 60.0) <= (1.0 + (std::fabs(v) + 60.0) / 2.0) * 1e-4) return true;
+  if (!(v >= 59.0)) return false;
+  char printed[32];
+  std::snprintf(printed, sizeof printed, "%.*f", precision, v);
+  return std::strtod(printed, nullptr) >= 60.0;
 }
 
 int clamp_precision(int p) { return p < 0 ? 0 : (p > 16 ? 16 : p); }
@@ -81,7 +89,7 @@ int pe_geog_to_ddm(const pe_geogcs_t *gcs, int n, const double coord[][2], int p
     for (int k = 0; k < 2; ++k) {
       d[k] = static_cast<int>(v[k]);
       m[k] = (v[k] - d[k]) * 60.0;
-      if (carries(m[k])) {
+      if (carries(m[k], p)) {
         m[k] = 0.0;
         ++d[k];
       }
@@ -102,7 +110,7 @@ int pe_geog_to_dms(const pe_geogcs_t *gcs, int n, const double coord[][2], int p
       double rest = (v[k] - d[k]) * 60.0;
       m[k] = static_cast<int>(rest);
       s[k] = (rest - m[k]) * 60.0;
-      if (carries(s[k])) {
+      if (carries(s[k], p)) {
         s[k] = 0.0;
         if (++m[k] == 60) {
           m[k] = 0;

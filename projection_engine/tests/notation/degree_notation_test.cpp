@@ -42,6 +42,37 @@ TEST(Degree_writers, dd_ddm_and_dms) {
   EXPECT_EQ(write(pe_geog_to_dms, 1.0, 1.0, -3), write(pe_geog_to_dms, 1.0, 1.0, 0));
 }
 
+// printf rounds the last field to the precision asked; a value that rounds up
+// to 60 must carry into the field above rather than be written as 60, which
+// is no minute or second and which the reader refuses or misreads.
+TEST(Degree_writers, carry_a_field_that_rounds_to_sixty) {
+  struct Case {
+    Writer writer;
+    double lon, lat;
+    int precision;
+    const char *text;
+  } cases[] = {
+      {pe_geog_to_dms, -(79.0 + 59.7 / 60.0), 40.0 + 26.0 / 60.0 + 59.6 / 3600.0, 0,
+       "40 27 000N 079 59 042W"},
+      {pe_geog_to_dms, 10.99999, 10.99999, 1, "11 00 00.0N 011 00 00.0E"},
+      {pe_geog_to_dms, 179.0 + 59.0 / 60.0 + 59.8 / 3600.0, -(89.0 + 59.0 / 60.0 + 59.7 / 3600.0), 0,
+       "90 00 000S 180 00 000E"},
+      {pe_geog_to_ddm, -(79.0 + 59.7 / 60.0), 40.0 + 26.77 / 60.0, 0, "40 027N 080 000W"},
+      {pe_geog_to_ddm, 0.0, 12.0 + 59.996 / 60.0, 2, "13 00.00N 000 00.00E"},
+  };
+  for (const Case &c : cases) {
+    const std::string text = write(c.writer, c.lon, c.lat, c.precision);
+    EXPECT_EQ(text, c.text) << c.lon << " " << c.lat;
+    // Read back, the text lies within half a unit of its last field.
+    const double field = c.writer == pe_geog_to_dms ? 1.0 / 3600.0 : 1.0 / 60.0;
+    const double half_unit = 0.5 * field * std::pow(10.0, -c.precision) * (1.0 + 1e-9);
+    double lon, lat;
+    ASSERT_TRUE(read(text.c_str(), &lon, &lat)) << text;
+    EXPECT_NEAR(lon, c.lon, half_unit) << text;
+    EXPECT_NEAR(lat, c.lat, half_unit) << text;
+  }
+}
+
 TEST(Degree_writers, stay_within_the_documented_sizes) {
   double pt[2][2] = {{-179.99999999, -89.99999999}, {NAN, 1.0}};
   char dd[2][PE_DD_MAX + 4], ddm[2][PE_DDM_MAX + 4], dms[2][PE_DMS_MAX + 4];

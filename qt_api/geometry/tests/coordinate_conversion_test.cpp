@@ -122,6 +122,20 @@ TEST_F(Coordinate_conversion, degree_texts_read_back_within_their_last_digit)
   }
 }
 
+// Seconds (or minutes) that round up to 60 at the precision asked carry into
+// the field above: 40 26 59.6N at no decimals is 40 27 00N, not 40 26 60N,
+// which no reader takes for the point.
+TEST_F(Coordinate_conversion, degree_texts_carry_a_field_that_rounds_to_sixty)
+{
+  const Point p(-(79.0 + 59.7 / 60.0), 40.0 + 26.0 / 60.0 + 59.6 / 3600.0, wgs84());
+  const QString dms = CoordinateConversion::PointToDegreesMinutesSeconds(p, 0);
+  EXPECT_EQ(dms.toStdString(), "40 27 000N 079 59 042W");
+  const Point back = CoordinateConversion::DegreesMinutesSecondsToPoint(dms, wgs84());
+  EXPECT_NEAR(back.x(), p.x(), 0.5 / 3600.0);
+  EXPECT_NEAR(back.y(), p.y(), 0.5 / 3600.0);
+  EXPECT_EQ(CoordinateConversion::PointToDegreesDecimalMinutes(p, 0).toStdString(), "40 027N 080 000W");
+}
+
 TEST_F(Coordinate_conversion, failures_and_the_error_text)
 {
   EXPECT_TRUE(CoordinateConversion::PointsToMgrs({}, MgrsConversionMode::Automatic, 5, false, false).isEmpty());
