@@ -1,6 +1,14 @@
 // Xml_string_reader: plain substring searches over the document, with each
 // element's content handled as a range of the one text instead of a copy.
+// An element's children are found first, and whether the run of indexed
+// keys has begun is then settled for all of them in one pass over the
+// range: a search per child to the end of the range would make a crafted
+// description of many distinct children take time quadratic in its size.
 #include "map_renderer/tiles/xml_string_reader.h"
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
 
 namespace Wexo_ostrel {
 namespace Map_renderer {
@@ -25,6 +33,134 @@ std::string decode_quotes(std::string value)
   return value;
 }
 
+struct Child {
+  std::size_t open;
+  std::size_t close;
+  std::size_t end_tag;
+  std::size_t after; // just past the end tag
+  std::string tag;
+  std::string name;
+};
+
+// Polynomial hashes modulo 2^61 - 1 of texts and of ranges of the document;
+// a match is always confirmed on the text itself.
+constexpr std::uint64_t hash_modulus = (std::uint64_t{1} << 61) - 1;
+constexpr std::uint64_t hash_base = 1000003;
+
+std::uint64_t hash_multiply(std::uint64_t a, std::uint64_t b)
+{
+  const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
+  const std::uint64_t folded = static_cast<std::uint64_t>(product & hash_modulus) +
+                               static_cast<std::uint64_t>(product >> 61);
+  return folded >= hash_modulus ? folded - hash_modulus : folded;
+}
+
+// c + base * h: a text is hashed from its last character to its first.
+std::uint64_t hash_step(unsigned char c, std::uint64_t h)
+{
+  const std::uint64_t sum = hash_multiply(h, hash_base) + c + 1u;
+  return sum >= hash_modulus ? sum - hash_modulus : sum;
+}
+
+std::uint64_t hash_of(const std::string& s)
+{
+  std::uint64_t h = 0;
+  for (std::size_t i = s.size(); i-- > 0;)
+    h = hash_step(static_cast<unsigned char>(s[i]), h);
+  return h;
+}
+
+// The hash of text[q, q + n) from the hashes of the text from q and from
+// q + n to the end of the range, and base^n.
+std::uint64_t hash_between(std::uint64_t from_q, std::uint64_t from_end, std::uint64_t power)
+{
+  const std::uint64_t tail = hash_multiply(from_end, power);
+  return from_q >= tail ? from_q - tail : from_q + hash_modulus - tail;
+}
+
+// Whether needle occurs in text[from, end), the question a child's look-ahead
+// asks, answered from the last place at or after the range's start where a
+// text of needle's hash begins (npos: nowhere).
+bool occurs_from(const std::string& text, const std::string& needle, std::size_t from,
+                 std::size_t end, std::size_t last)
+{
+  if (last == std::string::npos || last < from)
+    return false;
+  if (needle.size() <= end - last && text.compare(last, needle.size(), needle) == 0)
+    return true;
+  // Another text of the same hash: the search itself decides.
+  return find_in(text, needle, from, end) != std::string::npos;
+}
+
+// The index of the first child that begins the run of indexed keys: the
+// first whose tag, or "<" + name + " ", comes again anywhere after it in
+// the range (children.size() when none does). Both texts start with "<" and
+// hold no ">" but at the tag's end, and a name holds no space, so a text at
+// position q can only be the one ending at the first ">" after q, or the
+// one ending at the first space or ">" after q when that is a space: one
+// candidate of each kind per "<", all hashed in one backward pass.
+std::size_t first_repeated(const std::string& text, std::size_t begin, std::size_t end,
+                           const std::vector<Child>& children)
+{
+  if (children.empty())
+    return 0;
+  std::vector<std::string> spaced(children.size());
+  std::vector<std::uint64_t> tag_hashes(children.size());
+  std::vector<std::uint64_t> spaced_hashes(children.size());
+  std::unordered_map<std::uint64_t, std::size_t> last;
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    spaced[i] = "<" + children[i].name + " ";
+    tag_hashes[i] = hash_of(children[i].tag);
+    spaced_hashes[i] = hash_of(spaced[i]);
+    last.emplace(tag_hashes[i], std::string::npos);
+    last.emplace(spaced_hashes[i], std::string::npos);
+  }
+  auto note = [&last](std::uint64_t h, std::size_t q) {
+    const auto it = last.find(h);
+    if (it != last.end() && it->second == std::string::npos)
+      it->second = q;
+  };
+  std::uint64_t from_here = 0;
+  bool has_close = false;
+  std::uint64_t after_close = 0;
+  std::uint64_t close_power = 1;
+  bool has_stop = false;
+  bool stop_is_space = false;
+  std::uint64_t after_stop = 0;
+  std::uint64_t stop_power = 1;
+  for (std::size_t q = end; q-- > begin;) {
+    const char c = text[q];
+    const std::uint64_t after_q = from_here;
+    from_here = hash_step(static_cast<unsigned char>(c), from_here);
+    close_power = hash_multiply(close_power, hash_base);
+    stop_power = hash_multiply(stop_power, hash_base);
+    if (c == '<') {
+      if (has_close)
+        note(hash_between(from_here, after_close, close_power), q);
+      if (has_stop && stop_is_space)
+        note(hash_between(from_here, after_stop, stop_power), q);
+    }
+    if (c == '>') {
+      has_close = true;
+      after_close = after_q;
+      close_power = hash_base;
+    }
+    if (c == '>' || c == ' ') {
+      has_stop = true;
+      stop_is_space = c == ' ';
+      after_stop = after_q;
+      stop_power = hash_base;
+    }
+  }
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    const Child& child = children[i];
+    if (occurs_from(text, child.tag, child.after, end, last[tag_hashes[i]]) ||
+        occurs_from(text, spaced[i], child.after, end, last[spaced_hashes[i]]))
+      return i;
+  }
+  return children.size();
+}
+
 } // namespace
 
 bool Xml_string_reader::parse_xml(const std::string& text, Property_set& set)
@@ -43,37 +179,46 @@ bool Xml_string_reader::parse_node_(const std::string& text, std::size_t begin, 
 {
   if (depth >= max_depth)
     return false;
-  std::size_t p = begin;
-  bool repeated = false;
-  int index = 0;
-  for (;;) {
+  // The children up to the first that cannot be read; those before it are
+  // still stored, and the stop then reported.
+  std::vector<Child> children;
+  bool complete = true;
+  for (std::size_t p = begin;;) {
     const std::size_t open = find_in(text, "<", p, end);
     if (open == std::string::npos)
-      return true;
+      break;
     const std::size_t close = find_in(text, ">", open + 1, end);
-    if (close == std::string::npos)
-      return false;
-    const std::string tag = text.substr(open, close - open + 1);
+    if (close == std::string::npos) {
+      complete = false;
+      break;
+    }
+    std::string tag = text.substr(open, close - open + 1);
     const std::size_t space = tag.find(' ');
-    const std::string name =
-        tag.substr(1, (space == std::string::npos ? tag.size() - 1 : space) - 1);
+    std::string name = tag.substr(1, (space == std::string::npos ? tag.size() - 1 : space) - 1);
     const std::size_t end_tag = find_in(text, "</" + name + ">", close + 1, end);
-    if (end_tag == std::string::npos)
-      return false;
+    if (end_tag == std::string::npos) {
+      complete = false;
+      break;
+    }
     p = end_tag + name.size() + 3;
-    // The first of a run is known by looking ahead for a later sibling.
-    if (!repeated)
-      repeated = find_in(text, tag, p, end) != std::string::npos ||
-                 find_in(text, "<" + name + " ", p, end) != std::string::npos;
-    std::string key = prefix + "/" + name;
-    if (repeated)
+    children.push_back({open, close, end_tag, p, std::move(tag), std::move(name)});
+  }
+  // The first of a run is known by a later sibling of its tag or name; from
+  // it on every child is numbered.
+  const std::size_t repeated_from = first_repeated(text, begin, end, children);
+  int index = 0;
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    const Child& child = children[i];
+    std::string key = prefix + "/" + child.name;
+    if (i >= repeated_from)
       key += "/" + std::to_string(index++);
-    const std::size_t content = close + 1;
-    if (find_in(text, "<", content, end_tag) == std::string::npos)
-      set.set_property(key, Variant(decode_quotes(text.substr(content, end_tag - content))));
-    else if (!parse_node_(text, content, end_tag, key, set, depth + 1))
+    const std::size_t content = child.close + 1;
+    if (find_in(text, "<", content, child.end_tag) == std::string::npos)
+      set.set_property(key, Variant(decode_quotes(text.substr(content, child.end_tag - content))));
+    else if (!parse_node_(text, content, child.end_tag, key, set, depth + 1))
       return false;
   }
+  return complete;
 }
 
 } // namespace Map_renderer
