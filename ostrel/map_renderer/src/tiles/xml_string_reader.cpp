@@ -1,9 +1,10 @@
 // Xml_string_reader: plain substring searches over the document, with each
 // element's content handled as a range of the one text instead of a copy.
-// An element's children are found first, and whether the run of indexed
-// keys has begun is then settled for all of them in one pass over the
-// range: a search per child to the end of the range would make a crafted
-// description of many distinct children take time quadratic in its size.
+// An element's children are found first, and where the run of indexed keys
+// begins is then settled by searches per child while they are cheap, the
+// rest in one pass over the range: a search per child to the end of the
+// range would make a crafted description of many distinct children take
+// time quadratic in its size.
 #include "map_renderer/tiles/xml_string_reader.h"
 
 #include <cstdint>
@@ -92,23 +93,29 @@ bool occurs_from(const std::string& text, const std::string& needle, std::size_t
   return find_in(text, needle, from, end) != std::string::npos;
 }
 
-// The index of the first child that begins the run of indexed keys: the
-// first whose tag, or "<" + name + " ", comes again anywhere after it in
-// the range (children.size() when none does). Both texts start with "<" and
-// hold no ">" but at the tag's end, and a name holds no space, so a text at
+// Whether the child's tag, or "<" + name + " ", comes again anywhere after
+// it in the range, searched for directly.
+bool comes_again(const std::string& text, const Child& child, std::size_t end)
+{
+  return find_in(text, child.tag, child.after, end) != std::string::npos ||
+         find_in(text, "<" + child.name + " ", child.after, end) != std::string::npos;
+}
+
+// The index of the first child from first on that begins the run of indexed
+// keys (children.size() when none does), for all of them in one backward
+// pass over the range. Both texts a child looks for start with "<" and hold
+// no ">" but at the tag's end, and a name holds no space, so a text at
 // position q can only be the one ending at the first ">" after q, or the
 // one ending at the first space or ">" after q when that is a space: one
-// candidate of each kind per "<", all hashed in one backward pass.
-std::size_t first_repeated(const std::string& text, std::size_t begin, std::size_t end,
-                           const std::vector<Child>& children)
+// candidate of each kind per "<", each hashed in constant time.
+std::size_t first_repeated_in_one_pass(const std::string& text, std::size_t begin, std::size_t end,
+                                       const std::vector<Child>& children, std::size_t first)
 {
-  if (children.empty())
-    return 0;
   std::vector<std::string> spaced(children.size());
   std::vector<std::uint64_t> tag_hashes(children.size());
   std::vector<std::uint64_t> spaced_hashes(children.size());
   std::unordered_map<std::uint64_t, std::size_t> last;
-  for (std::size_t i = 0; i < children.size(); ++i) {
+  for (std::size_t i = first; i < children.size(); ++i) {
     spaced[i] = "<" + children[i].name + " ";
     tag_hashes[i] = hash_of(children[i].tag);
     spaced_hashes[i] = hash_of(spaced[i]);
@@ -152,10 +159,29 @@ std::size_t first_repeated(const std::string& text, std::size_t begin, std::size
       stop_power = hash_base;
     }
   }
-  for (std::size_t i = 0; i < children.size(); ++i) {
+  for (std::size_t i = first; i < children.size(); ++i) {
     const Child& child = children[i];
     if (occurs_from(text, child.tag, child.after, end, last[tag_hashes[i]]) ||
         occurs_from(text, spaced[i], child.after, end, last[spaced_hashes[i]]))
+      return i;
+  }
+  return children.size();
+}
+
+// The index of the first child that begins the run of indexed keys. Most
+// elements have few children or a run that begins early, which direct
+// searches settle faster than hashing the range; once they have read a few
+// times the range, the rest is settled in one pass.
+std::size_t first_repeated(const std::string& text, std::size_t begin, std::size_t end,
+                           const std::vector<Child>& children)
+{
+  std::size_t budget = 4 * (end - begin);
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    const std::size_t cost = 2 * (end - children[i].after);
+    if (cost > budget)
+      return first_repeated_in_one_pass(text, begin, end, children, i);
+    budget -= cost;
+    if (comes_again(text, children[i], end))
       return i;
   }
   return children.size();
