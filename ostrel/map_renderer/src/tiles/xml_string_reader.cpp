@@ -7,7 +7,10 @@
 // time quadratic in its size.
 #include "map_renderer/tiles/xml_string_reader.h"
 
+#include <chrono>
 #include <cstdint>
+#include <exception>
+#include <random>
 #include <unordered_map>
 #include <vector>
 
@@ -44,9 +47,34 @@ struct Child {
 };
 
 // Polynomial hashes modulo 2^61 - 1 of texts and of ranges of the document;
-// a match is always confirmed on the text itself.
+// a match is always confirmed on the text itself, so the base changes no
+// result. It is drawn once per process: with a base known in advance, names
+// of equal hashes can be computed, and a file of many such pairs would send
+// every child to a search to the range's end, the quadratic time back.
 constexpr std::uint64_t hash_modulus = (std::uint64_t{1} << 61) - 1;
-constexpr std::uint64_t hash_base = 1000003;
+
+std::uint64_t draw_hash_base()
+{
+  std::uint64_t bits = 0;
+  try {
+    std::random_device device;
+    bits = (std::uint64_t{device()} << 32) ^ device();
+  } catch (const std::exception&) {
+    // No entropy source: the clock still keeps the base from being known
+    // ahead.
+    bits = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  }
+  // A small base would let short texts' hashes stay below the modulus,
+  // where they are easier to make equal; [2^20, 2^61 - 2].
+  constexpr std::uint64_t lowest = std::uint64_t{1} << 20;
+  return lowest + bits % (hash_modulus - 1 - lowest);
+}
+
+std::uint64_t hash_base()
+{
+  static const std::uint64_t base = draw_hash_base();
+  return base;
+}
 
 std::uint64_t hash_multiply(std::uint64_t a, std::uint64_t b)
 {
@@ -57,17 +85,17 @@ std::uint64_t hash_multiply(std::uint64_t a, std::uint64_t b)
 }
 
 // c + base * h: a text is hashed from its last character to its first.
-std::uint64_t hash_step(unsigned char c, std::uint64_t h)
+std::uint64_t hash_step(unsigned char c, std::uint64_t h, std::uint64_t base)
 {
-  const std::uint64_t sum = hash_multiply(h, hash_base) + c + 1u;
+  const std::uint64_t sum = hash_multiply(h, base) + c + 1u;
   return sum >= hash_modulus ? sum - hash_modulus : sum;
 }
 
-std::uint64_t hash_of(const std::string& s)
+std::uint64_t hash_of(const std::string& s, std::uint64_t base)
 {
   std::uint64_t h = 0;
   for (std::size_t i = s.size(); i-- > 0;)
-    h = hash_step(static_cast<unsigned char>(s[i]), h);
+    h = hash_step(static_cast<unsigned char>(s[i]), h, base);
   return h;
 }
 
@@ -111,14 +139,15 @@ bool comes_again(const std::string& text, const Child& child, std::size_t end)
 std::size_t first_repeated_in_one_pass(const std::string& text, std::size_t begin, std::size_t end,
                                        const std::vector<Child>& children, std::size_t first)
 {
+  const std::uint64_t base = hash_base();
   std::vector<std::string> spaced(children.size());
   std::vector<std::uint64_t> tag_hashes(children.size());
   std::vector<std::uint64_t> spaced_hashes(children.size());
   std::unordered_map<std::uint64_t, std::size_t> last;
   for (std::size_t i = first; i < children.size(); ++i) {
     spaced[i] = "<" + children[i].name + " ";
-    tag_hashes[i] = hash_of(children[i].tag);
-    spaced_hashes[i] = hash_of(spaced[i]);
+    tag_hashes[i] = hash_of(children[i].tag, base);
+    spaced_hashes[i] = hash_of(spaced[i], base);
     last.emplace(tag_hashes[i], std::string::npos);
     last.emplace(spaced_hashes[i], std::string::npos);
   }
@@ -138,9 +167,9 @@ std::size_t first_repeated_in_one_pass(const std::string& text, std::size_t begi
   for (std::size_t q = end; q-- > begin;) {
     const char c = text[q];
     const std::uint64_t after_q = from_here;
-    from_here = hash_step(static_cast<unsigned char>(c), from_here);
-    close_power = hash_multiply(close_power, hash_base);
-    stop_power = hash_multiply(stop_power, hash_base);
+    from_here = hash_step(static_cast<unsigned char>(c), from_here, base);
+    close_power = hash_multiply(close_power, base);
+    stop_power = hash_multiply(stop_power, base);
     if (c == '<') {
       if (has_close)
         note(hash_between(from_here, after_close, close_power), q);
@@ -150,13 +179,13 @@ std::size_t first_repeated_in_one_pass(const std::string& text, std::size_t begi
     if (c == '>') {
       has_close = true;
       after_close = after_q;
-      close_power = hash_base;
+      close_power = base;
     }
     if (c == '>' || c == ' ') {
       has_stop = true;
       stop_is_space = c == ' ';
       after_stop = after_q;
-      stop_power = hash_base;
+      stop_power = base;
     }
   }
   for (std::size_t i = first; i < children.size(); ++i) {

@@ -128,6 +128,65 @@ TEST(Xml_string_reader, ManyDistinctChildrenAreReadInOnePass)
   EXPECT_EQ(set.property("/A/" + last + "/1").value_as_string(), "again");
 }
 
+// Past a few children the run's start is settled in one pass; there a
+// child's name and a space (a later sibling written with other attributes)
+// still begins the run, a longer name of the same start does not, and the
+// keys are those the direct searches of a few children give.
+TEST(Xml_string_reader, RunsOfChildrenWithAttributesInOnePass)
+{
+  struct Case {
+    std::string later; // written after the children E0 to E11
+    int first;         // the child the run begins at, or -1
+  };
+  const Case cases[] = {
+      {"<E5 k=\"x\">again</E5>", 5},
+      {"<E3 k=\"x y\">again</E3>", 3},
+      {"<F><E9 k=\"x\">again</E9></F>", 9},
+      {"<E1x k=\"x\">1x</E1x><E10x>10x</E10x>", -1},
+  };
+  for (const Case& c : cases) {
+    std::string text = "<A>";
+    for (int i = 0; i < 12; ++i) {
+      const std::string name = "E" + std::to_string(i);
+      text +=
+          "<" + name + " k=\"" + std::to_string(i) + "\">" + std::to_string(i) + "</" + name + ">";
+    }
+    text += c.later + "</A>";
+    Property_set set;
+    ASSERT_TRUE(Xml_string_reader().parse_xml(text, set)) << text;
+    const auto keys = as_map(set);
+    for (int i = 0; i < 12; ++i) {
+      std::string key = "/A/E" + std::to_string(i);
+      if (c.first >= 0 && i >= c.first)
+        key += "/" + std::to_string(i - c.first);
+      EXPECT_EQ(keys.count(key), 1u) << c.later << ": " << key;
+    }
+    EXPECT_EQ(keys.size(), 12u + (c.first < 0 ? 2u : 1u)) << c.later;
+  }
+}
+
+// Names of equal hashes under a base known in advance can be computed ahead
+// (these two are such a pair for one); a file of many children named after
+// them must still be read in time in proportion to its size, which it is
+// only when the base cannot be known.
+TEST(Xml_string_reader, ChildrenOfCollidingNamesAreReadInOnePass)
+{
+  const int pairs = 100000;
+  std::string text = "<R>";
+  for (const char* stem : {"mmtmsmpqomsnmmmmq", "ormumpmmmqmmpqooq"})
+    for (int i = 0; i < pairs; ++i) {
+      const std::string name = stem + std::to_string(i);
+      text += "<" + name + ">1</" + name + ">";
+    }
+  text += "</R>";
+  Property_set set;
+  ASSERT_TRUE(Xml_string_reader().parse_xml(text, set));
+  EXPECT_EQ(set.count(), std::size_t(2 * pairs));
+  EXPECT_EQ(set.property("/R/mmtmsmpqomsnmmmmq0").value_as_string(), "1");
+  EXPECT_EQ(set.property("/R/ormumpmmmqmmpqooq" + std::to_string(pairs - 1)).value_as_string(),
+            "1");
+}
+
 // Deep nesting stops with false instead of exhausting the stack.
 TEST(Xml_string_reader, NestingIsBounded)
 {
