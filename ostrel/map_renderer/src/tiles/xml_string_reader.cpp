@@ -107,18 +107,29 @@ std::uint64_t hash_between(std::uint64_t from_q, std::uint64_t from_end, std::ui
   return from_q >= tail ? from_q - tail : from_q + hash_modulus - tail;
 }
 
+// The places in the range where a candidate text of one hash begins, from
+// the last to the first, each linked to the one before it.
+struct Candidate {
+  std::size_t at;
+  std::size_t before; // index of the one before, or npos
+};
+
 // Whether needle occurs in text[from, end), the question a child's look-ahead
-// asks, answered from the last place at or after the range's start where a
-// text of needle's hash begins (npos: nowhere).
+// asks, answered from the candidates of needle's hash (first: the index of
+// the last of them, or npos). Every place needle begins is one of them, and
+// the walk passes a candidate of another text only on a hash collision:
+// unlike a search of the rest of the range, which a collision used to
+// cost, its time stays bounded by the candidates.
 bool occurs_from(const std::string& text, const std::string& needle, std::size_t from,
-                 std::size_t end, std::size_t last)
+                 std::size_t end, const std::vector<Candidate>& candidates, std::size_t first)
 {
-  if (last == std::string::npos || last < from)
-    return false;
-  if (needle.size() <= end - last && text.compare(last, needle.size(), needle) == 0)
-    return true;
-  // Another text of the same hash: the search itself decides.
-  return find_in(text, needle, from, end) != std::string::npos;
+  for (std::size_t i = first; i != std::string::npos && candidates[i].at >= from;
+       i = candidates[i].before) {
+    const std::size_t at = candidates[i].at;
+    if (needle.size() <= end - at && text.compare(at, needle.size(), needle) == 0)
+      return true;
+  }
+  return false;
 }
 
 // Whether the child's tag, or "<" + name + " ", comes again anywhere after
@@ -143,18 +154,32 @@ std::size_t first_repeated_in_one_pass(const std::string& text, std::size_t begi
   std::vector<std::string> spaced(children.size());
   std::vector<std::uint64_t> tag_hashes(children.size());
   std::vector<std::uint64_t> spaced_hashes(children.size());
-  std::unordered_map<std::uint64_t, std::size_t> last;
+  // Per hash, the indexes of its last and first candidates so far.
+  struct Chain {
+    std::size_t last = std::string::npos;
+    std::size_t first = std::string::npos;
+  };
+  std::unordered_map<std::uint64_t, Chain> chains;
+  std::vector<Candidate> candidates;
   for (std::size_t i = first; i < children.size(); ++i) {
     spaced[i] = "<" + children[i].name + " ";
     tag_hashes[i] = hash_of(children[i].tag, base);
     spaced_hashes[i] = hash_of(spaced[i], base);
-    last.emplace(tag_hashes[i], std::string::npos);
-    last.emplace(spaced_hashes[i], std::string::npos);
+    chains.emplace(tag_hashes[i], Chain());
+    chains.emplace(spaced_hashes[i], Chain());
   }
-  auto note = [&last](std::uint64_t h, std::size_t q) {
-    const auto it = last.find(h);
-    if (it != last.end() && it->second == std::string::npos)
-      it->second = q;
+  // The pass runs backward, so each candidate noted is the first so far.
+  auto note = [&chains, &candidates](std::uint64_t h, std::size_t q) {
+    const auto it = chains.find(h);
+    if (it == chains.end())
+      return;
+    candidates.push_back({q, std::string::npos});
+    const std::size_t index = candidates.size() - 1;
+    if (it->second.first == std::string::npos)
+      it->second.last = index;
+    else
+      candidates[it->second.first].before = index;
+    it->second.first = index;
   };
   std::uint64_t from_here = 0;
   bool has_close = false;
@@ -190,8 +215,8 @@ std::size_t first_repeated_in_one_pass(const std::string& text, std::size_t begi
   }
   for (std::size_t i = first; i < children.size(); ++i) {
     const Child& child = children[i];
-    if (occurs_from(text, child.tag, child.after, end, last[tag_hashes[i]]) ||
-        occurs_from(text, spaced[i], child.after, end, last[spaced_hashes[i]]))
+    if (occurs_from(text, child.tag, child.after, end, candidates, chains[tag_hashes[i]].last) ||
+        occurs_from(text, spaced[i], child.after, end, candidates, chains[spaced_hashes[i]].last))
       return i;
   }
   return children.size();
