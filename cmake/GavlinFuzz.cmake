@@ -4,7 +4,8 @@
 #   gavlin_fuzz_targets(<prefix> SOURCES ... INCLUDES ... SECONDS <n>
 #                       TARGETS <harness>... [SEEDS_<harness> seed...]...
 #                       [ARCHIVE <name>] [LIBRARIES_MARKER <text>]
-#                       [LIBRARIES <library>...] [WITHOUT_ENGINES])
+#                       [LIBRARIES <library>...] [WITHOUT_ENGINES]
+#                       [ONLY_TARGETS])
 #       <prefix>_fuzz_build (the CTest fixture <prefix>_fuzz) compiles the
 #       SOURCES with coverage and links each tests/fuzz/*_fuzz.cc of the
 #       module into <build folder>/fuzz/<harness>; each harness of TARGETS
@@ -22,8 +23,11 @@
 #       of the engines' archives: a module above the engines links its own
 #       archive for what the SOURCES do not compile. A module below the
 #       engines says WITHOUT_ENGINES, and its harnesses link the objects
-#       and LIBRARIES alone. Nothing is added unless the build has tests,
-#       sanitizers and clang++.
+#       and LIBRARIES alone. With ONLY_TARGETS the call links only the
+#       harnesses of its TARGETS, from objects of its own, so that a module
+#       can give a harness reaching little a short link line in a call of
+#       its own (of another prefix) instead of the whole module's. Nothing is
+#       added unless the build has tests, sanitizers and clang++.
 #
 #   gavlin_fuzz_sources(<variable> <folder> <stem>...)
 #       appends <folder>/<stem>.cpp to <variable> for each stem: the few
@@ -48,7 +52,8 @@ function(gavlin_fuzz_targets prefix)
       list(APPEND seed_keywords ${argument})
     endif()
   endforeach()
-  cmake_parse_arguments(PARSE_ARGV 1 FUZZ "WITHOUT_ENGINES" "SECONDS;ARCHIVE;LIBRARIES_MARKER"
+  cmake_parse_arguments(PARSE_ARGV 1 FUZZ "WITHOUT_ENGINES;ONLY_TARGETS"
+                        "SECONDS;ARCHIVE;LIBRARIES_MARKER"
                         "SOURCES;INCLUDES;TARGETS;LIBRARIES;${seed_keywords}")
   if(NOT (GAVLIN_BUILD_TESTS AND GAVLIN_SANITIZE AND GAVLIN_CLANGXX))
     return()
@@ -81,6 +86,12 @@ function(gavlin_fuzz_targets prefix)
       list(APPEND options -l ${library})
     endif()
   endforeach()
+  if(FUZZ_ONLY_TARGETS)
+    foreach(target IN LISTS FUZZ_TARGETS)
+      list(APPEND options -t ${target})
+    endforeach()
+    list(APPEND options -o ${prefix})
+  endif()
   add_test(NAME ${prefix}_fuzz_build
     COMMAND ${GAVLIN_FUZZ_SCRIPT} build ${out} ${PROJECT_SOURCE_DIR}
             ${CMAKE_CURRENT_SOURCE_DIR}/tests/fuzz ${options} -- ${engines}

@@ -4,7 +4,8 @@
 # gavlin_fuzz_targets (cmake/GavlinFuzz.cmake, label "fuzz"):
 #
 #   fuzz_target.sh build OUT ROOT HARNESS_DIR [-I DIR]... [-s SOURCE]...
-#                  [-a ARCHIVE] [-m MARKER] [-l LIBRARY]... [-- LIBRARY...]
+#                  [-a ARCHIVE] [-m MARKER] [-l LIBRARY]... [-t HARNESS]...
+#                  [-o FOLDER] [-- LIBRARY...]
 #   fuzz_target.sh run OUT TARGET SECONDS SEED...
 #
 # "build" compiles each SOURCE once, with coverage, into OUT/objects (named
@@ -16,10 +17,13 @@
 # archive member whose symbols the objects already define is never pulled,
 # so the code under test is the instrumented copy. With -m only a harness
 # whose text holds MARKER gets them; each -l LIBRARY (the module's own
-# archives and what they need) every harness gets, ahead of them. The
-# archives keep g++'s
-# AddressSanitizer and UndefinedBehaviorSanitizer checks, which clang's
-# runtime serves, but give the fuzzer no coverage of their own code.
+# archives and what they need) every harness gets, ahead of them. With -t
+# only the HARNESSes named are linked, and -o puts the objects in a folder
+# of that name below OUT/objects: a module whose harnesses need link lines
+# of different sizes builds them from separate calls, which may run at the
+# same time. The archives keep g++'s AddressSanitizer and
+# UndefinedBehaviorSanitizer checks, which clang's runtime serves, but give
+# the fuzzer no coverage of their own code.
 #
 # "run" copies the seeds (files, or folders whose files are copied) into a
 # corpus of its own, so runs never share one.
@@ -38,6 +42,8 @@ build)
   archive=""
   marker=""
   always=""
+  only=""
+  folder=$out/objects
   while [ $# -gt 0 ]; do
     case $1 in
     -I) includes="$includes -I$2"; shift 2 ;;
@@ -45,6 +51,8 @@ build)
     -a) archive=$2; shift 2 ;;
     -m) marker=$2; shift 2 ;;
     -l) always="$always $2"; shift 2 ;;
+    -t) only="$only $2"; shift 2 ;;
+    -o) folder=$out/objects/$2; shift 2 ;;
     --) shift; break ;;
     *) echo "fuzz_target.sh: unknown option $1" >&2; exit 2 ;;
     esac
@@ -60,20 +68,25 @@ build)
   if command -v ccache >/dev/null 2>&1; then
     compiler="ccache clang++"
   fi
-  mkdir -p "$out/objects"
+  mkdir -p "$folder"
   objects=""
   for source in $sources; do
-    object=$out/objects/$(echo "$source" | sed "s#^$root/##; s#/#_#g").o
+    object=$folder/$(echo "$source" | sed "s#^$root/##; s#/#_#g").o
     $compiler $flags -fsanitize=fuzzer-no-link $includes -c "$source" -o "$object"
     objects="$objects $object"
   done
   if [ -n "$archive" ]; then
-    rm -f "$out/objects/$archive"
-    ar rcs "$out/objects/$archive" $objects
-    objects=$out/objects/$archive
+    rm -f "$folder/$archive"
+    ar rcs "$folder/$archive" $objects
+    objects=$folder/$archive
   fi
   for harness in "$harnesses"/*_fuzz.cc; do
     name=$(basename "$harness" .cc)
+    case " $only " in
+    "  ") ;;
+    *" $name "*) ;;
+    *) continue ;;
+    esac
     extra=$libraries
     if [ -n "$marker" ] && ! grep -q "$marker" "$harness"; then
       extra=""
