@@ -2,7 +2,9 @@
 // vertex bound, the results for each input type and the rejected arguments.
 #include "construct/bufferer.h"
 
+#include "geometry/cubic_bezier.h"
 #include "geometry/envelope.h"
+#include "geometry/envelope_2d.h"
 #include "geometry/line.h"
 #include "geometry/multi_point.h"
 #include "geometry/operators/operator_wkt.h"
@@ -464,6 +466,49 @@ TEST(Bufferer, ring_gives_one_buffer_whichever_vertex_it_starts_at)
         }
       }
     }
+  }
+}
+
+// The buffer's tolerance comes from the input's loose box, and a curved
+// line's loose box reaches its control points while the exact one does
+// not. A buffer leaves the exact box cached in its input, so the next
+// buffer of the same line, or of a line whose exact box someone asked for,
+// must still see the loose one and give the first answer bit for bit.
+TEST(Bufferer, curved_line_gives_the_same_buffer_on_every_call)
+{
+  auto make = [] {
+    auto line = std::make_shared<Polyline>();
+    line->add_segment(
+        Cubic_bezier(Point_2D(0, 0), Point_2D(0, 1e6), Point_2D(1, 1e6), Point_2D(1, 0)), true);
+    line->line_to(Point_2D(2, 0));
+    line->line_to(Point_2D(2, 1));
+    return line;
+  };
+  const std::shared_ptr<Polyline> line = make();
+  const std::shared_ptr<Geometry> first_buffer = buffer(line, 0.3);
+  const Polygon& first = as_polygon(first_buffer);
+  ASSERT_GT(first.get_point_count(), 0);
+  auto same_as_first = [&first](const Polygon& p) {
+    ASSERT_EQ(p.get_path_count(), first.get_path_count());
+    ASSERT_EQ(p.get_point_count(), first.get_point_count());
+    for (int i = 0; i < p.get_point_count(); ++i)
+      ASSERT_EQ(p.get_xy(i), first.get_xy(i)) << "vertex " << i;
+  };
+  {
+    SCOPED_TRACE("the same line again");
+    same_as_first(as_polygon(buffer(line, 0.3)));
+  }
+  {
+    SCOPED_TRACE("a copy of the buffered line");
+    std::shared_ptr<Geometry> copy(line->clone().release());
+    same_as_first(as_polygon(buffer(copy, 0.3)));
+  }
+  {
+    SCOPED_TRACE("a fresh line whose exact box was asked for");
+    const std::shared_ptr<Polyline> asked = make();
+    Envelope_2D box;
+    asked->query_envelope(box);
+    same_as_first(as_polygon(buffer(asked, 0.3)));
   }
 }
 

@@ -6,6 +6,7 @@
 #include "geometry/cubic_bezier.h"
 #include "geometry/elliptic_arc.h"
 #include "geometry/envelope_2d.h"
+#include "geometry/envelope_3d.h"
 #include "geometry/line.h"
 #include "geometry/polygon.h"
 #include "geometry/polyline.h"
@@ -28,6 +29,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <string>
 
 using namespace Wexo_ostrel;
 using namespace Wexo_ostrel::Geometry;
@@ -169,6 +171,41 @@ TEST(Curves_in_paths, measures_follow_the_curves)
   other.add_segment(Cubic_bezier(Point_2D(0, 0), Point_2D(1, 2.5), Point_2D(3, 2), Point_2D(4, 0)),
                     true);
   EXPECT_FALSE(other.equals(ring));
+}
+
+// The loose box reaches the arch's control points (y = 2), the exact one
+// its top (y = 1.5). Whichever was asked for first, and whether the
+// geometry holds only x and y (a plain cached box) or z too (a cached
+// envelope object), each query keeps its own answer: callers derive
+// tolerances from the loose box, so it must not change with what ran
+// before.
+TEST(Curves_in_paths, loose_and_exact_boxes_do_not_depend_on_the_order_asked)
+{
+  for (bool with_z : {false, true}) {
+    for (bool exact_first : {false, true}) {
+      SCOPED_TRACE(std::string(with_z ? "x, y, z" : "x, y") +
+                   (exact_first ? ", exact first" : ", loose first"));
+      Polyline line;
+      line.add_segment(arch, true);
+      if (with_z)
+        line.add_attribute(Vertex_description::enum_z);
+      Envelope_2D loose, exact;
+      for (int round = 0; round < 2; ++round) {
+        if (exact_first) {
+          line.query_envelope(exact);
+          line.query_loose_envelope(loose);
+        } else {
+          line.query_loose_envelope(loose);
+          line.query_envelope(exact);
+        }
+        EXPECT_EQ(loose.ymax, 2.0) << "round " << round;
+        EXPECT_EQ(exact.ymax, 1.5) << "round " << round;
+        Envelope_3D loose_3d;
+        line.query_loose_envelope(loose_3d);
+        EXPECT_EQ(loose_3d.ymax, 2.0) << "round " << round;
+      }
+    }
+  }
 }
 
 TEST(Curves_in_paths, curve_counter_follows_copies)

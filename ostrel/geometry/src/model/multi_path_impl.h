@@ -198,6 +198,7 @@ public:
   void notify_modified_all_impl_() override;
   void verify_streams_after_size_change_extra_impl_() override;
   void update_xy_impl_(bool exact, Envelope_2D& out) const override;
+  bool loose_box_differs_() const override { return m_curve_count > 0; }
   void copy_to_impl_(Multi_vertex_geometry_impl& dst) const override;
   void clear_dirty_intervals_flag_(bool exact) const override;
   std::shared_ptr<Attribute_stream_base> stream_to_hand_out_(int attribute_index) const override;

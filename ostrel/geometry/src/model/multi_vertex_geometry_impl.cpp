@@ -584,24 +584,29 @@ void Multi_vertex_geometry_impl::update_all_dirty_intervals_(bool exact) const
   // Computed outside the lock, then copied in under it: a reader without
   // the lock reads the cache only once both bits are clear, and then
   // nobody writes it.
-  if (xy_only) {
-    Envelope_2D fresh;
-    update_xy_impl_(exact, fresh);
-    fresh.normalize();
-    std::lock_guard<std::recursive_mutex> lock(st_cri_sec);
-    if (valid())
-      return;
-    m_envelope.emplace<Envelope_2D>(fresh);
-    clear_dirty_intervals_flag_(exact);
-    return;
-  }
-  Envelope fresh(m_description);
-  compute_envelope_(exact, fresh);
+  Envelope_cache fresh;
+  compute_envelope_cache_(exact, fresh);
   std::lock_guard<std::recursive_mutex> lock(st_cri_sec);
   if (valid())
     return; // another thread installed a valid cache meanwhile
-  m_envelope.emplace<Envelope>(std::move(fresh));
+  m_envelope = std::move(fresh);
   clear_dirty_intervals_flag_(exact);
+}
+
+void Multi_vertex_geometry_impl::compute_envelope_cache_(bool exact, Envelope_cache& out) const
+{
+  // A geometry of x and y alone keeps its box plain: its envelope object
+  // would hold nothing more.
+  if (m_description->get_attribute_count() == 1) {
+    Envelope_2D box;
+    update_xy_impl_(exact, box);
+    box.normalize();
+    out.emplace<Envelope_2D>(box);
+    return;
+  }
+  Envelope whole(m_description);
+  compute_envelope_(exact, whole);
+  out.emplace<Envelope>(std::move(whole));
 }
 
 // Readers replace the cache only while an interval bit they need is dirty,
@@ -615,6 +620,18 @@ template <class Read>
 void Multi_vertex_geometry_impl::read_envelope_(bool exact, Read read) const
 {
   update_all_dirty_intervals_(exact);
+  // Once an exact query has filled the cache of a geometry with curves, it
+  // holds the exact box. A loose query still answers the loose box: what it
+  // answers must not depend on which query ran first, since callers derive
+  // tolerances from it (a buffer of the same curves would change from one
+  // call to the next). The exact bit stays clean until the next change,
+  // which has the object alone.
+  if (!exact && (m_flags.load() & dirty_exact_intervals) == 0 && loose_box_differs_()) {
+    Envelope_cache loose;
+    compute_envelope_cache_(false, loose);
+    read(loose);
+    return;
+  }
   if ((m_flags.load() & (dirty_exact_intervals | dirty_loose_intervals)) == 0) {
     read(m_envelope);
     return;

@@ -104,6 +104,9 @@ public:
   virtual void verify_streams_after_size_change_extra_impl_() {}
   // The x, y box of the geometry; here the box of all vertices.
   virtual void update_xy_impl_(bool exact, Envelope_2D& out) const;
+  // Whether the loose box can be larger than the exact one (curves bulge
+  // less than their control points reach); here never.
+  virtual bool loose_box_differs_() const { return false; }
   virtual void copy_to_impl_(Multi_vertex_geometry_impl& dst) const = 0;
   virtual void clear_dirty_intervals_flag_(bool exact) const;
   // The attribute's stream as a caller may keep it past the geometry: a
@@ -193,6 +196,8 @@ public:
   using Envelope_cache = std::variant<std::monostate, Envelope_2D, Envelope>;
 
   void update_all_dirty_intervals_(bool exact) const;
+  // The envelope computed anew into out, as the cache would hold it.
+  void compute_envelope_cache_(bool exact, Envelope_cache& out) const;
   void update_envelope_(Envelope_2D& out) const { query_envelope(out); }
   void update_loose_envelope_(Envelope_2D& out) const { query_loose_envelope(out); }
   void SetEnvelopeForImport(const Envelope& e);
