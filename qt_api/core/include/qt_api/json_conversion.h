@@ -80,6 +80,10 @@ bool json_value_to_variant(Wexo_ostrel::Common::JSON_parser& parser, QVariant& v
 // no range check, so such a member would read as whatever the overflow
 // gives.
 qint64 variant_to_qint64(const QVariant& value, qint64 fallback = 0);
+// The same for readers that tell a number from anything else: as
+// QVariant::toLongLong(&ok), except that a number no qint64 holds is not
+// ok either (number is then left as it was).
+bool try_variant_to_qint64(const QVariant& value, qint64& number);
 
 QString variant_map_to_json(const QVariantMap& map);
 QString variant_to_json(const QVariant& value);
