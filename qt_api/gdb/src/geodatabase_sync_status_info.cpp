@@ -34,7 +34,7 @@ const char* const response_type_names[] = {"wexoReplicaResponseTypeData", "wexoR
 QDateTime time_of(const QVariantMap& map, const QString& key)
 {
   const auto found = map.constFind(key);
-  return found == map.constEnd() ? QDateTime() : QDateTime::fromMSecsSinceEpoch(found->toLongLong());
+  return found == map.constEnd() ? QDateTime() : QDateTime::fromMSecsSinceEpoch(variant_to_qint64(*found));
 }
 
 qint64 millis_of(const QDateTime& time) { return time.isValid() ? time.toMSecsSinceEpoch() : 0; }

@@ -73,8 +73,7 @@ Portal_task_impl::~Portal_task_impl()
 
 void Portal_task_impl::new_boundary_()
 {
-  multipart_boundary =
-      QStringLiteral("---------------------------") + QString::number(QDateTime::currentMSecsSinceEpoch());
+  multipart_boundary = QStringLiteral("---------------------------") + multipart_boundary_id();
 }
 
 void Portal_task_impl::copy_from(const Portal_task_impl& other)
