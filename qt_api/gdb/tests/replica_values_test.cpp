@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 using namespace Gavlin;
 
@@ -358,4 +359,42 @@ TEST(Replica_values, sync_request_fields_per_model)
   reread.clear();
   EXPECT_TRUE(reread.isEmpty());
   EXPECT_EQ(reread.getImpl().replica_id, "{R}") << "clear empties the layer entries only";
+}
+
+// A server may answer any JSON number where a generation or a time stands:
+// one no qint64 holds reads as none (0, the epoch), where Qt's unchecked
+// rounding would convert it with undefined behaviour; a large number that
+// fits reads as itself.
+TEST(Replica_values, a_number_no_qint64_holds_reads_as_none)
+{
+  const struct {
+    const char* member;
+    std::function<qint64(const QString&)> read;
+  } members[] = {
+      {"sync parameters' server generation",
+       [](const QString& number) {
+         SyncGeodatabaseParameters parameters;
+         parameters.fromJson(QStringLiteral(R"({"replicaID":"{AB}","replicaServerGen":%1})").arg(number));
+         return parameters.getImpl().replica_server_generation;
+       }},
+      {"status's submission time",
+       [](const QString& number) {
+         GeodatabaseSyncStatusInfo info;
+         info.fromJson(QStringLiteral(R"({"submissionTime":%1})").arg(number));
+         return info.submissionTime().toMSecsSinceEpoch();
+       }},
+      {"status's last update",
+       [](const QString& number) {
+         GeodatabaseSyncStatusInfo info;
+         info.fromJson(QStringLiteral(R"({"lastUpdatedTime":%1})").arg(number));
+         return info.lastUpdatedTime().toMSecsSinceEpoch();
+       }},
+  };
+  const char* const too_large[] = {"1e300", "-1e300", "9223372036854775808.0"};
+  for (const auto& member : members) {
+    SCOPED_TRACE(member.member);
+    for (const char* number : too_large)
+      EXPECT_EQ(member.read(QLatin1String(number)), 0) << number;
+    EXPECT_EQ(member.read(QStringLiteral("4102444800000.0")), Q_INT64_C(4102444800000));
+  }
 }

@@ -164,7 +164,7 @@ void convert_to_field_types(const QList<Field>& fields, const QList<Graphic*>& g
       // Dates are milliseconds since the epoch: an int would cut every date
       // after January 1970 to nonsense.
       else if (type == FieldType::Date && value.canConvert<qlonglong>())
-        graphic->setAttributeValue(field.name(), value.toLongLong());
+        graphic->setAttributeValue(field.name(), variant_to_qint64(value));
     }
   }
 }

@@ -295,7 +295,7 @@ TEST(Portal_redirect_target, secrets_go_on_only_to_the_same_server_and_never_int
   for (const auto& c : cases) {
     const QUrl target = Gavlin::redirect_target(QUrl(QString::fromLatin1(c.from)),
                                                 QUrl(QString::fromLatin1(c.location)), c.ssl_required);
-    EXPECT_EQ(target.toString(), QString::fromLatin1(c.target)) << c.from << " -> " << c.location;
+    EXPECT_EQ(target.toString().toStdString(), c.target) << c.from << " -> " << c.location;
   }
 }
 
