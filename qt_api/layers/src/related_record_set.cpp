@@ -115,7 +115,7 @@ void RelatedRecordSet::fromJson(const QString& json)
     RelatedRecordGroup group;
     group.fromJson(variant_map_to_json(entry.toMap()));
     if (!group.isEmpty())
-      groups_.append(std::move(group));
+      groups_.append(group);
   }
 }
 
