@@ -112,12 +112,15 @@ TEST(Attachment_info, sizes_and_ids_are_64_bit)
 }
 
 // A server may answer any JSON number where a 64-bit member stands: one no
-// qint64 holds reads as the member's "none" (0, the epoch; a date field
-// refuses it), where Qt's
-// unchecked rounding would convert it with undefined behaviour; a large
-// number that fits reads as itself.
+// qint64 holds reads as the member's "none" (0 for a count or id, no date
+// for a date that can be none, the epoch for one that cannot; a date field
+// refuses it), where Qt's unchecked rounding would convert it with undefined
+// behaviour; a large number that fits reads as itself.
 TEST(Answer_members, a_number_no_qint64_holds_reads_as_none)
 {
+  // What a date member reads as when it holds no date.
+  constexpr qint64 no_date = -2;
+  const auto ms_of = [](const QDateTime& date) { return date.isValid() ? date.toMSecsSinceEpoch() : no_date; };
   const struct {
     const char* member;
     // What the member reads as when the number is refused.
@@ -148,23 +151,25 @@ TEST(Answer_members, a_number_no_qint64_holds_reads_as_none)
          info.fromJson(QStringLiteral(R"({"id":1,"serverGen":%1})").arg(number));
          return info.getImpl().server_generation;
        }},
+      // An extent's ends are counts of milliseconds with no "none": the
+      // epoch stands for it.
       {"time extent's start", 0,
        [](const QString& number) {
          TimeInfo info;
          info.fromJson(QStringLiteral(R"({"timeExtent":[%1,0]})").arg(number));
-         return info.timeExtent() ? info.timeExtent()->startDate().toMSecsSinceEpoch() : -1;
+         return info.timeExtent() ? info.timeExtent()->startMSecs() : -1;
        }},
       {"time extent's end", 0,
        [](const QString& number) {
          TimeInfo info;
          info.fromJson(QStringLiteral(R"({"timeExtent":[0,%1]})").arg(number));
-         return info.timeExtent() ? info.timeExtent()->endDate().toMSecsSinceEpoch() : -1;
+         return info.timeExtent() ? info.timeExtent()->endMSecs() : -1;
        }},
-      {"uploaded item's date", 0,
-       [](const QString& number) {
+      {"uploaded item's date", no_date,
+       [&](const QString& number) {
          Upload_response response;
          response.from_json(QStringLiteral(R"({"success":true,"item":{"itemID":"i","date":%1}})").arg(number));
-         return response.date().toMSecsSinceEpoch();
+         return ms_of(response.date());
        }},
       {"date field's value (refused)", -1,
        [](const QString& number) {

@@ -357,9 +357,13 @@ gdb::Row_value variant_to_row_value(int core_type, const QVariant& value)
     row = value.toDouble();
     break;
   case 7: {
-    const long long ms = value.canConvert<QDateTime>() && value.toDateTime().isValid()
-                             ? value.toDateTime().toMSecsSinceEpoch()
-                             : variant_to_qint64(value);
+    long long ms = 0;
+    if (value.canConvert<QDateTime>() && value.toDateTime().isValid())
+      ms = value.toDateTime().toMSecsSinceEpoch();
+    else if (variant_to_date_time(value, Qt::UTC).isValid())
+      ms = variant_to_qint64(value);
+    else
+      break; // a number no qint64 holds is no date: the value stays null
     row = Wexo_ostrel::Common::Date_time::from_unix_milliseconds(ms);
     break;
   }

@@ -66,18 +66,20 @@ TEST(Variant_to_row_value, by_core_type)
 }
 
 // A number no 64-bit integer holds (a JSON number an answer or a caller
-// gave) is no value for a 64-bit or date column: it is refused, and read as
-// none where it is converted unchecked, rather than converted with undefined
-// behaviour; a large number that fits is written as itself.
+// gave) is no value for a 64-bit or date column: it is refused, and where it
+// is converted unchecked it reads as 0, or as null (no date) for a date,
+// rather than converted with undefined behaviour; a large number that fits
+// is written as itself.
 TEST(Variant_to_row_value, a_number_no_64_bit_column_holds_is_refused)
 {
   for (const int type : {3, 7, 9}) {
     for (const double number : {1e300, -1e300, 9223372036854775808.0}) {
       EXPECT_FALSE(is_convertible_to_row_value(type, number)) << number << " as type " << type;
       const gdb::Row_value row = variant_to_row_value(type, number);
-      const long long read = type == 7 ? static_cast<Wexo_ostrel::Common::Date_time>(row).to_unix_milliseconds()
-                                       : static_cast<long long>(row);
-      EXPECT_EQ(read, 0) << number << " as type " << type;
+      if (type == 7)
+        EXPECT_TRUE(row.is_null()) << number;
+      else
+        EXPECT_EQ(static_cast<long long>(row), 0) << number << " as type " << type;
     }
     EXPECT_TRUE(is_convertible_to_row_value(type, 4102444800000.0)) << type;
   }

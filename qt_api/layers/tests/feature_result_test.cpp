@@ -151,14 +151,15 @@ TEST(Feature_result, the_attributes_form_reads_into_statistics_rows)
   delete result;
 }
 
-} // namespace
-
 // A server may answer any JSON number where an object id, a date or a count
-// stands: one no qint64 holds reads as none (0, or an unknown id), where
-// Qt's unchecked rounding would convert it with undefined behaviour; a large
-// number that fits reads as itself.
+// stands: one no qint64 holds reads as none (0, or an unknown id; a null
+// date, as one the answer left null), where Qt's unchecked rounding would
+// convert it with undefined behaviour; a large number that fits reads as
+// itself.
 TEST(Layer_answer_members, a_number_no_qint64_holds_reads_as_none)
 {
+  // What the date attribute reads as when it holds no date.
+  constexpr qint64 no_date = -3;
   const struct {
     const char* member;
     qint64 none;
@@ -186,7 +187,16 @@ TEST(Layer_answer_members, a_number_no_qint64_holds_reads_as_none)
          set.fromJson(QStringLiteral(R"({"objectIds":[%1]})").arg(number));
          return set.objectIds().size() == 1 ? set.objectIds().front() : -2;
        }},
-      {"feature set's date attribute", 0,
+      {"feature set's object ids from the object-id attribute", 0,
+       [](const QString& number) {
+         FeatureSet set;
+         set.fromJson(
+             QStringLiteral(R"({"objectIdFieldName":"OID","fields":[{"name":"OID","type":"wexoFieldTypeOID"}],)"
+                            R"("features":[{"attributes":{"OID":%1}}]})")
+                 .arg(number));
+         return set.objectIds().size() == 1 ? set.objectIds().front() : -2;
+       }},
+      {"feature set's date attribute", no_date,
        [](const QString& number) {
          FeatureSet set;
          set.fromJson(QStringLiteral(R"({"fields":[{"name":"D","type":"wexoFieldTypeDate"}],)"
@@ -197,6 +207,8 @@ TEST(Layer_answer_members, a_number_no_qint64_holds_reads_as_none)
          set.setFields(set.fields());
          const QVariant date =
              set.graphics().size() == 1 ? set.graphics().front()->attributeValue(QStringLiteral("D")) : QVariant();
+         if (date.isNull())
+           return no_date;
          return date.userType() == QMetaType::LongLong ? date.toLongLong() : -2;
        }},
       {"related records' object id", 0,
@@ -220,3 +232,5 @@ TEST(Layer_answer_members, a_number_no_qint64_holds_reads_as_none)
     EXPECT_EQ(member.read(QStringLiteral("4102444800000.0")), Q_INT64_C(4102444800000));
   }
 }
+
+} // namespace

@@ -163,34 +163,38 @@ TEST(Routing_direction, copies_never_share_and_moved_from_reads_empty)
 }
 
 // A server (or a stored text) may give any JSON number where a time stands:
-// one no qint64 holds reads as none (0, the epoch), where Qt's unchecked
-// rounding would convert it with undefined behaviour; a large number that
-// fits reads as itself.
+// one no qint64 holds reads as none (no start time, as a missing one; 0 for
+// the counts of milliseconds, which have no other none), where Qt's
+// unchecked rounding would convert it with undefined behaviour; a large
+// number that fits reads as itself.
 TEST(Routing_times, a_number_no_qint64_holds_reads_as_none)
 {
+  // What the start time reads as when it holds no date.
+  constexpr qint64 no_date = -2;
   const struct {
     const char* member;
+    qint64 none;
     std::function<qint64(const QString&)> read;
   } members[] = {
-      {"direction's ETA",
+      {"direction's ETA", 0,
        [](const QString& number) {
          RoutingDirection direction;
          direction.fromJson(QStringLiteral(R"({"attributes":{"ETA":%1,"text":"Go"}})").arg(number));
          return direction.eta();
        }},
-      {"route's start time",
+      {"route's start time", no_date,
        [](const QString& number) {
          OnlineRouteTaskParameters parameters;
          parameters.fromJson(QStringLiteral(R"({"startTime":%1})").arg(number));
-         return parameters.startTime().toMSecsSinceEpoch();
+         return parameters.startTime().isValid() ? parameters.startTime().toMSecsSinceEpoch() : no_date;
        }},
-      {"closest facility's time of day",
+      {"closest facility's time of day", 0,
        [](const QString& number) {
          ClosestFacilityTaskParameters parameters;
          parameters.fromJSON(QStringLiteral(R"({"timeOfDay":%1})").arg(number));
          return parameters.timeOfDay();
        }},
-      {"service area's time of day",
+      {"service area's time of day", 0,
        [](const QString& number) {
          ServiceAreaTaskParameters parameters;
          parameters.fromJSON(QStringLiteral(R"({"timeOfDay":%1})").arg(number));
@@ -201,7 +205,7 @@ TEST(Routing_times, a_number_no_qint64_holds_reads_as_none)
   for (const auto& member : members) {
     SCOPED_TRACE(member.member);
     for (const char* number : too_large)
-      EXPECT_EQ(member.read(QLatin1String(number)), 0) << number;
+      EXPECT_EQ(member.read(QLatin1String(number)), member.none) << number;
     EXPECT_EQ(member.read(QStringLiteral("4102444800000.0")), Q_INT64_C(4102444800000));
   }
 }
