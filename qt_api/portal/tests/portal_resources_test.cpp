@@ -214,9 +214,14 @@ TEST_F(Portal_resources, paging_from_an_answer_that_does_not_advance_is_refused)
       resources.downloadNextResources();
     else
       resources.downloadPreviousResources();
+    // A request that went out is answered later: wait for it, or the log
+    // would be empty either way.
+    if (resources.readyState() == PortalReadyState::Loading) {
+      ASSERT_TRUE(ends(resources));
+    }
+    EXPECT_TRUE(service.log().isEmpty()) << "asked " << service.log().size() << " times";
     EXPECT_EQ(resources.readyState(), PortalReadyState::Error);
     EXPECT_EQ(resources.serviceError().code(), 11);
-    EXPECT_TRUE(service.log().isEmpty());
   }
 }
 
