@@ -793,11 +793,11 @@ bool try_variant_to_qint64(const QVariant& value, qint64& number)
   return ok;
 }
 
-QDateTime variant_to_date_time(const QVariant& value, Qt::TimeSpec spec)
+QDateTime variant_to_date_time(const QVariant& value, Qt::TimeSpec zone)
 {
   if (outside_qint64(value))
     return QDateTime();
-  return QDateTime::fromMSecsSinceEpoch(variant_to_qint64(value), spec);
+  return QDateTime::fromMSecsSinceEpoch(variant_to_qint64(value), zone);
 }
 
 QString variant_map_to_json(const QVariantMap& map)

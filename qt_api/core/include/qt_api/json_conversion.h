@@ -89,7 +89,7 @@ bool try_variant_to_qint64(const QVariant& value, qint64& number);
 // holds is no date: it reads as an invalid QDateTime, as a missing member
 // does, not as the epoch, which is a date like any other. Anything else
 // reads as variant_to_qint64 takes it.
-QDateTime variant_to_date_time(const QVariant& value, Qt::TimeSpec spec = Qt::LocalTime);
+QDateTime variant_to_date_time(const QVariant& value, Qt::TimeSpec zone = Qt::LocalTime);
 
 QString variant_map_to_json(const QVariantMap& map);
 QString variant_to_json(const QVariant& value);
