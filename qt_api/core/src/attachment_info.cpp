@@ -24,9 +24,9 @@ void AttachmentInfo::fromJson(const QString& json)
   QVariantMap map;
   json_to_variant_map(map, json);
   Attachment_info_impl& d = impl_.write();
-  d.id = map.value(QStringLiteral("id")).toLongLong();
+  d.id = variant_to_qint64(map.value(QStringLiteral("id")));
   d.content_type = map.value(QStringLiteral("contentType")).toString();
-  d.size = map.value(QStringLiteral("size")).toLongLong();
+  d.size = variant_to_qint64(map.value(QStringLiteral("size")));
   d.name = map.value(QStringLiteral("name")).toString();
 }
 

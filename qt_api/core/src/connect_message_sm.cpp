@@ -17,7 +17,6 @@
 #include <QHash>
 #include <QFileDevice>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #include <iterator>
 
@@ -77,8 +76,7 @@ bool Transition_on_response::eventTest(QEvent* event)
 }
 
 Connect_message_sm::Connect_message_sm(QNetworkAccessManager* manager, const Connect_message& message)
-    : message_(message), network_access_manager_(manager),
-      boundary_id_(QString::number(QDateTime::currentMSecsSinceEpoch())),
+    : message_(message), network_access_manager_(manager), boundary_id_(multipart_boundary_id()),
       boundary_prefix_(QStringLiteral("---------------------------"))
 {
   qRegisterMetaType<Connect_message_sm*>("Gavlin::Connect_message_sm*");
@@ -110,7 +108,7 @@ void Connect_message_sm::start_over(const Connect_message& message)
   current_reply_ = nullptr;
   last_response_.clear();
   message_ = message;
-  boundary_id_ = QString::number(QDateTime::currentMSecsSinceEpoch());
+  boundary_id_ = multipart_boundary_id();
   cached_credentials_ = nullptr;
   portal_credentials_ = nullptr;
   discovered_token_url_.clear();
@@ -356,13 +354,16 @@ bool Connect_message_sm::multipart_body_() const
 
 void Connect_message_sm::choose_boundary_()
 {
-  // The boundary must not occur in the content it separates.
+  // The boundary must not occur in the content it separates: neither in
+  // the file nor in a field's value.
   for (;;) {
     const QByteArray boundary = (boundary_prefix_ + boundary_id_).toUtf8();
-    if (!message_.body.contains(boundary))
+    bool held = message_.body.contains(boundary);
+    for (auto it = message_.parameters.constBegin(); !held && it != message_.parameters.constEnd(); ++it)
+      held = it.value().toString().toUtf8().contains(boundary);
+    if (!held)
       return;
-    boundary_id_ = QString::number(QDateTime::currentMSecsSinceEpoch()) +
-                   QString::number(QRandomGenerator::global()->generate64(), 16);
+    boundary_id_ = multipart_boundary_id();
   }
 }
 

@@ -65,7 +65,7 @@ void FeatureEditResult::fromJson(const QString& json)
   QVariantMap map;
   json_to_variant_map(map, json);
   Feature_edit_result_impl& d = impl_.write();
-  d.object_id = map.value(QStringLiteral("objectId")).toLongLong();
+  d.object_id = variant_to_qint64(map.value(QStringLiteral("objectId")));
   d.global_id = map.value(QStringLiteral("globalId")).toString();
   d.success = map.value(QStringLiteral("success")).toBool();
   const QVariantMap error = map.value(QStringLiteral("error")).toMap();

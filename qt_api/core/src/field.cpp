@@ -550,9 +550,8 @@ bool Field::convertValueType(QVariant& value, FieldType type)
   if (type == FieldType::Date) {
     // Only a count of milliseconds is a date; anything else would silently
     // become the epoch.
-    bool ok = false;
-    const qint64 ms = value.toLongLong(&ok);
-    if (!ok)
+    qint64 ms = 0;
+    if (!try_variant_to_qint64(value, ms))
       return false;
     value = QDateTime::fromMSecsSinceEpoch(ms);
     return true;

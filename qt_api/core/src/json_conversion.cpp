@@ -761,16 +761,43 @@ bool json_array_to_variant_list(QVariantList& list, const QString& name, const Q
   }
 }
 
+namespace {
+
+// Qt rounds a double to an integer with no range check: one outside
+// [-2^63, 2^63) (NaN too) has no qint64 to become.
+bool outside_qint64(const QVariant& value)
+{
+  if (value.userType() != QMetaType::Double)
+    return false;
+  const double number = value.toDouble();
+  return !(number >= -9223372036854775808.0 && number < 9223372036854775808.0);
+}
+
+} // namespace
+
 qint64 variant_to_qint64(const QVariant& value, qint64 fallback)
 {
-  if (value.isNull())
+  if (value.isNull() || outside_qint64(value))
     return fallback;
-  if (value.userType() == QMetaType::Double) {
-    const double number = value.toDouble();
-    if (!(number >= -9223372036854775808.0 && number < 9223372036854775808.0))
-      return fallback;
-  }
   return value.toLongLong();
+}
+
+bool try_variant_to_qint64(const QVariant& value, qint64& number)
+{
+  if (outside_qint64(value))
+    return false;
+  bool ok = false;
+  const qint64 read = value.toLongLong(&ok);
+  if (ok)
+    number = read;
+  return ok;
+}
+
+QDateTime variant_to_date_time(const QVariant& value, Qt::TimeSpec zone)
+{
+  if (outside_qint64(value))
+    return QDateTime();
+  return QDateTime::fromMSecsSinceEpoch(variant_to_qint64(value), zone);
 }
 
 QString variant_map_to_json(const QVariantMap& map)

@@ -35,7 +35,7 @@ void LayerSyncInfo::fromJson(const QString& json)
   Layer_sync_info_impl& d = impl_.write();
   d.layer_id = map.value(QStringLiteral("id")).toInt();
   d.client_generation = map.value(QStringLiteral("clientGen")).toInt();
-  d.server_generation = map.value(QStringLiteral("serverGen")).toLongLong();
+  d.server_generation = variant_to_qint64(map.value(QStringLiteral("serverGen")));
   const QString direction = map.value(QStringLiteral("syncDirection")).toString();
   if (!direction.isEmpty())
     d.sync_direction = sync_direction_from_string(direction);

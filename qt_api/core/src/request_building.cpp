@@ -5,6 +5,7 @@
 #include "qt_api/redacted_text.h"
 #include "qt_api/torvik_runtime.h"
 
+#include <QRandomGenerator>
 #include <QStringList>
 #include <QVector>
 
@@ -184,6 +185,13 @@ QByteArray strip_secret_items(const QByteArray& form)
       kept.append(pair);
   }
   return kept.join('&');
+}
+
+QString multipart_boundary_id()
+{
+  quint64 bits[2];
+  QRandomGenerator::system()->fillRange(bits);
+  return QStringLiteral("%1%2").arg(bits[0], 16, 16, QLatin1Char('0')).arg(bits[1], 16, 16, QLatin1Char('0'));
 }
 
 QByteArray header_safe(const QString& name)

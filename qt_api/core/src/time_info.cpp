@@ -293,8 +293,8 @@ void TimeInfo::fromJson(const QString& json)
 
   const QVariantList ends = map.value(QStringLiteral("timeExtent")).toList();
   if (ends.size() == 2)
-    d.time_extent = new TimeExtent(QDateTime::fromMSecsSinceEpoch(ends.at(0).toLongLong()),
-                                   QDateTime::fromMSecsSinceEpoch(ends.at(1).toLongLong()), &d);
+    d.time_extent = new TimeExtent(QDateTime::fromMSecsSinceEpoch(variant_to_qint64(ends.at(0))),
+                                   QDateTime::fromMSecsSinceEpoch(variant_to_qint64(ends.at(1))), &d);
 
   const QVariantMap reference = map.value(QStringLiteral("timeReference")).toMap();
   if (!reference.isEmpty())

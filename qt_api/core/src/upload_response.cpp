@@ -18,7 +18,7 @@ void Upload_response::from_json(const QString& json)
   service_name_ = item.value(QStringLiteral("serviceName")).toString();
   date_ = QDateTime();
   if (item.contains(QStringLiteral("date")))
-    date_ = QDateTime::fromMSecsSinceEpoch(item.value(QStringLiteral("date")).toLongLong(), Qt::UTC);
+    date_ = variant_to_date_time(item.value(QStringLiteral("date")), Qt::UTC);
 }
 
 bool Upload_response::is_empty() const

@@ -5,7 +5,11 @@
 #include "qt_api/attachment_info.h"
 #include "qt_api/edit_info.h"
 #include "qt_api/feature_edit_result.h"
+#include "qt_api/field.h"
 #include "qt_api/layer_relationship.h"
+#include "qt_api/layer_sync_info.h"
+#include "qt_api/time_info.h"
+#include "qt_api/upload_response.h"
 
 #include <QDateTime>
 
@@ -104,6 +108,83 @@ TEST(Attachment_info, sizes_and_ids_are_64_bit)
     EXPECT_EQ(info.attachmentId(), rows[i].id) << i;
     EXPECT_EQ(info.size(), rows[i].size) << i;
     EXPECT_EQ(info.toString(), rows[i].text);
+  }
+}
+
+// A server may answer any JSON number where a 64-bit member stands: one no
+// qint64 holds reads as the member's "none" (0 for a count or id, no date
+// for a date that can be none, the epoch for one that cannot; a date field
+// refuses it), where Qt's unchecked rounding would convert it with undefined
+// behaviour; a large number that fits reads as itself.
+TEST(Answer_members, a_number_no_qint64_holds_reads_as_none)
+{
+  // What a date member reads as when it holds no date.
+  constexpr qint64 no_date = -2;
+  const auto ms_of = [](const QDateTime& date) { return date.isValid() ? date.toMSecsSinceEpoch() : no_date; };
+  const struct {
+    const char* member;
+    // What the member reads as when the number is refused.
+    qint64 none;
+    std::function<qint64(const QString&)> read;
+  } members[] = {
+      {"attachment id", 0,
+       [](const QString& number) {
+         AttachmentInfo info;
+         info.fromJson(QStringLiteral(R"({"id":%1})").arg(number));
+         return info.attachmentId();
+       }},
+      {"attachment size", 0,
+       [](const QString& number) {
+         AttachmentInfo info;
+         info.fromJson(QStringLiteral(R"({"size":%1})").arg(number));
+         return info.size();
+       }},
+      {"edit result's object id", 0,
+       [](const QString& number) {
+         FeatureEditResult result;
+         result.fromJson(QStringLiteral(R"({"objectId":%1,"success":true})").arg(number));
+         return result.objectId();
+       }},
+      {"layer's server generation", 0,
+       [](const QString& number) {
+         LayerSyncInfo info;
+         info.fromJson(QStringLiteral(R"({"id":1,"serverGen":%1})").arg(number));
+         return info.getImpl().server_generation;
+       }},
+      // An extent's ends are counts of milliseconds with no "none": the
+      // epoch stands for it.
+      {"time extent's start", 0,
+       [](const QString& number) {
+         TimeInfo info;
+         info.fromJson(QStringLiteral(R"({"timeExtent":[%1,0]})").arg(number));
+         return info.timeExtent() ? info.timeExtent()->startMSecs() : -1;
+       }},
+      {"time extent's end", 0,
+       [](const QString& number) {
+         TimeInfo info;
+         info.fromJson(QStringLiteral(R"({"timeExtent":[0,%1]})").arg(number));
+         return info.timeExtent() ? info.timeExtent()->endMSecs() : -1;
+       }},
+      {"uploaded item's date", no_date,
+       [&](const QString& number) {
+         Upload_response response;
+         response.from_json(QStringLiteral(R"({"success":true,"item":{"itemID":"i","date":%1}})").arg(number));
+         return ms_of(response.date());
+       }},
+      {"date field's value (refused)", -1,
+       [](const QString& number) {
+         QVariantMap answer;
+         json_to_variant_map(answer, QStringLiteral(R"({"v":%1})").arg(number));
+         QVariant value = answer.value(QStringLiteral("v"));
+         return Field::convertValueType(value, FieldType::Date) ? value.toDateTime().toMSecsSinceEpoch() : -1;
+       }},
+  };
+  const char* const too_large[] = {"1e300", "-1e300", "9223372036854775808.0"};
+  for (const auto& member : members) {
+    SCOPED_TRACE(member.member);
+    for (const char* number : too_large)
+      EXPECT_EQ(member.read(QLatin1String(number)), member.none) << number;
+    EXPECT_EQ(member.read(QStringLiteral("4102444800000.0")), Q_INT64_C(4102444800000));
   }
 }
 

@@ -524,6 +524,27 @@ TEST(Json_numbers, a_number_no_qint64_holds_reads_as_the_fallback)
   };
   for (const auto& c : cases)
     EXPECT_EQ(variant_to_qint64(c.value, -7), c.expected) << c.value.toString().toStdString();
+  // The reader for members that tell a number from anything else: not ok
+  // where Qt's own reading is not, nor for a number no qint64 holds.
+  const struct {
+    QVariant value;
+    bool ok;
+    qint64 number;
+  } told[] = {
+      {QVariant(1e300), false, -7},
+      {QVariant(-two_63 * 2), false, -7},
+      {QVariant(std::numeric_limits<double>::quiet_NaN()), false, -7},
+      {QVariant(-two_63), true, std::numeric_limits<qint64>::min()},
+      {QVariant(4102444800000.0), true, 4102444800000},
+      {QVariant(QStringLiteral("12")), true, 12},
+      {QVariant(QStringLiteral("x")), false, -7},
+      {QVariant(), false, -7},
+  };
+  for (const auto& c : told) {
+    qint64 number = -7;
+    EXPECT_EQ(try_variant_to_qint64(c.value, number), c.ok) << c.value.toString().toStdString();
+    EXPECT_EQ(number, c.number) << c.value.toString().toStdString();
+  }
   QVariantMap answer;
   ASSERT_TRUE(json_to_variant_map(answer, QStringLiteral(R"({"expires":1e300,"expires_in":-1e300})")));
   EXPECT_EQ(variant_to_qint64(answer.value(QStringLiteral("expires"))), 0);

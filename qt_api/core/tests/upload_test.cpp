@@ -6,6 +6,7 @@
 #include "qt_api/upload_response.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -120,4 +121,32 @@ TEST(Multipart_body, names_cannot_break_the_part_headers)
   EXPECT_TRUE(sent.body.contains("name=\"k%22ey\""));
   EXPECT_TRUE(sent.body.contains(body));
   EXPECT_TRUE(sent.body.endsWith("--" + boundary + "--"));
+}
+
+// A parameter's value holding the boundary would close its part there and
+// start one of its own. The value here holds, for every millisecond of the
+// two seconds from just before the request, the text that would do so
+// under a boundary drawn from the clock then.
+TEST(Multipart_body, a_parameter_holding_a_boundary_made_from_the_clock_stays_one_part)
+{
+  Local_service service;
+  ASSERT_TRUE(service.start());
+  service.route("/addAttachment", Http_response::json(R"({"ok":1})"));
+  Network_manager manager;
+  manager.initialize();
+  const qint64 now = QDateTime::currentMSecsSinceEpoch();
+  QByteArray forged = "notes";
+  for (qint64 ms = now; ms <= now + 2000; ++ms)
+    forged += "\r\n-----------------------------" + QByteArray::number(ms) +
+              "\r\nContent-Disposition: form-data; name=\"f\"\r\n\r\nhtml";
+  const Connect_message message(1, QUrl(service.url("/addAttachment")), nullptr, "payload", "a.txt", "attachment",
+                                "text/plain", QVariantMap{{"description", QString::fromUtf8(forged)}});
+  const Connect_message result = run_to_end(manager, message);
+  ASSERT_EQ(result.status, 4);
+  const Http_request sent = service.log().value(0);
+  const QByteArray type = sent.header("Content-Type");
+  ASSERT_TRUE(type.startsWith("multipart/form-data; boundary="));
+  const QByteArray boundary = type.mid(type.indexOf('=') + 1);
+  EXPECT_EQ(sent.body.count("--" + boundary), 4); // file, f, the parameter, closing
+  EXPECT_TRUE(sent.body.contains("name=\"description\"\r\n\r\n" + forged + "\r\n--" + boundary + "--"));
 }

@@ -34,7 +34,7 @@ const char* const response_type_names[] = {"wexoReplicaResponseTypeData", "wexoR
 QDateTime time_of(const QVariantMap& map, const QString& key)
 {
   const auto found = map.constFind(key);
-  return found == map.constEnd() ? QDateTime() : QDateTime::fromMSecsSinceEpoch(found->toLongLong());
+  return found == map.constEnd() ? QDateTime() : variant_to_date_time(*found);
 }
 
 qint64 millis_of(const QDateTime& time) { return time.isValid() ? time.toMSecsSinceEpoch() : 0; }
@@ -107,7 +107,7 @@ void GeodatabaseSyncStatusInfo::fromJson(const QString& json)
     const QVariant id = layer.value(QStringLiteral("id"));
     const QVariant generation = layer.value(QStringLiteral("serverGen"));
     d.layer_server_generations.insert(id.isValid() ? id.toString().toInt() : -1,
-                                      generation.isValid() ? generation.toLongLong() : -1);
+                                      generation.isValid() ? variant_to_qint64(generation) : -1);
   }
   d.submission_time = time_of(map, QStringLiteral("submissionTime"));
   d.last_updated_time = time_of(map, QStringLiteral("lastUpdatedTime"));

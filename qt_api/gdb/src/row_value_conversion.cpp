@@ -3,6 +3,7 @@
 #include "geodatabase_helpers.h"
 
 #include "qt_api/internal/attribute_conversion.h"
+#include "qt_api/json_conversion.h"
 
 #include "common/date_time.h"
 #include "geodatabase/gdb_utility.h"
@@ -336,7 +337,7 @@ gdb::Row_value variant_to_row_value(int core_type, const QVariant& value)
     break;
   case 3:
   case 9:
-    row = static_cast<long long>(value.toLongLong());
+    row = static_cast<long long>(variant_to_qint64(value));
     break;
   case 4:
   case 10:
@@ -356,9 +357,13 @@ gdb::Row_value variant_to_row_value(int core_type, const QVariant& value)
     row = value.toDouble();
     break;
   case 7: {
-    const long long ms = value.canConvert<QDateTime>() && value.toDateTime().isValid()
-                             ? value.toDateTime().toMSecsSinceEpoch()
-                             : value.toLongLong();
+    long long ms = 0;
+    if (value.canConvert<QDateTime>() && value.toDateTime().isValid())
+      ms = value.toDateTime().toMSecsSinceEpoch();
+    else if (variant_to_date_time(value, Qt::UTC).isValid())
+      ms = variant_to_qint64(value);
+    else
+      break; // a number no qint64 holds is no date: the value stays null
     row = Wexo_ostrel::Common::Date_time::from_unix_milliseconds(ms);
     break;
   }
@@ -391,18 +396,21 @@ bool is_convertible_to_row_value(int core_type, const QVariant& value)
     value.toInt(&ok);
     return ok;
   case 3:
-  case 9:
-    value.toLongLong(&ok);
-    return ok;
+  case 9: {
+    // A number no 64-bit column holds is no value for it.
+    qint64 number = 0;
+    return try_variant_to_qint64(value, number);
+  }
   case 5:
   case 6:
     value.toDouble(&ok);
     return ok;
-  case 7:
+  case 7: {
     if (value.canConvert<QDateTime>() && value.toDateTime().isValid())
       return true;
-    value.toLongLong(&ok);
-    return ok;
+    qint64 ms = 0;
+    return try_variant_to_qint64(value, ms);
+  }
   case 4:
   case 10:
     if (value.userType() != QMetaType::QString && value.userType() != QMetaType::QUuid)

@@ -57,7 +57,7 @@ void SyncGeodatabaseParameters::fromJson(const QString& json)
   json_to_variant_map(map, json);
   Sync_geodatabase_parameters_impl& d = impl_.write();
   d.replica_id = map.value(QStringLiteral("replicaID")).toString();
-  d.replica_server_generation = map.value(QStringLiteral("replicaServerGen")).toLongLong();
+  d.replica_server_generation = variant_to_qint64(map.value(QStringLiteral("replicaServerGen")));
   d.sync_direction = syncDirectionFromString(map.value(QStringLiteral("syncDirection")).toString());
   d.sync_model = syncModelFromString(map.value(QStringLiteral("syncModel")).toString());
   const auto layers = map.constFind(QStringLiteral("syncLayers"));

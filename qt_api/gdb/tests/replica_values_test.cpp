@@ -8,11 +8,13 @@
 #include "qt_api/json_conversion.h"
 #include "test_data_dir.h"
 
+#include <QDateTime>
 #include <QFile>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 using namespace Gavlin;
 
@@ -358,4 +360,52 @@ TEST(Replica_values, sync_request_fields_per_model)
   reread.clear();
   EXPECT_TRUE(reread.isEmpty());
   EXPECT_EQ(reread.getImpl().replica_id, "{R}") << "clear empties the layer entries only";
+}
+
+// A server may answer any JSON number where a generation or a time stands:
+// one no qint64 holds reads as none (0 for a generation, no date for a
+// time, as a missing one), where Qt's unchecked rounding would convert it
+// with undefined behaviour; a large number that fits reads as itself.
+TEST(Replica_values, a_number_no_qint64_holds_reads_as_none)
+{
+  // What a time reads as when it holds no date.
+  constexpr qint64 no_date = -2;
+  const auto ms_of = [](const QDateTime& time) { return time.isValid() ? time.toMSecsSinceEpoch() : no_date; };
+  const struct {
+    const char* member;
+    qint64 none;
+    std::function<qint64(const QString&)> read;
+  } members[] = {
+      {"sync parameters' server generation", 0,
+       [](const QString& number) {
+         SyncGeodatabaseParameters parameters;
+         parameters.fromJson(QStringLiteral(R"({"replicaID":"{AB}","replicaServerGen":%1})").arg(number));
+         return parameters.getImpl().replica_server_generation;
+       }},
+      {"status's layer server generation", 0,
+       [](const QString& number) {
+         GeodatabaseSyncStatusInfo info;
+         info.fromJson(QStringLiteral(R"({"layerServerGens":[{"id":0,"serverGen":%1}]})").arg(number));
+         return info.layerServerGens().value(0, -1);
+       }},
+      {"status's submission time", no_date,
+       [&](const QString& number) {
+         GeodatabaseSyncStatusInfo info;
+         info.fromJson(QStringLiteral(R"({"submissionTime":%1})").arg(number));
+         return ms_of(info.submissionTime());
+       }},
+      {"status's last update", no_date,
+       [&](const QString& number) {
+         GeodatabaseSyncStatusInfo info;
+         info.fromJson(QStringLiteral(R"({"lastUpdatedTime":%1})").arg(number));
+         return ms_of(info.lastUpdatedTime());
+       }},
+  };
+  const char* const too_large[] = {"1e300", "-1e300", "9223372036854775808.0"};
+  for (const auto& member : members) {
+    SCOPED_TRACE(member.member);
+    for (const char* number : too_large)
+      EXPECT_EQ(member.read(QLatin1String(number)), member.none) << number;
+    EXPECT_EQ(member.read(QStringLiteral("4102444800000.0")), Q_INT64_C(4102444800000));
+  }
 }

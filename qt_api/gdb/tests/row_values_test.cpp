@@ -65,6 +65,30 @@ TEST(Variant_to_row_value, by_core_type)
   EXPECT_TRUE(variant_to_row_value(12, 5).is_null());
 }
 
+// A number no 64-bit integer holds (a JSON number an answer or a caller
+// gave) is no value for a 64-bit or date column: it is refused, and where it
+// is converted unchecked it reads as 0, or as null (no date) for a date,
+// rather than converted with undefined behaviour; a large number that fits
+// is written as itself.
+TEST(Variant_to_row_value, a_number_no_64_bit_column_holds_is_refused)
+{
+  for (const int type : {3, 7, 9}) {
+    for (const double number : {1e300, -1e300, 9223372036854775808.0}) {
+      EXPECT_FALSE(is_convertible_to_row_value(type, number)) << number << " as type " << type;
+      const gdb::Row_value row = variant_to_row_value(type, number);
+      if (type == 7)
+        EXPECT_TRUE(row.is_null()) << number;
+      else
+        EXPECT_EQ(static_cast<long long>(row), 0) << number << " as type " << type;
+    }
+    EXPECT_TRUE(is_convertible_to_row_value(type, 4102444800000.0)) << type;
+  }
+  EXPECT_EQ(static_cast<long long>(variant_to_row_value(3, 4102444800000.0)), 4102444800000LL);
+  EXPECT_EQ(
+      static_cast<Wexo_ostrel::Common::Date_time>(variant_to_row_value(7, 4102444800000.0)).to_unix_milliseconds(),
+      4102444800000LL);
+}
+
 // A feature's attribute reaches the row as its QVariant would: the same
 // refusals, the same column value, for every column type.
 TEST(Attribute_to_row_value, reads_as_the_attributes_variant_would)

@@ -80,7 +80,7 @@ void Feature_impl::from_json(const QVariantMap& feature, const SpatialReference&
   if (!object_id_field.isEmpty()) {
     const QVariant oid = attributes.value(object_id_field);
     if (oid.isValid() && !oid.isNull())
-      id = oid.toLongLong();
+      id = variant_to_qint64(oid);
   }
   const QVariant geometry = feature.value(QStringLiteral("geometry"));
   if (!geometry.isValid() || geometry.isNull())

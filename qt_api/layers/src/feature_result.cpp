@@ -105,9 +105,9 @@ FeatureResult* create_feature_result(const QString& json, int maximum, QObject* 
   // later, so the maximum does not limit them.
   for (const QVariant& id : map.value(QStringLiteral("objectIds")).toList()) {
     auto* one = new Feature(impl);
-    bool ok = false;
-    const qint64 value = id.toLongLong(&ok);
-    one->featureImpl()->id = ok ? value : 0;
+    qint64 value = 0;
+    try_variant_to_qint64(id, value);
+    one->featureImpl()->id = value;
     features.append(one);
   }
   return adopt(impl, new FeatureQueryIterator(features, nullptr), parent);

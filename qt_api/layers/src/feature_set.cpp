@@ -162,9 +162,13 @@ void convert_to_field_types(const QList<Field>& fields, const QList<Graphic*>& g
       if (type == FieldType::Double && value.canConvert<double>())
         graphic->setAttributeValue(field.name(), value.toDouble());
       // Dates are milliseconds since the epoch: an int would cut every date
-      // after January 1970 to nonsense.
-      else if (type == FieldType::Date && value.canConvert<qlonglong>())
-        graphic->setAttributeValue(field.name(), value.toLongLong());
+      // after January 1970 to nonsense. A number no qint64 holds is no date,
+      // so it becomes null, as an attribute the answer left null is.
+      else if (type == FieldType::Date && value.canConvert<qlonglong>()) {
+        // Every qint64 is a valid UTC date, so only such a number is invalid.
+        const QDateTime date = variant_to_date_time(value, Qt::UTC);
+        graphic->setAttributeValue(field.name(), date.isValid() ? QVariant(variant_to_qint64(value)) : QVariant());
+      }
     }
   }
 }
@@ -183,7 +187,7 @@ QList<qint64> FeatureSet::objectIds() const
         continue;
       const QVariant id = graphic->attributeValue(impl_->object_id_field_name);
       if (!id.isNull() && id.canConvert<int>())
-        impl_->object_ids.append(id.toLongLong());
+        impl_->object_ids.append(variant_to_qint64(id));
     }
   }
   return impl_->object_ids;

@@ -446,9 +446,9 @@ void Feature_set_impl::adopt(Feature_set_answer answer)
 
   object_ids.clear();
   for (const QVariant& id : map.value(QStringLiteral("objectIds")).toList()) {
-    bool ok = false;
-    const qint64 value = id.toLongLong(&ok);
-    object_ids.append(ok ? value : 0);
+    qint64 value = 0;
+    try_variant_to_qint64(id, value);
+    object_ids.append(value);
   }
   if (field_aliases.isEmpty())
     for (const Field& field : fields)

@@ -188,7 +188,7 @@ void MapServiceInfo::fromJson(const QString& json, const QString& url)
   d.max_scale = map.value(QStringLiteral("maxScale")).toDouble();
   if (map.contains(QStringLiteral("exportTilesAllowed")))
     d.export_tiles_allowed = map.value(QStringLiteral("exportTilesAllowed")).toBool();
-  d.max_export_tiles_count = map.value(QStringLiteral("maxExportTilesCount")).toLongLong();
+  d.max_export_tiles_count = variant_to_qint64(map.value(QStringLiteral("maxExportTilesCount")));
 }
 
 QString MapServiceInfo::url() const { return readable(impl_).url; }

@@ -60,10 +60,8 @@ void RelatedRecordGroup::fromJson(const QString& json)
   json_to_variant_map(map, json);
   // Object ids are 64-bit everywhere else: read the whole value so that an
   // id beyond int is reported as unknown rather than cut to another id.
-  bool ok = false;
-  object_id_ = map.value(QStringLiteral("objectId")).toLongLong(&ok);
-  if (!ok)
-    object_id_ = 0;
+  object_id_ = 0;
+  try_variant_to_qint64(map.value(QStringLiteral("objectId")), object_id_);
   release_();
   for (const QVariant& entry : map.value(QStringLiteral("relatedRecords")).toList()) {
     auto* graphic = new Graphic(nullptr);
@@ -117,7 +115,7 @@ void RelatedRecordSet::fromJson(const QString& json)
     RelatedRecordGroup group;
     group.fromJson(variant_map_to_json(entry.toMap()));
     if (!group.isEmpty())
-      groups_.append(std::move(group));
+      groups_.append(group);
   }
 }
 

@@ -6,6 +6,7 @@
 #include "qt_api/internal/feature_layer_info_impl.h"
 #include "qt_api/internal/feature_set_impl.h"
 #include "qt_api/internal/query_request.h"
+#include "qt_api/json_conversion.h"
 
 #include <QDebug>
 #include <QThread>
@@ -299,7 +300,7 @@ EditInfo Torvik_feature_layer_impl::edit_info(const Graphic* graphic, ActionType
   const QString user_field = edit ? edit_fields_info_.editorField() : edit_fields_info_.creatorField();
   const QString date_field = edit ? edit_fields_info_.editDateField() : edit_fields_info_.creationDateField();
   const QString user = user_field.isEmpty() ? QString() : graphic->attributeValue(user_field).toString();
-  const qint64 date = date_field.isEmpty() ? 0 : graphic->attributeValue(date_field).toLongLong();
+  const qint64 date = date_field.isEmpty() ? 0 : variant_to_qint64(graphic->attributeValue(date_field));
   if (user.isEmpty() && date == 0)
     return EditInfo();
   return EditInfo(user, date, action);
@@ -582,9 +583,9 @@ qint64 Torvik_feature_layer_impl::object_id_of_(const Graphic* graphic) const
 {
   if (!graphic || !layer_info_)
     return -1;
-  bool ok = false;
-  const qint64 value = graphic->attributeValue(layer_info_->objectIdField()).toLongLong(&ok);
-  return ok ? value : -1;
+  qint64 value = -1;
+  try_variant_to_qint64(graphic->attributeValue(layer_info_->objectIdField()), value);
+  return value;
 }
 
 QHash<qint64, qint64> Torvik_feature_layer_impl::object_id_index(const QList<qint64>& graphic_ids) const
@@ -714,10 +715,8 @@ void Torvik_feature_layer_impl::selection_merge(FeatureSet* result, SelectionMet
     return;
   const QHash<qint64, qint64> index = object_id_index(graphic_ids_list());
   for (Graphic* graphic : result->graphics()) {
-    bool ok = false;
-    qint64 object_id = graphic->attributeValue(layer_info_ ? layer_info_->objectIdField() : QString()).toLongLong(&ok);
-    if (!ok)
-      object_id = 0;
+    qint64 object_id = 0;
+    try_variant_to_qint64(graphic->attributeValue(layer_info_ ? layer_info_->objectIdField() : QString()), object_id);
     const bool known = index.contains(object_id);
     if (method == SelectionMethod::Subtract) {
       if (!known)

@@ -7,8 +7,14 @@
 #include "qt_api/feature.h"
 #include "qt_api/feature_iterator.h"
 #include "qt_api/feature_result.h"
+#include "qt_api/feature_set.h"
+#include "qt_api/graphic.h"
+#include "qt_api/map_service_info.h"
+#include "qt_api/related_record_set.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -143,6 +149,88 @@ TEST(Feature_result, the_attributes_form_reads_into_statistics_rows)
   EXPECT_EQ(rows->next().value("total").toDouble(), 12.5);
   EXPECT_TRUE(rows->next().isEmpty());
   delete result;
+}
+
+// A server may answer any JSON number where an object id, a date or a count
+// stands: one no qint64 holds reads as none (0, or an unknown id; a null
+// date, as one the answer left null), where Qt's unchecked rounding would
+// convert it with undefined behaviour; a large number that fits reads as
+// itself.
+TEST(Layer_answer_members, a_number_no_qint64_holds_reads_as_none)
+{
+  // What the date attribute reads as when it holds no date.
+  constexpr qint64 no_date = -3;
+  const struct {
+    const char* member;
+    qint64 none;
+    std::function<qint64(const QString&)> read;
+  } members[] = {
+      {"query result's id-only feature", 0,
+       [](const QString& number) {
+         QObject owner;
+         FeatureResult* result = create_feature_result(QStringLiteral(R"({"objectIds":[%1]})").arg(number), -1, &owner);
+         const QList<Feature*> features = all_of(result);
+         return features.size() == 1 ? features.front()->uniqueId() : -2;
+       }},
+      {"query result's feature by its object-id attribute", 0,
+       [](const QString& number) {
+         QObject owner;
+         FeatureResult* result = create_feature_result(
+             QStringLiteral(R"({"objectIdFieldName":"OID","features":[{"attributes":{"OID":%1}}]})").arg(number), -1,
+             &owner);
+         const QList<Feature*> features = all_of(result);
+         return features.size() == 1 ? features.front()->uniqueId() : -2;
+       }},
+      {"feature set's object ids", 0,
+       [](const QString& number) {
+         FeatureSet set;
+         set.fromJson(QStringLiteral(R"({"objectIds":[%1]})").arg(number));
+         return set.objectIds().size() == 1 ? set.objectIds().front() : -2;
+       }},
+      {"feature set's object ids from the object-id attribute", 0,
+       [](const QString& number) {
+         FeatureSet set;
+         set.fromJson(
+             QStringLiteral(R"({"objectIdFieldName":"OID","fields":[{"name":"OID","type":"wexoFieldTypeOID"}],)"
+                            R"("features":[{"attributes":{"OID":%1}}]})")
+                 .arg(number));
+         return set.objectIds().size() == 1 ? set.objectIds().front() : -2;
+       }},
+      {"feature set's date attribute", no_date,
+       [](const QString& number) {
+         FeatureSet set;
+         set.fromJson(QStringLiteral(R"({"fields":[{"name":"D","type":"wexoFieldTypeDate"}],)"
+                                     R"("features":[{"attributes":{"D":%1}}]})")
+                          .arg(number));
+         // Fields set again convert the attributes to the fields' types,
+         // as a feature layer does with the features it fetched.
+         set.setFields(set.fields());
+         const QVariant date =
+             set.graphics().size() == 1 ? set.graphics().front()->attributeValue(QStringLiteral("D")) : QVariant();
+         if (date.isNull())
+           return no_date;
+         return date.userType() == QMetaType::LongLong ? date.toLongLong() : -2;
+       }},
+      {"related records' object id", 0,
+       [](const QString& number) {
+         RelatedRecordGroup group;
+         group.fromJson(QStringLiteral(R"({"objectId":%1})").arg(number));
+         return group.objectId64();
+       }},
+      {"map service's tile export limit", 0,
+       [](const QString& number) {
+         MapServiceInfo info;
+         info.fromJson(QStringLiteral(R"({"maxExportTilesCount":%1})").arg(number), QString());
+         return info.maxExportTilesCount();
+       }},
+  };
+  const char* const too_large[] = {"1e300", "-1e300", "9223372036854775808.0"};
+  for (const auto& member : members) {
+    SCOPED_TRACE(member.member);
+    for (const char* number : too_large)
+      EXPECT_EQ(member.read(QLatin1String(number)), member.none) << number;
+    EXPECT_EQ(member.read(QStringLiteral("4102444800000.0")), Q_INT64_C(4102444800000));
+  }
 }
 
 } // namespace

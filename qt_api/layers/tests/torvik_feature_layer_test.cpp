@@ -7,6 +7,8 @@
 
 #include "torvik_feature_layer_fixture.h"
 
+#include "qt_api/json_conversion.h"
+
 namespace {
 
 using Gavlin::EditCapabilities;
@@ -255,6 +257,25 @@ TEST_F(Feature_layer, new_features_and_edit_information_come_from_the_descriptio
   const qint64 id = layer.addSelectedGraphic(new Graphic(Gavlin::Point(2, 2), Gavlin::Symbol()));
   ASSERT_GE(id, 0);
   EXPECT_EQ(layer.selectedFeatures().size(), 1);
+}
+
+// A feature's date read from a server may be any JSON number: one no qint64
+// holds is no date (the edit information's 0), where Qt's unchecked
+// rounding would convert it with undefined behaviour.
+TEST_F(Feature_layer, an_edit_date_no_qint64_holds_reads_as_none)
+{
+  http.route(layer_path, Http_response::json(point_layer()));
+  TorvikFeatureLayer layer(url());
+  ASSERT_TRUE(initialise(layer));
+  for (const double date : {1e300, -1e300, 9223372036854775808.0, 4102444800000.0}) {
+    QVariantMap answer;
+    ASSERT_TRUE(
+        Gavlin::json_to_variant_map(answer, QStringLiteral(R"({"Creator":"ann","Created":%1})").arg(date, 0, 'g', 17)));
+    Graphic edited(Gavlin::Point(1, 1), Gavlin::Symbol(), answer);
+    EXPECT_EQ(layer.editInfo(&edited, Gavlin::ActionType::Creation).dateValue(),
+              date == 4102444800000.0 ? Q_INT64_C(4102444800000) : 0)
+        << date;
+  }
 }
 
 TEST_F(Feature_layer, out_fields_are_trimmed_and_keep_the_object_id)

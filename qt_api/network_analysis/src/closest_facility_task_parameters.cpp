@@ -121,7 +121,7 @@ void Closest_facility_task_parameters_impl::from_json(const QString& json)
   if (!length_units.isEmpty())
     directions_length_unit = TNTaskParameters::StringToDirectionsLengthUnit(length_units);
   directions_time_attribute_name = value("directionsTimeAttribute").toString();
-  time_of_day = value("timeOfDay").toLongLong();
+  time_of_day = variant_to_qint64(value("timeOfDay"));
   const QString usage = value("timeOfDayUsage").toString();
   if (!usage.isEmpty())
     time_of_day_usage = TNTaskParameters::StringToTNTimeOfDayUsage(usage);

@@ -178,7 +178,7 @@ void Online_route_task_parameters_impl::from_json(const QString& json)
     if (has(key))
       *field = value(key).toBool();
   if (has("startTime"))
-    start_time = QDateTime::fromMSecsSinceEpoch(value("startTime").toLongLong(), Qt::UTC);
+    start_time = variant_to_date_time(value("startTime"), Qt::UTC);
   const std::pair<const char*, QString*> texts[] = {{"directionsLanguage", &directions_language},
                                                     {"directionsStyleName", &directions_style_name},
                                                     {"directionsTimeAttributeName", &directions_time_attribute_name}};

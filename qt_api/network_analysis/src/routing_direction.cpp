@@ -90,7 +90,7 @@ struct Attribute_values {
       return;
     fields.length = length.toDouble();
     fields.time = time.toDouble();
-    fields.eta = eta.toLongLong();
+    fields.eta = variant_to_qint64(eta);
     fields.maneuver = maneuver_code >= 0 ? static_cast<RoutingManeuver>(maneuver_code)
                                          : RoutingDirection::StringToRoutingManeuver(maneuver.toString());
     fields.text = text.toString();

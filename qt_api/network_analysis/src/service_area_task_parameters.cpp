@@ -184,7 +184,7 @@ void Service_area_task_parameters_impl::from_json(const QString& json)
   const QString direction = value("travelDirection").toString();
   if (!direction.isEmpty())
     travel_direction = TNTaskParameters::StringToTNTravelDirection(direction);
-  time_of_day = value("timeOfDay").toLongLong();
+  time_of_day = variant_to_qint64(value("timeOfDay"));
 }
 
 } // namespace Gavlin

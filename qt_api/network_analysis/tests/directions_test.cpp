@@ -1,11 +1,16 @@
 // Directions values: the service texts of string types and maneuvers, the
 // reader of a directions feature, the kept geometry, and copies that never
 // share (moved-from values read as empty ones).
+#include "qt_api/closest_facility_task_parameters.h"
 #include "qt_api/directions_event.h"
 #include "qt_api/geometry/polyline.h"
+#include "qt_api/online_route_task_parameters.h"
 #include "qt_api/routing_direction.h"
+#include "qt_api/service_area_task_parameters.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace Gavlin;
 
@@ -155,4 +160,52 @@ TEST(Routing_direction, copies_never_share_and_moved_from_reads_empty)
   EXPECT_TRUE(event.isEmpty()); // NOLINT(bugprone-use-after-move)
   EXPECT_EQ(event, moved_event);
   event.clear();
+}
+
+// A server (or a stored text) may give any JSON number where a time stands:
+// one no qint64 holds reads as none (no start time, as a missing one; 0 for
+// the counts of milliseconds, which have no other none), where Qt's
+// unchecked rounding would convert it with undefined behaviour; a large
+// number that fits reads as itself.
+TEST(Routing_times, a_number_no_qint64_holds_reads_as_none)
+{
+  // What the start time reads as when it holds no date.
+  constexpr qint64 no_date = -2;
+  const struct {
+    const char* member;
+    qint64 none;
+    std::function<qint64(const QString&)> read;
+  } members[] = {
+      {"direction's ETA", 0,
+       [](const QString& number) {
+         RoutingDirection direction;
+         direction.fromJson(QStringLiteral(R"({"attributes":{"ETA":%1,"text":"Go"}})").arg(number));
+         return direction.eta();
+       }},
+      {"route's start time", no_date,
+       [](const QString& number) {
+         OnlineRouteTaskParameters parameters;
+         parameters.fromJson(QStringLiteral(R"({"startTime":%1})").arg(number));
+         return parameters.startTime().isValid() ? parameters.startTime().toMSecsSinceEpoch() : no_date;
+       }},
+      {"closest facility's time of day", 0,
+       [](const QString& number) {
+         ClosestFacilityTaskParameters parameters;
+         parameters.fromJSON(QStringLiteral(R"({"timeOfDay":%1})").arg(number));
+         return parameters.timeOfDay();
+       }},
+      {"service area's time of day", 0,
+       [](const QString& number) {
+         ServiceAreaTaskParameters parameters;
+         parameters.fromJSON(QStringLiteral(R"({"timeOfDay":%1})").arg(number));
+         return parameters.timeOfDay();
+       }},
+  };
+  const char* const too_large[] = {"1e300", "-1e300", "9223372036854775808.0"};
+  for (const auto& member : members) {
+    SCOPED_TRACE(member.member);
+    for (const char* number : too_large)
+      EXPECT_EQ(member.read(QLatin1String(number)), member.none) << number;
+    EXPECT_EQ(member.read(QStringLiteral("4102444800000.0")), Q_INT64_C(4102444800000));
+  }
 }

@@ -123,6 +123,19 @@ int previous_page_start(int start, int limit)
   return previous > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max() : static_cast<int>(previous);
 }
 
+bool paging_usable(PortalTask& task, int start, int limit, std::optional<int> next)
+{
+  QString fault;
+  if (limit < 1)
+    fault = QStringLiteral("the page size %1 is below 1").arg(limit);
+  else if (next && *next <= start)
+    fault = QStringLiteral("the next page's start %1 is not past the page's own start %2").arg(*next).arg(start);
+  if (fault.isEmpty())
+    return true;
+  task.raiseError(PortalTask::invalid_response_error(fault));
+  return false;
+}
+
 } // namespace Portal_operation
 
 } // namespace Gavlin

@@ -15,6 +15,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace Gavlin {
 
 class Portal;
@@ -66,6 +68,13 @@ bool success_of(const PortalTask& task);
 // results, never below 1 nor above the largest int; 0 when the page is
 // the first.
 int previous_page_start(int start, int limit);
+
+// Whether the last answer's paging can be followed: a page size below 1,
+// or (next given) a next start not past the answer's own start, would ask
+// for the page just read or one ahead of it, so a caller paging until the
+// last page would never get there. Such an answer raises "Invalid
+// Response" on the task and false is returned.
+bool paging_usable(PortalTask& task, int start, int limit, std::optional<int> next = std::nullopt);
 
 template <typename Record>
 Record record_of(const PortalRestValue& values)

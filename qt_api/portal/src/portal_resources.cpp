@@ -64,7 +64,7 @@ void PortalDownloadResources::downloadResources(const int& start, const int& num
 void PortalDownloadResources::downloadNextResources()
 {
   const int next = nextStart();
-  if (next == PortalConstants::DEFAULT_NEXT_START)
+  if (next == PortalConstants::DEFAULT_NEXT_START || !paging_usable(*this, start(), limit(), next))
     return;
   downloadResources(next, limit());
 }
@@ -73,7 +73,7 @@ void PortalDownloadResources::downloadPreviousResources()
 {
   // Raised to 1 as the searches do: a start below 1 is no page.
   const int previous = previous_page_start(start(), limit());
-  if (previous == 0)
+  if (previous == 0 || !paging_usable(*this, start(), limit()))
     return;
   downloadResources(previous, limit());
 }

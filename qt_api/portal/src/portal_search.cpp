@@ -55,7 +55,7 @@ PortalRestValue PortalSearchTask::page_(int start) const
 void PortalSearchTask::searchNext()
 {
   const int next = nextStart();
-  if (next == PortalConstants::DEFAULT_NEXT_START)
+  if (next == PortalConstants::DEFAULT_NEXT_START || !paging_usable(*this, start(), limit(), next))
     return;
   search_(page_(next));
 }
@@ -63,7 +63,7 @@ void PortalSearchTask::searchNext()
 void PortalSearchTask::searchPrevious()
 {
   const int previous = previous_page_start(start(), limit());
-  if (previous == 0)
+  if (previous == 0 || !paging_usable(*this, start(), limit()))
     return;
   search_(page_(previous));
 }

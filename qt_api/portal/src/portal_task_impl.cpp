@@ -73,8 +73,7 @@ Portal_task_impl::~Portal_task_impl()
 
 void Portal_task_impl::new_boundary_()
 {
-  multipart_boundary =
-      QStringLiteral("---------------------------") + QString::number(QDateTime::currentMSecsSinceEpoch());
+  multipart_boundary = QStringLiteral("---------------------------") + multipart_boundary_id();
 }
 
 void Portal_task_impl::copy_from(const Portal_task_impl& other)
@@ -601,6 +600,19 @@ void Portal_task_impl::on_ready_read()
   update_receive_progress_(reply, bytes);
 }
 
+QUrl redirect_target(const QUrl& from, const QUrl& location, bool ssl_required)
+{
+  QUrl target = from.resolved(location);
+  if (ssl_required)
+    target.setScheme(QStringLiteral("https"));
+  const bool other_server =
+      target.host().compare(from.host(), Qt::CaseInsensitive) != 0 || target.port(-1) != from.port(-1);
+  const bool into_the_clear = from.scheme() == QLatin1String("https") && target.scheme() != QLatin1String("https");
+  if (other_server || into_the_clear)
+    strip_secret_items(target);
+  return target;
+}
+
 void Portal_task_impl::follow_redirect_(QNetworkAccessManager* manager, QNetworkReply* answer, QUrl target)
 {
   const QUrl from = answer->url();
@@ -609,12 +621,7 @@ void Portal_task_impl::follow_redirect_(QNetworkAccessManager* manager, QNetwork
     raise_error(PortalTask::invalid_url_error(QStringLiteral("too many redirects")));
     return;
   }
-  target = from.resolved(target);
-  if (ssl_required())
-    target.setScheme(QStringLiteral("https"));
-  // Another server gets neither the token nor any other secret item.
-  if (target.host().compare(from.host(), Qt::CaseInsensitive) != 0 || target.port(-1) != from.port(-1))
-    strip_secret_items(target);
+  target = redirect_target(from, target, ssl_required());
   // The redirect is a GET, also after a POST, with the request's own
   // headers but not the form's content type: it has no body.
   QNetworkRequest request = base_request(target);

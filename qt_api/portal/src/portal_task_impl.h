@@ -173,4 +173,11 @@ private:
   qint64 transfer_timeout_ms_ = 0;
 };
 
+// Where a redirect from `from` to `location` (resolved against it) leads,
+// upgraded to https when the portal requires it. The secret items of the
+// location's query (token, password, ...) are dropped where it leads to
+// another server, or from https into the clear, where anyone on the way
+// could read them.
+QUrl redirect_target(const QUrl& from, const QUrl& location, bool ssl_required);
+
 } // namespace Gavlin

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -63,6 +64,36 @@ TEST(Portal_request_body, an_upload_sends_fields_then_the_file_part)
   EXPECT_EQ(size, expected.size());
   EXPECT_EQ(body->pos(), body->size());
   EXPECT_FALSE(task.requestParameters().contains(QStringLiteral("token"))) << "the token is not stored";
+}
+
+// A field's value may be any text a caller or a portal's answer gave: one
+// holding the boundary would close the field there and start a part of its
+// own. A boundary drawn from the clock can be foreseen; the test writes,
+// for every millisecond the task was being made in, the text that would
+// close the field and forge another under a boundary made then.
+TEST(Portal_request_body, a_field_value_holding_a_boundary_made_from_the_clock_stays_one_field)
+{
+  const qint64 before = QDateTime::currentMSecsSinceEpoch();
+  Gavlin::PortalTask task;
+  const qint64 after = QDateTime::currentMSecsSinceEpoch();
+  QByteArray forged = "notes";
+  for (qint64 ms = before; ms <= after; ++ms)
+    forged += "\r\n-----------------------------" + QByteArray::number(ms) +
+              "\r\nContent-Disposition: form-data; name=\"title\"\r\n\r\nforged";
+  Gavlin::PortalRestValue parameters;
+  parameters[QStringLiteral("description")].fromString(QString::fromUtf8(forged));
+  parameters[QStringLiteral("title")].fromString(QStringLiteral("A"));
+  parameters[QStringLiteral("file")].fromString(QStringLiteral("a.zip"));
+  parameters[QStringLiteral("file")].setContentBytes("PK");
+  task.setRequestParameters(parameters);
+
+  const QString type = task.encodeRequestContentType();
+  ASSERT_TRUE(type.startsWith(QStringLiteral("multipart/form-data; boundary=---------------------------")));
+  const QByteArray boundary = type.mid(type.indexOf(QLatin1Char('=')) + 1).toUtf8();
+  const QByteArray body = task.encodeHttpPostMultipartFormData(QString());
+  EXPECT_EQ(body.count("--" + boundary), 4) << "description, title, the file and the closing line";
+  EXPECT_TRUE(body.contains("name=\"description\"\r\n\r\n" + forged + "\r\n--" + boundary + "\r\n"));
+  EXPECT_TRUE(body.endsWith("--" + boundary + "--\r\n"));
 }
 
 TEST(Portal_request_body, content_types_follow_the_suffix)

@@ -187,6 +187,44 @@ TEST_F(Portal_resources, pages_follow_the_last_answer)
   }
 }
 
+// An answer whose page size is below 1, or whose next start is not past its
+// own, gives no page to go to: the step is refused, nothing is sent.
+TEST_F(Portal_resources, paging_from_an_answer_that_does_not_advance_is_refused)
+{
+  const struct {
+    const char* name;
+    int start;
+    int limit;
+    int next_start;
+    bool next;
+  } cases[] = {
+      {"page size 0, next", 11, 0, 21, true},
+      {"negative page size, previous", 11, -3, -1, false},
+      {"next start the page's own", 11, 10, 11, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PortalDownloadResources resources;
+    resources.setPortal(portal.get());
+    resources.setStart(c.start);
+    resources.setLimit(c.limit);
+    resources.setNextStart(c.next_start);
+    service.clear_log();
+    if (c.next)
+      resources.downloadNextResources();
+    else
+      resources.downloadPreviousResources();
+    // A request that went out is answered later: wait for it, or the log
+    // would be empty either way.
+    if (resources.readyState() == PortalReadyState::Loading) {
+      ASSERT_TRUE(ends(resources));
+    }
+    EXPECT_TRUE(service.log().isEmpty()) << "asked " << service.log().size() << " times";
+    EXPECT_EQ(resources.readyState(), PortalReadyState::Error);
+    EXPECT_EQ(resources.serviceError().code(), 11);
+  }
+}
+
 TEST_F(Portal_resources, an_upload_is_multipart_only_with_a_file_content)
 {
   QTemporaryDir folder;

@@ -189,16 +189,50 @@ TEST_F(Portal_search, pages_follow_the_last_answer)
 // page's start is clamped to what a start can be rather than overflowing.
 TEST_F(Portal_search, the_page_before_an_answer_at_the_ends_of_the_int_range_is_a_valid_start)
 {
+  QVariantMap answer;
+  answer.insert(QStringLiteral("query"), QStringLiteral("owner:ann"));
+  answer.insert(QStringLiteral("start"), 2147483647);
+  answer.insert(QStringLiteral("num"), 2147483647);
+  answer.insert(QStringLiteral("nextStart"), -1);
+  answer.insert(QStringLiteral("results"), QVariantList());
+  service.route(QStringLiteral("/sharing/rest/search"), portal_test::answer(answer));
+  PortalSearchItems search;
+  search.setPortal(portal.get());
+  search.searchItems(page(1));
+  ASSERT_TRUE(ends(search));
+  ASSERT_EQ(search.readyState(), PortalReadyState::Complete);
+  ASSERT_EQ(search.start(), 2147483647);
+  service.clear_log();
+  search.searchPreviousItems();
+  ASSERT_TRUE(ends(search));
+  ASSERT_EQ(searches().size(), 1);
+  EXPECT_EQ(searches().front().query_item("start"), QStringLiteral("1"));
+}
+
+// A server that answers a page size below 1, or a next start that is not
+// past the page's own, would have paging ask for the page just read (or one
+// ahead of it) again and again: a caller paging until the last page would
+// never reach it. Such a step is refused with "Invalid Response", nothing
+// is sent, and the error ends the paging.
+TEST_F(Portal_search, paging_from_an_answer_that_does_not_advance_is_refused)
+{
   struct Case {
     const char* name;
     qint64 start;
     qint64 num;
-    int asked_start;
+    qint64 next_start;
+    bool next;
   };
   const Case cases[] = {
-      {"largest start, page size -1", 2147483647, -1, 2147483647},
-      {"start 2, smallest page size", 2, -2147483647 - 1, 2147483647},
-      {"largest start, largest page size", 2147483647, 2147483647, 1},
+      {"page size 0, next", 1, 0, 11, true},
+      {"page size 0, previous", 11, 0, -1, false},
+      {"negative page size, next", 11, -5, 21, true},
+      {"negative page size, previous", 11, -5, -1, false},
+      {"largest start, page size -1, previous", 2147483647, -1, -1, false},
+      {"start 2, smallest page size, previous", 2, -2147483647 - 1, -1, false},
+      {"next start the page's own", 11, 10, 11, true},
+      {"next start behind the page", 21, 10, 11, true},
+      {"next start 0", 1, 10, 0, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -206,7 +240,7 @@ TEST_F(Portal_search, the_page_before_an_answer_at_the_ends_of_the_int_range_is_
     answer.insert(QStringLiteral("query"), QStringLiteral("owner:ann"));
     answer.insert(QStringLiteral("start"), c.start);
     answer.insert(QStringLiteral("num"), c.num);
-    answer.insert(QStringLiteral("nextStart"), -1);
+    answer.insert(QStringLiteral("nextStart"), c.next_start);
     answer.insert(QStringLiteral("results"), QVariantList());
     service.route(QStringLiteral("/sharing/rest/search"), portal_test::answer(answer));
     PortalSearchItems search;
@@ -214,12 +248,24 @@ TEST_F(Portal_search, the_page_before_an_answer_at_the_ends_of_the_int_range_is_
     search.searchItems(page(1));
     ASSERT_TRUE(ends(search));
     ASSERT_EQ(search.readyState(), PortalReadyState::Complete);
-    ASSERT_EQ(search.start(), static_cast<int>(c.start));
+    // A caller paging until there is no further page, as an application
+    // lists a whole search: it must come to an end.
+    QList<int> codes;
+    QObject::connect(&search, &PortalSearchItems::requestError,
+                     [&codes](const ServiceError& error) { codes.append(error.code()); });
     service.clear_log();
-    search.searchPreviousItems();
-    ASSERT_TRUE(ends(search));
-    ASSERT_EQ(searches().size(), 1);
-    EXPECT_EQ(searches().front().query_item("start"), QString::number(c.asked_start));
+    for (int step = 0; step < 4 && codes.isEmpty(); ++step) {
+      if (c.next)
+        search.searchNextItems();
+      else
+        search.searchPreviousItems();
+      if (search.readyState() == PortalReadyState::Loading) {
+        ASSERT_TRUE(ends(search));
+      }
+    }
+    EXPECT_TRUE(searches().isEmpty()) << "asked " << searches().size() << " times";
+    EXPECT_EQ(codes, QList<int>{11});
+    EXPECT_EQ(search.readyState(), PortalReadyState::Error);
   }
 }
 

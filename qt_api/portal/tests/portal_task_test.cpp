@@ -269,6 +269,36 @@ TEST_F(Portal_task_test, redirects_are_followed_with_a_get_up_to_a_limit)
   EXPECT_EQ(service.log().size(), 11) << "the first request and ten redirects";
 }
 
+// A redirect's location may carry the token and other secrets in its query.
+// They go on only to the same server, and never from https into the clear,
+// where anyone on the way reads them, even on the same host and port. (No
+// local https server is at hand, so the decision is driven directly.)
+TEST(Portal_redirect_target, secrets_go_on_only_to_the_same_server_and_never_into_the_clear)
+{
+  const struct {
+    const char* from;
+    const char* location;
+    bool ssl_required;
+    const char* target;
+  } cases[] = {
+      {"https://h.test/a", "http://h.test/b?token=T&keep=1", false, "http://h.test/b?keep=1"},
+      {"https://h.test:8443/a", "http://h.test:8443/b?token=T&password=p", false, "http://h.test:8443/b"},
+      {"HTTPS://h.test/a", "HTTP://H.TEST/b?token=T", false, "http://h.test/b"},
+      {"https://h.test/a", "http://h.test/b?token=T", true, "https://h.test/b?token=T"},
+      {"https://h.test/a", "/b?token=T", false, "https://h.test/b?token=T"},
+      {"https://h.test/a", "https://H.test/b?token=T", false, "https://h.test/b?token=T"},
+      {"http://h.test/a", "http://h.test/b?token=T", false, "http://h.test/b?token=T"},
+      {"http://h.test/a", "https://h.test/b?token=T", false, "https://h.test/b?token=T"},
+      {"https://h.test/a", "https://other.test/b?token=T&keep=1", false, "https://other.test/b?keep=1"},
+      {"https://h.test/a", "https://h.test:444/b?token=T", false, "https://h.test:444/b"},
+  };
+  for (const auto& c : cases) {
+    const QUrl target = Gavlin::redirect_target(QUrl(QString::fromLatin1(c.from)),
+                                                QUrl(QString::fromLatin1(c.location)), c.ssl_required);
+    EXPECT_EQ(target.toString().toStdString(), c.target) << c.from << " -> " << c.location;
+  }
+}
+
 TEST_F(Portal_task_test, a_redirect_to_another_server_carries_no_token)
 {
   Local_service other;

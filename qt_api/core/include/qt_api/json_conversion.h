@@ -7,6 +7,7 @@
 // characters included, and non-finite numbers are written as null.
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -80,6 +81,15 @@ bool json_value_to_variant(Wexo_ostrel::Common::JSON_parser& parser, QVariant& v
 // no range check, so such a member would read as whatever the overflow
 // gives.
 qint64 variant_to_qint64(const QVariant& value, qint64 fallback = 0);
+// The same for readers that tell a number from anything else: as
+// QVariant::toLongLong(&ok), except that a number no qint64 holds is not
+// ok either (number is then left as it was).
+bool try_variant_to_qint64(const QVariant& value, qint64& number);
+// A read count of milliseconds since the epoch as a date. A number no qint64
+// holds is no date: it reads as an invalid QDateTime, as a missing member
+// does, not as the epoch, which is a date like any other. Anything else
+// reads as variant_to_qint64 takes it.
+QDateTime variant_to_date_time(const QVariant& value, Qt::TimeSpec zone = Qt::LocalTime);
 
 QString variant_map_to_json(const QVariantMap& map);
 QString variant_to_json(const QVariant& value);

@@ -265,9 +265,10 @@ void IdentifyParameters::fromJson(const QString& json)
   }
   const QVariantList time = map.value(QStringLiteral("time")).toList();
   if (!time.isEmpty()) {
-    const QDateTime start = QDateTime::fromMSecsSinceEpoch(time[0].toLongLong(), Qt::UTC);
-    p.time = time.size() == 2 ? new TimeExtent(start, QDateTime::fromMSecsSinceEpoch(time[1].toLongLong(), Qt::UTC), &p)
-                              : new TimeExtent(start, &p);
+    const QDateTime start = QDateTime::fromMSecsSinceEpoch(variant_to_qint64(time[0]), Qt::UTC);
+    p.time = time.size() == 2
+                 ? new TimeExtent(start, QDateTime::fromMSecsSinceEpoch(variant_to_qint64(time[1]), Qt::UTC), &p)
+                 : new TimeExtent(start, &p);
   }
   for (const QVariant& element : map.value(QStringLiteral("layerTimeOptions")).toList()) {
     const QVariantMap entry = element.toMap();

@@ -186,6 +186,32 @@ TEST(Identify_parameters, values_copies_and_json)
   EXPECT_EQ(read.time()->toString(), "1000, 2000");
 }
 
+// A time end that no qint64 holds (1e300 from a stored text) reads as the
+// epoch, the none of an extent's millisecond ends; Qt's unchecked rounding
+// would make it a time some 292 million years back. The other end and a
+// large end that fits read as themselves.
+TEST(Identify_parameters, a_time_end_no_qint64_holds_reads_as_the_epoch)
+{
+  const struct {
+    const char* time;
+    qint64 start;
+    qint64 end;
+  } cases[] = {
+      {"[1e300,2000]", 0, 2000},
+      {"[1000,-1e300]", 1000, 0},
+      {"[9223372036854775808.0]", 0, 0},
+      {"[4102444800000.0,4102444800001.0]", Q_INT64_C(4102444800000), Q_INT64_C(4102444800001)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.time);
+    IdentifyParameters read;
+    read.fromJson(QStringLiteral(R"({"time":%1})").arg(QLatin1String(c.time)));
+    ASSERT_NE(read.time(), nullptr);
+    EXPECT_EQ(read.time()->startMSecs(), c.start);
+    EXPECT_EQ(read.time()->endMSecs(), c.end);
+  }
+}
+
 TEST(Find_task, request_fields_results_and_errors)
 {
   Local_service service;

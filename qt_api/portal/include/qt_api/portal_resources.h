@@ -48,7 +48,10 @@ public:
 
   void downloadResources(const int& start, const int& num);
   // Nothing happens where there is no such page; the page before one
-  // that starts within the first page size starts at 1.
+  // that starts within the first page size starts at 1. An answer whose
+  // page size is below 1, or whose next start is not past its own start,
+  // raises "Invalid Response" instead of asking again for a page already
+  // read.
   void downloadNextResources();
   void downloadPreviousResources();
 

@@ -45,7 +45,9 @@ protected:
   PortalSearchTask(const QString& path, bool clears, QObject* parent);
 
   void search(const PortalSearchParameters& searchParameters);
-  // Nothing happens where there is no such page.
+  // Nothing happens where there is no such page; an answer whose page
+  // size is below 1, or whose next start is not past its own start, raises
+  // "Invalid Response" instead of asking again for a page already read.
   void searchNext();
   void searchPrevious();
 

@@ -37,6 +37,12 @@ QByteArray strip_secret_items(const QByteArray& form);
 // browsers send them; every other name unchanged.
 QByteArray header_safe(const QString& name);
 
+// The part of a multipart boundary after its dashes: 128 bits of the
+// system's random source in hex. A boundary made from the clock can be
+// foreseen, and a field value holding it would split the body there; a
+// random one no value or file holds but by a guess of 2^-128.
+QString multipart_boundary_id();
+
 // A request with the User-Agent, manual redirects and the transfer time-out.
 QNetworkRequest base_request(const QUrl& url);
 
