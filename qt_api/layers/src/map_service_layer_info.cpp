@@ -5,15 +5,37 @@
 #include "map_service_layer_info_impl.h"
 #include "qt_api/geometry_engine.h"
 
+#include <cmath>
+#include <limits>
+
 namespace Gavlin {
+
+namespace {
+
+// Sub-layers keep whole scales. A service may give a scale beyond an int
+// (or a lenient reader a NaN), whose plain conversion is undefined: those
+// saturate, NaN reads as no scale, and every other value truncates as
+// before.
+int whole_scale(double scale)
+{
+  if (std::isnan(scale))
+    return 0;
+  if (scale >= static_cast<double>(std::numeric_limits<int>::max()))
+    return std::numeric_limits<int>::max();
+  if (scale <= static_cast<double>(std::numeric_limits<int>::min()))
+    return std::numeric_limits<int>::min();
+  return static_cast<int>(scale);
+}
+
+} // namespace
 
 Map_service_layer_info_impl::Map_service_layer_info_impl(QObject* parent) : Object_impl(parent) {}
 
 Map_service_layer_info_impl::Map_service_layer_info_impl(const QString& name_, int layer_id_, bool default_visibility,
                                                          double min_scale_, double max_scale_,
                                                          GeometryType geometry_type_, QObject* parent)
-    : Object_impl(parent), layer_id(layer_id_), name(name_), max_scale(static_cast<int>(max_scale_)),
-      min_scale(static_cast<int>(min_scale_)), visible(default_visibility), geometry_type(geometry_type_)
+    : Object_impl(parent), layer_id(layer_id_), name(name_), max_scale(whole_scale(max_scale_)),
+      min_scale(whole_scale(min_scale_)), visible(default_visibility), geometry_type(geometry_type_)
 {
 }
 
@@ -27,14 +49,14 @@ void Map_service_layer_info_impl::set_name(const QString& n)
 void Map_service_layer_info_impl::set_min_scale(double scale)
 {
   const double old = min_scale;
-  min_scale = static_cast<int>(scale);
+  min_scale = whole_scale(scale);
   emit property_changed(QStringLiteral("minScale"), old, min_scale);
 }
 
 void Map_service_layer_info_impl::set_max_scale(double scale)
 {
   const double old = max_scale;
-  max_scale = static_cast<int>(scale);
+  max_scale = whole_scale(scale);
   emit property_changed(QStringLiteral("maxScale"), old, max_scale);
 }
 

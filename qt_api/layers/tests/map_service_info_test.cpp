@@ -69,6 +69,21 @@ TEST(Map_service_info, sub_layers_carry_urls_ids_and_whole_scales)
   EXPECT_TRUE(info.layers("world").isEmpty());
 }
 
+// Scales beyond an int are kept as the nearest whole scale an int holds
+// rather than converted out of range; scales within it truncate as ever.
+TEST(Map_service_info, sub_layer_scales_beyond_an_int_saturate)
+{
+  Gavlin::MapServiceInfo info;
+  info.fromJson(R"({"layers": [{"id": 0, "name": "A", "minScale": 3.3928e9, "maxScale": -1e12},
+                               {"id": 1, "name": "B", "minScale": 2147483647.9, "maxScale": 1500.75}]})",
+                service_url);
+  ASSERT_EQ(info.layers().size(), 2);
+  EXPECT_EQ(info.layer(0)->minScale(), 2147483647.0);
+  EXPECT_EQ(info.layer(0)->maxScale(), -2147483648.0);
+  EXPECT_EQ(info.layer(1)->minScale(), 2147483647.0);
+  EXPECT_EQ(info.layer(1)->maxScale(), 1500.0);
+}
+
 TEST(Map_service_info, missing_scales_read_zero_and_flags_keep_their_value)
 {
   Gavlin::MapServiceInfo info;

@@ -1,8 +1,7 @@
 // libFuzzer entry over the three readers of a shape file set: each input
 // is five files (main file, record index, attribute table, spatial index
 // and its record index), read row by row and through the SQL module. The
-// build does not make it (libFuzzer needs clang); README.md gives the
-// command, and the seeds are the sets the tests use.
+// readers open files by path only, so every input is written out first.
 #include "data_sources/shape_file.h"
 #include "data_sources/shape_file_module.h"
 
@@ -10,23 +9,45 @@
 #include <stdlib.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 
 namespace SF = Wexo_ostrel::Data_sources::Shape_file;
 
 namespace {
 
-// A folder of the process's own for the five files.
+// A folder of the process's own for the five files, in the folder the run
+// starts in (the build's, under CTest) rather than the shared temporary
+// one. Removed as the process exits; a crashed run leaves it beside its
+// finding.
+class Folder {
+public:
+  Folder()
+  {
+    char pattern[] = "shape_set_fuzz_XXXXXX";
+    if (!mkdtemp(pattern))
+      std::abort();
+    path_ = std::filesystem::absolute(pattern).string();
+  }
+  ~Folder()
+  {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  const std::string& path() const { return path_; }
+
+private:
+  std::string path_;
+};
+
 const std::string& folder()
 {
-  static const std::string path = [] {
-    char pattern[] = "/tmp/shape_fuzz_XXXXXX";
-    const char* made = mkdtemp(pattern);
-    return std::string(made ? made : "/tmp");
-  }();
-  return path;
+  static const Folder made;
+  return made.path();
 }
 
 } // namespace
