@@ -564,7 +564,8 @@ private:
 // The source's new rows as the replica's connection reads them: a table
 // without a file of its own whose columns column1, column2, ... give each
 // field's value as the row copy binds it, the object ids counted on from
-// the first one handed out. One scan at a time.
+// the first one handed out. One scan at a time. Without known the scan
+// keeps each row's GlobalID, for the check of repeats.
 struct New_rows {
   Cursor& source;
   const std::vector<Field_definition>& fields;
@@ -572,6 +573,7 @@ struct New_rows {
   std::int64_t first_oid;
   std::string schema;
   std::vector<const Bound_row_value*> values;
+  std::vector<boost::uuids::uuid> global_ids;
   std::int64_t count = 0;
   bool at_end = true;
   bool scanning = false;
@@ -654,7 +656,9 @@ int next_new_row(sqlite3_vtab_cursor* cursor)
   New_rows& rows = *static_cast<New_rows_cursor*>(cursor)->rows;
   try {
     while (rows.source.next()) {
-      if (rows.known != nullptr && rows.known->contains(rows.source.get_global_id()))
+      if (rows.known == nullptr)
+        rows.global_ids.push_back(rows.source.get_global_id());
+      else if (rows.known->contains(rows.source.get_global_id()))
         continue;
       find_columns(rows.source, rows.fields, rows.values);
       ++rows.count;
@@ -680,6 +684,7 @@ int filter_new_rows(sqlite3_vtab_cursor* cursor, int, const char*, int, sqlite3_
     return SQLITE_ERROR;
   }
   rows.count = 0;
+  rows.global_ids.clear();
   rows.at_end = false;
   return next_new_row(cursor);
 }
@@ -822,7 +827,7 @@ bool copy_new_rows_at_once(std::shared_ptr<Database>& replica_db,
       (properties.check_pending_edits && !properties.pending_edit_ids.empty()) ||
       !fields_stored_at_once(*replica_db, fields))
     return false;
-  New_rows rows{source, fields, known, next_oid, "create table x(", {}};
+  New_rows rows{source, fields, known, next_oid, "create table x(", {}, {}};
   for (std::size_t i = 0; i < fields.size(); ++i)
     rows.schema += (i == 0 ? "column" : ", column") + std::to_string(i + 1);
   rows.schema += ')';
@@ -850,6 +855,18 @@ bool copy_new_rows_at_once(std::shared_ptr<Database>& replica_db,
     replica_db->execute_sql_("rollback to gdb_new_rows");
     replica_db->execute_sql_("release gdb_new_rows");
     return false;
+  }
+  // Checked once the scan has read every GlobalID, and undone like a
+  // failed statement: the rows of a refused delta are never kept, inside a
+  // caller's transaction or not.
+  if (known == nullptr) {
+    try {
+      refuse_repeated_global_ids(rows.global_ids, definition);
+    } catch (const Common::Exception&) {
+      replica_db->execute_sql_("rollback to gdb_new_rows");
+      replica_db->execute_sql_("release gdb_new_rows");
+      throw;
+    }
   }
   replica_db->execute_sql_("release gdb_new_rows");
   next_oid += rows.count;
