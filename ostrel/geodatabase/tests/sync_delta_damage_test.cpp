@@ -83,6 +83,13 @@ const std::vector<Damage>& damages()
                  "update T_1_deletes set GlobalID = null"),
       sql_damage("null required value", "Pumps", "T_2_inserts",
                  "update T_2_inserts set Code = null"),
+      // Each read as 0 before it was refused.
+      sql_damage("word in a number column", "Wells", "T_1_inserts",
+                 "update T_1_inserts set Code = 'seventy'"),
+      sql_damage("empty text in a number column", "Pumps", "T_2_inserts",
+                 "update T_2_inserts set Code = ''"),
+      sql_damage("bytes in a number column", "Wells", "T_1_updates",
+                 "update T_1_updates set Code = x'00'"),
       // Each new row given again under another id.
       sql_damage("new row twice", "Wells", "T_1_inserts",
                  "insert into T_1_inserts (OBJECTID, NAME, GlobalID, Code) select OBJECTID + 5000, "
@@ -203,6 +210,29 @@ TEST_P(Sync_delta_damage_model, the_delta_undamaged_applies)
   EXPECT_TRUE(errors.empty());
   EXPECT_EQ(applied_wells, current("Wells"));
   EXPECT_EQ(applied_pumps, current("Pumps"));
+}
+
+// A number written as text, as another program may write it, is taken as
+// the number SQLite reads in it, 0 included, on each way new rows go.
+TEST_P(Sync_delta_damage_model, numbers_written_as_text_apply)
+{
+  for (const bool shaped : {true, false}) {
+    SCOPED_TRACE(shaped ? "shaped" : "no shapes");
+    TearDown();
+    SetUp();
+    make(GetParam(), false, shaped);
+    delta_->execute_sql_(
+        "update T_1_inserts set Code = '70'; update T_1_updates set Code = ' 11 '");
+    delta_row("T_2_inserts", 901, 9, "z", "'0'");
+    delta_row("T_2_inserts", 902, 10, "w", "' -0 '");
+    std::vector<gdb::Sync_error> errors;
+    EXPECT_FALSE(sync(reopened_delta(), errors));
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(applied_wells, current("Wells"));
+    std::vector<std::string> pumps = applied_pumps;
+    pumps.insert(pumps.end(), {"4|z|0|9", "5|w|0|10"});
+    EXPECT_EQ(pumps, current("Pumps"));
+  }
 }
 
 // A file cut anywhere past its header either does not open or does not

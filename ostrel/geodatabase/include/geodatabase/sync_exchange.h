@@ -97,6 +97,11 @@ struct Sync_properties {
   DataChangesDelta_type delta_type = DataChangesDelta_type::inserts;
   // GlobalIDs of target rows with local edits not yet acknowledged.
   std::vector<boost::uuids::uuid> pending_edit_ids;
+  // A number field's text that reads as no number is taken as the typed
+  // reads take it, as 0, the way the set-wise fill of an upload's delta
+  // takes the replica's own values; otherwise (rows from a delta) such a
+  // value fails its row, as a value no field holds.
+  bool texts_read_as_numbers = false;
 };
 
 // --- Upload: delta tables for one replicated table.
