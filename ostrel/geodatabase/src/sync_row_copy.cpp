@@ -180,9 +180,10 @@ private:
 };
 
 // A number read as the typed read of Read reads it, put as Bound. A text
-// that reads as a number ("70", " 70 ") is taken as that number, as SQLite
-// takes it; one that does not reads as 0, and with check_numbers is
-// refused instead: a value the field cannot hold is damage, not a 0.
+// that reads whole as a number ("70", " 70 ") is taken as that number, as
+// SQLite takes it. With check_numbers any other text or bytes is refused:
+// the typed read would give its leading digits ("7x" as 7, x'3730' as 70)
+// or 0, and a value the field cannot hold is damage, not a number.
 template <typename Read, typename Bound, typename Sink>
 void put_number(Sink& sink, const Field_definition& field, const Bound_row_value& value,
                 int position, bool skip_null, bool check_numbers)
@@ -192,7 +193,7 @@ void put_number(Sink& sink, const Field_definition& field, const Bound_row_value
     unset_value(skip_null);
     return;
   }
-  if (number == 0 && check_numbers && !value.holds_number())
+  if (check_numbers && !value.holds_number())
     throw Data_type_mismatch_exception(field.get_name() + " holds a value that is not a number",
                                        Common::component_geodatabase);
   sink.put(position, static_cast<Bound>(number));

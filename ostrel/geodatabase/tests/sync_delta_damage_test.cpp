@@ -90,6 +90,11 @@ const std::vector<Damage>& damages()
                  "update T_2_inserts set Code = ''"),
       sql_damage("bytes in a number column", "Wells", "T_1_updates",
                  "update T_1_updates set Code = x'00'"),
+      // Each read as its leading digits before it was refused.
+      sql_damage("number and a word in a number column", "Pumps", "T_2_inserts",
+                 "update T_2_inserts set Code = '7 wells'"),
+      sql_damage("bytes of digits in a number column", "Wells", "T_1_inserts",
+                 "update T_1_inserts set Code = x'3730'"),
       // Each new row given again under another id.
       sql_damage("new row twice", "Wells", "T_1_inserts",
                  "insert into T_1_inserts (OBJECTID, NAME, GlobalID, Code) select OBJECTID + 5000, "
