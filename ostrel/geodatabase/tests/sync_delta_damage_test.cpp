@@ -48,6 +48,15 @@ void loosen(gdb::Database& delta, const std::string& table)
   delta.execute_sql_("drop table tight");
 }
 
+// A delta table's Code column again without a type, so that texts written
+// to it stay texts, as a file another program wrote may hold them.
+void untype_code(gdb::Database& delta, const std::string& table)
+{
+  delta.execute_sql_("alter table " + table + " rename column Code to Typed; alter table " + table +
+                     " add column Code; update " + table + " set Code = Typed; alter table " +
+                     table + " drop column Typed");
+}
+
 // One way to damage the delta the fixture builds, and the replica table
 // whose changes it spoils. T_1_* are the tables of Wells, T_2_inserts
 // Pumps'.
@@ -120,6 +129,14 @@ const std::vector<Damage>& damages()
                  "update GDB_DataChangesDatasets set ServerGen = 'late'"),
   };
   return list;
+}
+
+const Damage& damage_named(const std::string& name)
+{
+  for (const Damage& damage : damages())
+    if (name == damage.name)
+      return damage;
+  throw std::invalid_argument(name);
 }
 
 class Sync_delta_damage : public Sync_exchange_test {
@@ -226,8 +243,14 @@ TEST_P(Sync_delta_damage_model, numbers_written_as_text_apply)
     TearDown();
     SetUp();
     make(GetParam(), false, shaped);
+    for (const char* table : {"T_1_inserts", "T_1_updates", "T_2_inserts"})
+      untype_code(*delta_, table);
     delta_->execute_sql_(
         "update T_1_inserts set Code = '70'; update T_1_updates set Code = ' 11 '");
+    ASSERT_EQ(
+        std::vector<std::string>{"text"},
+        storage_test::rows_of(storage_test::connection_of(delta_->shared_from_this()).handle(),
+                              "select distinct typeof(Code) from T_1_inserts"));
     delta_row("T_2_inserts", 901, 9, "z", "'0'");
     delta_row("T_2_inserts", 902, 10, "w", "' -0 '");
     std::vector<gdb::Sync_error> errors;
@@ -297,14 +320,6 @@ INSTANTIATE_TEST_SUITE_P(All, Sync_delta_damage_kind,
                                             ::testing::Values(gdb::Sync_model::per_replica,
                                                               gdb::Sync_model::per_layer),
                                             ::testing::Bool()));
-
-const Damage& damage_named(const std::string& name)
-{
-  for (const Damage& damage : damages())
-    if (name == damage.name)
-      return damage;
-  throw std::invalid_argument(name);
-}
 
 // Per layer a table refused whole costs only itself: it keeps its rows,
 // versions, id generator and server generation, one error names it (and
