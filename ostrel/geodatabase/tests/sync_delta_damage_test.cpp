@@ -263,6 +263,26 @@ TEST_P(Sync_delta_damage_model, numbers_written_as_text_apply)
   }
 }
 
+// New rows of a table without shapes go in one statement, which refuses
+// a number field's value that is no number as the batches do.
+TEST_P(Sync_delta_damage_model, new_rows_in_one_statement_refuse_values_that_are_no_number)
+{
+  for (const char* name :
+       {"word in a number column", "empty text in a number column",
+        "number and a word in a number column", "bytes of digits in a number column"}) {
+    const Damage& damage = damage_named(name);
+    SCOPED_TRACE(damage.name);
+    TearDown();
+    SetUp();
+    make(GetParam(), false, false);
+    damage.apply(*delta_);
+    const std::vector<std::string> before = everything();
+    std::vector<gdb::Sync_error> errors;
+    const bool threw = sync(reopened_delta(), errors);
+    expect_refused(before, threw, errors, GetParam(), damage.table);
+  }
+}
+
 // A file cut anywhere past its header either does not open or does not
 // apply, and the replica keeps every row.
 TEST_P(Sync_delta_damage_model, a_file_cut_short_changes_nothing)
