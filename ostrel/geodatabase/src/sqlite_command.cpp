@@ -24,6 +24,7 @@
 #include <boost/algorithm/string/predicate.hpp>
 
 #include <cassert>
+#include <new>
 
 namespace Wexo_ostrel {
 namespace Geodatabase {
@@ -435,6 +436,23 @@ bool Sqlite_command::is_null(int column)
 {
   connection_->check_lock_();
   return sqlite3_column_type(statement_, column) == SQLITE_NULL;
+}
+
+// SQLite's own rule for a text a numeric column would take as a number:
+// the whole text (spaces around it aside) in decimal, as "70" and " 70 ".
+bool Sqlite_command::holds_number(int column)
+{
+  connection_->check_lock_();
+  const int stored = sqlite3_column_type(statement_, column);
+  if (stored != SQLITE_TEXT && stored != SQLITE_BLOB)
+    return true;
+  // Its numeric reading changes the value it is asked of: a copy is asked.
+  sqlite3_value* copy = sqlite3_value_dup(sqlite3_column_value(statement_, column));
+  if (copy == nullptr)
+    throw std::bad_alloc();
+  const int reading = sqlite3_value_numeric_type(copy);
+  sqlite3_value_free(copy);
+  return reading == SQLITE_INTEGER || reading == SQLITE_FLOAT;
 }
 
 void Sqlite_command::require_value_(int column)

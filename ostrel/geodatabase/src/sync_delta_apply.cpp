@@ -18,6 +18,8 @@
 #include "geodatabase/table.h"
 #include "geodatabase/transaction.h"
 
+#include "common/exception.h"
+
 #include <algorithm>
 
 namespace Wexo_ostrel {
@@ -39,6 +41,23 @@ public:
 private:
   std::shared_ptr<Table>& table_;
 };
+
+// The delta tables of the changed dataset. A kind the file states that
+// this system does not know, or none, is damage of this table alone: it is
+// refused as a geodatabase failure, so that a per-layer replica rolls back
+// and reports this table and applies the others, as for other damage.
+std::vector<std::pair<std::string, DataChangesDelta_type>>
+delta_tables_of(Catalog_delta_dataset& catalog, std::int64_t changed_dataset_id)
+{
+  try {
+    return catalog.get_delta_tables(changed_dataset_id);
+  } catch (const Common::Conversion_failed_exception& failure) {
+    throw Invalid_argument_exception(failure.message(), Common::component_geodatabase);
+  } catch (const Common::Null_value_exception&) {
+    throw Invalid_argument_exception("a delta table's name or kind is missing",
+                                     Common::component_geodatabase);
+  }
+}
 
 } // namespace
 
@@ -84,7 +103,7 @@ void copy_delta_tables(std::shared_ptr<Database>& replica_db,
       properties.pending_edit_ids.push_back(pair.first);
   }
 
-  for (const auto& [delta_name, kind] : catalog->get_delta_tables(changed_dataset_id)) {
+  for (const auto& [delta_name, kind] : delta_tables_of(*catalog, changed_dataset_id)) {
     properties.delta_type = kind;
     std::shared_ptr<Table> delta_table = delta_db->open<Table>(delta_name);
     Cursor rows = delta_table->query(Query_filter());
@@ -134,8 +153,10 @@ void copy_delta_tables(std::shared_ptr<Database>& replica_db, Sync_replica_defin
         transaction->commit();
       }
     } catch (const Geodatabase_exception& failure) {
-      errors.emplace_back(boost::uuids::uuid{}, failure.code(), dataset->name,
-                          "Failed to sync table.", -1, -1,
+      // A repeated GlobalID is named; the text stays the one callers know.
+      const auto* repeated = dynamic_cast<const Repeated_global_id_exception*>(&failure);
+      errors.emplace_back(repeated != nullptr ? repeated->global_id() : boost::uuids::uuid{},
+                          failure.code(), dataset->name, "Failed to sync table.", -1, -1,
                           dataset->type == DataChangesDatasets_type::attachment_table);
       if (!per_layer)
         throw;

@@ -49,21 +49,6 @@ std::vector<boost::uuids::uuid> global_ids_of(Cursor& rows)
   return global_ids;
 }
 
-// A delta whose new rows repeat a GlobalID contradicts itself: each copy
-// would become a row of its own, and the replica would hold two features
-// of one identity that no later delta or upload could tell apart.
-void refuse_repeated_global_ids(const std::vector<boost::uuids::uuid>& new_ids,
-                                const Table_definition& definition)
-{
-  Global_id_set seen;
-  for (const boost::uuids::uuid& global_id : new_ids)
-    if (!seen.insert(global_id).second)
-      throw Invalid_argument_exception("GlobalID " + to_string(global_id, Guid_option::braced) +
-                                           " is new to " + definition.get_name() +
-                                           " more than once in the delta",
-                                       Common::component_geodatabase);
-}
-
 // The GlobalIDs a lookup asks for, bound into a temporary table of the
 // connection: a statement names the table, never the ids, so a delta of
 // any size is matched with one read of the replica table. Dropped with the
@@ -183,20 +168,23 @@ void insert_rows(std::shared_ptr<Database>& replica_db, const Table_definition& 
                  Cursor& rows, std::int64_t& next_oid, std::vector<Sync_error>& errors,
                  const Sync_properties& properties, const Global_id_map* known)
 {
-  // With a map the caller has checked the rows it does not pair.
-  if (known == nullptr)
-    refuse_repeated_global_ids(global_ids_of(rows), definition);
   const std::int64_t first = next_oid;
   const auto advance = [&] {
     if (next_oid > first)
       update_rowid_generator(replica_db.get(), unquote_name(definition.get_name()),
                              static_cast<int>(next_oid - first));
   };
+  // The one statement checks the GlobalIDs as it reads them and refuses a
+  // repeat with nothing stored. The other ways write as they go, so they
+  // read every GlobalID first; with a map the caller has checked the rows
+  // it does not pair.
   const bool direct = versions_insert_directly(replica_db, definition);
   if (direct && copy_new_rows_at_once(replica_db, definition, rows, properties, next_oid, known)) {
     advance();
     return;
   }
+  if (known == nullptr)
+    refuse_repeated_global_ids(global_ids_of(rows), definition);
   int rows_per_statement = 0;
   std::unique_ptr<Database_command> batch =
       direct ? prepare_batch_insert(replica_db, definition, rows_per_statement) : nullptr;
@@ -223,6 +211,34 @@ void insert_rows(std::shared_ptr<Database>& replica_db, const Table_definition& 
 }
 
 } // namespace
+
+Repeated_global_id_exception::Repeated_global_id_exception(const boost::uuids::uuid& global_id,
+                                                           const std::string& table)
+    : Invalid_argument_exception("GlobalID " + to_string(global_id, Guid_option::braced) +
+                                     " is new to " + table + " more than once in the delta",
+                                 Common::component_geodatabase),
+      global_id_(global_id)
+{
+}
+
+// A delta whose new rows repeat a GlobalID contradicts itself: each copy
+// would become a row of its own, and the replica would hold two features
+// of one identity that no later delta or upload could tell apart. Sorted
+// first, as nearly every delta repeats none: a sort allocates once where a
+// set allocates for each id, and takes n log n steps whatever ids a file
+// holds; only a delta with a repeat is walked again to name the first.
+void refuse_repeated_global_ids(const std::vector<boost::uuids::uuid>& new_ids,
+                                const Table_definition& definition)
+{
+  std::vector<boost::uuids::uuid> sorted(new_ids);
+  std::sort(sorted.begin(), sorted.end());
+  if (std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end())
+    return;
+  Global_id_set seen;
+  for (const boost::uuids::uuid& global_id : new_ids)
+    if (!seen.insert(global_id).second)
+      throw Repeated_global_id_exception(global_id, definition.get_name());
+}
 
 Global_id_map get_id_map(std::shared_ptr<Database>& replica_db, const Table_definition& definition,
                          Cursor& rows, std::vector<boost::uuids::uuid>& missing)

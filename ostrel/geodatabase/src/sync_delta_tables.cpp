@@ -66,6 +66,7 @@ void write_delta_table(std::shared_ptr<Database>& delta_db, Catalog_delta_datase
   properties.check_pending_edits = true;
   properties.is_attachment = is_attachment;
   properties.delta_type = kind;
+  properties.texts_read_as_numbers = true;
   // No pending ids and no continuing: a failed row ends the upload.
   std::vector<Sync_error> dropped;
   copy_rows(*command, delta, rows, properties, dropped, false, nullptr, nullptr);

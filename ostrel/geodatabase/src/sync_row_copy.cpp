@@ -179,34 +179,45 @@ private:
   Database_command& command_;
 };
 
-// A number read as the typed read of Read reads it, put as Bound.
+// A number read as the typed read of Read reads it, put as Bound. A text
+// that reads whole as a number ("70", " 70 ") is taken as that number, as
+// SQLite takes it. With check_numbers any other text or bytes is refused:
+// the typed read would give its leading digits ("7x" as 7, x'3730' as 70)
+// or 0, and a value the field cannot hold is damage, not a number.
 template <typename Read, typename Bound, typename Sink>
-void put_number(Sink& sink, const Bound_row_value& value, int position, bool skip_null)
+void put_number(Sink& sink, const Field_definition& field, const Bound_row_value& value,
+                int position, bool skip_null, bool check_numbers)
 {
   Read number{};
-  if (value.read_if_set(number))
-    sink.put(position, static_cast<Bound>(number));
-  else
+  if (!value.read_if_set(number)) {
     unset_value(skip_null);
+    return;
+  }
+  if (check_numbers && !value.holds_number())
+    throw Data_type_mismatch_exception(field.get_name() + " holds a value that is not a number",
+                                       Common::component_geodatabase);
+  sink.put(position, static_cast<Bound>(number));
 }
 
 // One field of the current row, by the field's type. With skip_null a
-// NULL value is left unbound, else it raises as the typed reads do. The
+// NULL value is left unbound, else it raises as the typed reads do; with
+// check_numbers a number field's text that is no number raises. The
 // numbers, texts and GUIDs are read once, the read telling NULL apart, so
 // a row of such fields costs no type test a column besides.
 template <typename Sink>
 void put_field_value(Sink& sink, const Field_definition& field, const Bound_row_value& value,
-                     int position, bool update, std::int64_t* next_oid, bool skip_null)
+                     int position, bool update, std::int64_t* next_oid, bool skip_null,
+                     bool check_numbers)
 {
   switch (field.get_type()) {
   case Value_type::int16:
-    put_number<int, short>(sink, value, position, skip_null);
+    put_number<int, short>(sink, field, value, position, skip_null, check_numbers);
     break;
   case Value_type::int32:
-    put_number<int, int>(sink, value, position, skip_null);
+    put_number<int, int>(sink, field, value, position, skip_null, check_numbers);
     break;
   case Value_type::int64:
-    put_number<long long, long long>(sink, value, position, skip_null);
+    put_number<long long, long long>(sink, field, value, position, skip_null, check_numbers);
     break;
   case Value_type::GUID:
   case Value_type::globalID: {
@@ -222,10 +233,10 @@ void put_field_value(Sink& sink, const Field_definition& field, const Bound_row_
     break;
   }
   case Value_type::float32:
-    put_number<double, float>(sink, value, position, skip_null);
+    put_number<double, float>(sink, field, value, position, skip_null, check_numbers);
     break;
   case Value_type::float64:
-    put_number<double, double>(sink, value, position, skip_null);
+    put_number<double, double>(sink, field, value, position, skip_null, check_numbers);
     break;
   case Value_type::text:
   case Value_type::XML: {
@@ -267,10 +278,10 @@ void put_field_value(Sink& sink, const Field_definition& field, const Bound_row_
 
 void bind_field_value(Database_command& command, const Field_definition& field,
                       const Bound_row_value& value, int position, bool update,
-                      std::int64_t* next_oid, bool skip_null)
+                      std::int64_t* next_oid, bool skip_null, bool check_numbers)
 {
   Command_sink sink(command);
-  put_field_value(sink, field, value, position, update, next_oid, skip_null);
+  put_field_value(sink, field, value, position, update, next_oid, skip_null, check_numbers);
 }
 
 // What a row copy knows of the fields before its first row: the GlobalID
@@ -387,7 +398,8 @@ void copy_rows_(Database_command& command, const Table_definition& definition, C
       for (std::size_t i = 0; i < fields.size(); ++i) {
         if (fields[i].get_type() == Value_type::OID && update)
           continue;
-        bind_field_value(into, fields[i], *values[i], position, update, next_oid, true);
+        bind_field_value(into, fields[i], *values[i], position, update, next_oid, true,
+                         !properties.texts_read_as_numbers);
         ++position;
       }
       if (update)
@@ -411,7 +423,7 @@ void copy_field_value(Database_command& command, const Field_definition& field, 
                       int position, bool update, std::int64_t* next_oid)
 {
   bind_field_value(command, field, source[unquote_name(field.get_name())], position, update,
-                   next_oid, false);
+                   next_oid, false, false);
 }
 
 void copy_rows(Database_command& command, const Table_definition& definition, Cursor& source,
@@ -495,7 +507,8 @@ void copy_new_rows_in_batches(Database_command& batch, int rows_per_statement,
         batch.clear_bindings();
       const int offset = static_cast<int>(held.size()) * field_count;
       for (int i = 0; i < field_count; ++i)
-        bind_field_value(batch, fields[i], *values[i], offset + i + 1, false, &next_oid, true);
+        bind_field_value(batch, fields[i], *values[i], offset + i + 1, false, &next_oid, true,
+                         !properties.texts_read_as_numbers);
     } catch (const Common::Exception& failure) {
       // The rows before this one are stored before its error is recorded;
       // its place stays outside the range stored.
@@ -564,7 +577,8 @@ private:
 // The source's new rows as the replica's connection reads them: a table
 // without a file of its own whose columns column1, column2, ... give each
 // field's value as the row copy binds it, the object ids counted on from
-// the first one handed out. One scan at a time.
+// the first one handed out. One scan at a time. Without known the scan
+// keeps each row's GlobalID, for the check of repeats.
 struct New_rows {
   Cursor& source;
   const std::vector<Field_definition>& fields;
@@ -572,6 +586,14 @@ struct New_rows {
   std::int64_t first_oid;
   std::string schema;
   std::vector<const Bound_row_value*> values;
+  std::vector<boost::uuids::uuid> global_ids;
+  // The GlobalID field's place (the fields' count without one), and its
+  // value as the check read it from the current row: the column's result
+  // is made from the same read.
+  std::size_t global_id_field;
+  Stored_value global_id_value;
+  // Number fields' texts that are no number refused (see put_number).
+  bool check_numbers = true;
   std::int64_t count = 0;
   bool at_end = true;
   bool scanning = false;
@@ -648,13 +670,34 @@ int close_new_rows(sqlite3_vtab_cursor* cursor)
   return SQLITE_OK;
 }
 
+// The current row's GlobalID as the cursor reads it. The braced text this
+// system writes is read from the stored value the column's result is then
+// made from, one engine call for both; any other value takes the cursor's
+// read, which raises as it always has.
+boost::uuids::uuid read_global_id(New_rows& rows)
+{
+  Stored_value& stored = rows.global_id_value;
+  stored.kind = Stored_value::other;
+  if (rows.global_id_field == rows.fields.size())
+    return rows.source.get_global_id();
+  find_columns(rows.source, rows.fields, rows.values);
+  rows.values[rows.global_id_field]->read_stored(stored);
+  if (stored.kind == Stored_value::text && stored.text_size == guid_text_size &&
+      stored.text_data[0] == '{')
+    return from_string(stored.text_data, stored.text_size);
+  stored.kind = Stored_value::other;
+  return rows.source.get_global_id();
+}
+
 // The next source row the known ids do not pair, as the batches take them.
 int next_new_row(sqlite3_vtab_cursor* cursor)
 {
   New_rows& rows = *static_cast<New_rows_cursor*>(cursor)->rows;
   try {
     while (rows.source.next()) {
-      if (rows.known != nullptr && rows.known->contains(rows.source.get_global_id()))
+      if (rows.known == nullptr)
+        rows.global_ids.push_back(read_global_id(rows));
+      else if (rows.known->contains(rows.source.get_global_id()))
         continue;
       find_columns(rows.source, rows.fields, rows.values);
       ++rows.count;
@@ -680,6 +723,7 @@ int filter_new_rows(sqlite3_vtab_cursor* cursor, int, const char*, int, sqlite3_
     return SQLITE_ERROR;
   }
   rows.count = 0;
+  rows.global_ids.clear();
   rows.at_end = false;
   return next_new_row(cursor);
 }
@@ -694,13 +738,17 @@ int new_rows_end(sqlite3_vtab_cursor* cursor)
 // read and a NULL test, and no copy between. False where only the typed
 // reads can tell (a value they would change, a blob): the value then goes
 // through them.
-bool put_as_stored(sqlite3_context* context, Value_type type, const Bound_row_value& value)
+bool put_as_stored(sqlite3_context* context, Value_type type, const Bound_row_value& value,
+                   const Stored_value* read = nullptr)
 {
   // An object id is counted, never read.
   if (type == Value_type::OID)
     return false;
   Stored_value stored;
-  value.read_stored(stored);
+  if (read != nullptr && read->kind != Stored_value::other)
+    stored = *read;
+  else
+    value.read_stored(stored);
   switch (stored.kind) {
   case Stored_value::null:
     // Left NULL, as the binding leaves it unbound.
@@ -754,11 +802,14 @@ int new_row_value(sqlite3_vtab_cursor* cursor, sqlite3_context* context, int col
   if (column < 0 || field >= rows.fields.size())
     return SQLITE_OK;
   try {
-    if (put_as_stored(context, rows.fields[field].get_type(), *rows.values[field]))
+    const Stored_value* read =
+        rows.known == nullptr && field == rows.global_id_field ? &rows.global_id_value : nullptr;
+    if (put_as_stored(context, rows.fields[field].get_type(), *rows.values[field], read))
       return SQLITE_OK;
     Result_sink sink(context);
     std::int64_t id = rows.first_oid + rows.count - 1;
-    put_field_value(sink, rows.fields[field], *rows.values[field], column + 1, false, &id, true);
+    put_field_value(sink, rows.fields[field], *rows.values[field], column + 1, false, &id, true,
+                    rows.check_numbers);
   } catch (const std::exception& failure) {
     sqlite3_result_error(context, failure.what(), -1);
   } catch (...) {
@@ -822,7 +873,20 @@ bool copy_new_rows_at_once(std::shared_ptr<Database>& replica_db,
       (properties.check_pending_edits && !properties.pending_edit_ids.empty()) ||
       !fields_stored_at_once(*replica_db, fields))
     return false;
-  New_rows rows{source, fields, known, next_oid, "create table x(", {}};
+  const auto global_id_field =
+      std::find_if(fields.begin(), fields.end(), [](const Field_definition& field) {
+        return field.get_type() == Value_type::globalID;
+      });
+  New_rows rows{source,
+                fields,
+                known,
+                next_oid,
+                "create table x(",
+                {},
+                {},
+                static_cast<std::size_t>(global_id_field - fields.begin()),
+                {}};
+  rows.check_numbers = !properties.texts_read_as_numbers;
   for (std::size_t i = 0; i < fields.size(); ++i)
     rows.schema += (i == 0 ? "column" : ", column") + std::to_string(i + 1);
   rows.schema += ')';
@@ -850,6 +914,18 @@ bool copy_new_rows_at_once(std::shared_ptr<Database>& replica_db,
     replica_db->execute_sql_("rollback to gdb_new_rows");
     replica_db->execute_sql_("release gdb_new_rows");
     return false;
+  }
+  // Checked once the scan has read every GlobalID, and undone like a
+  // failed statement: the rows of a refused delta are never kept, inside a
+  // caller's transaction or not.
+  if (known == nullptr) {
+    try {
+      refuse_repeated_global_ids(rows.global_ids, definition);
+    } catch (const Common::Exception&) {
+      replica_db->execute_sql_("rollback to gdb_new_rows");
+      replica_db->execute_sql_("release gdb_new_rows");
+      throw;
+    }
   }
   replica_db->execute_sql_("release gdb_new_rows");
   next_oid += rows.count;

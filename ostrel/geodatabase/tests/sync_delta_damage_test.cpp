@@ -9,6 +9,8 @@
 #include "sync_exchange_fixture.h"
 
 #include "geodatabase/catalog_database.h"
+#include "geodatabase/gdb_utility.h"
+#include "geodatabase/query_filter.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +18,7 @@
 #include <filesystem>
 #include <functional>
 #include <random>
+#include <stdexcept>
 
 using namespace sync_test;
 using gdb::DataChangesDelta_type;
@@ -43,6 +46,15 @@ void loosen(gdb::Database& delta, const std::string& table)
   delta.execute_sql_(create);
   delta.execute_sql_("insert into " + table + " select * from tight");
   delta.execute_sql_("drop table tight");
+}
+
+// A delta table's Code column again without a type, so that texts written
+// to it stay texts, as a file another program wrote may hold them.
+void untype_code(gdb::Database& delta, const std::string& table)
+{
+  delta.execute_sql_("alter table " + table + " rename column Code to Typed; alter table " + table +
+                     " add column Code; update " + table + " set Code = Typed; alter table " +
+                     table + " drop column Typed");
 }
 
 // One way to damage the delta the fixture builds, and the replica table
@@ -80,6 +92,18 @@ const std::vector<Damage>& damages()
                  "update T_1_deletes set GlobalID = null"),
       sql_damage("null required value", "Pumps", "T_2_inserts",
                  "update T_2_inserts set Code = null"),
+      // Each read as 0 before it was refused.
+      sql_damage("word in a number column", "Wells", "T_1_inserts",
+                 "update T_1_inserts set Code = 'seventy'"),
+      sql_damage("empty text in a number column", "Pumps", "T_2_inserts",
+                 "update T_2_inserts set Code = ''"),
+      sql_damage("bytes in a number column", "Wells", "T_1_updates",
+                 "update T_1_updates set Code = x'00'"),
+      // Each read as its leading digits before it was refused.
+      sql_damage("number and a word in a number column", "Pumps", "T_2_inserts",
+                 "update T_2_inserts set Code = '7 wells'"),
+      sql_damage("bytes of digits in a number column", "Wells", "T_1_inserts",
+                 "update T_1_inserts set Code = x'3730'"),
       // Each new row given again under another id.
       sql_damage("new row twice", "Wells", "T_1_inserts",
                  "insert into T_1_inserts (OBJECTID, NAME, GlobalID, Code) select OBJECTID + 5000, "
@@ -107,15 +131,24 @@ const std::vector<Damage>& damages()
   return list;
 }
 
+const Damage& damage_named(const std::string& name)
+{
+  for (const Damage& damage : damages())
+    if (name == damage.name)
+      return damage;
+  throw std::invalid_argument(name);
+}
+
 class Sync_delta_damage : public Sync_exchange_test {
 protected:
   // Wells and Pumps, two rows each, in a replica of the model; a delta with
   // an insert, an update and a delete for Wells and an insert for Pumps,
   // whose rows the delta replaces when asked.
-  void make(gdb::Sync_model model, bool pumps_snapshot = false)
+  // Without shapes the new rows go in one statement, else in batches.
+  void make(gdb::Sync_model model, bool pumps_snapshot = false, bool shaped = true)
   {
-    create(wells("Wells"));
-    create(wells("Pumps"));
+    create(wells("Wells", true, false, shaped));
+    create(wells("Pumps", true, false, shaped));
     load("Wells", {{1, "a"}, {2, "b"}});
     load("Pumps", {{5, "p"}, {6, "q"}});
     store_replica({"Wells", "Pumps"}, model);
@@ -201,6 +234,55 @@ TEST_P(Sync_delta_damage_model, the_delta_undamaged_applies)
   EXPECT_EQ(applied_pumps, current("Pumps"));
 }
 
+// A number written as text, as another program may write it, is taken as
+// the number SQLite reads in it, 0 included, on each way new rows go.
+TEST_P(Sync_delta_damage_model, numbers_written_as_text_apply)
+{
+  for (const bool shaped : {true, false}) {
+    SCOPED_TRACE(shaped ? "shaped" : "no shapes");
+    TearDown();
+    SetUp();
+    make(GetParam(), false, shaped);
+    for (const char* table : {"T_1_inserts", "T_1_updates", "T_2_inserts"})
+      untype_code(*delta_, table);
+    delta_->execute_sql_(
+        "update T_1_inserts set Code = '70'; update T_1_updates set Code = ' 11 '");
+    ASSERT_EQ(
+        std::vector<std::string>{"text"},
+        storage_test::rows_of(storage_test::connection_of(delta_->shared_from_this()).handle(),
+                              "select distinct typeof(Code) from T_1_inserts"));
+    delta_row("T_2_inserts", 901, 9, "z", "'0'");
+    delta_row("T_2_inserts", 902, 10, "w", "' -0 '");
+    std::vector<gdb::Sync_error> errors;
+    EXPECT_FALSE(sync(reopened_delta(), errors));
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(applied_wells, current("Wells"));
+    std::vector<std::string> pumps = applied_pumps;
+    pumps.insert(pumps.end(), {"4|z|0|9", "5|w|0|10"});
+    EXPECT_EQ(pumps, current("Pumps"));
+  }
+}
+
+// New rows of a table without shapes go in one statement, which refuses
+// a number field's value that is no number as the batches do.
+TEST_P(Sync_delta_damage_model, new_rows_in_one_statement_refuse_values_that_are_no_number)
+{
+  for (const char* name :
+       {"word in a number column", "empty text in a number column",
+        "number and a word in a number column", "bytes of digits in a number column"}) {
+    const Damage& damage = damage_named(name);
+    SCOPED_TRACE(damage.name);
+    TearDown();
+    SetUp();
+    make(GetParam(), false, false);
+    damage.apply(*delta_);
+    const std::vector<std::string> before = everything();
+    std::vector<gdb::Sync_error> errors;
+    const bool threw = sync(reopened_delta(), errors);
+    expect_refused(before, threw, errors, GetParam(), damage.table);
+  }
+}
+
 // A file cut anywhere past its header either does not open or does not
 // apply, and the replica keeps every row.
 TEST_P(Sync_delta_damage_model, a_file_cut_short_changes_nothing)
@@ -258,6 +340,100 @@ INSTANTIATE_TEST_SUITE_P(All, Sync_delta_damage_kind,
                                             ::testing::Values(gdb::Sync_model::per_replica,
                                                               gdb::Sync_model::per_layer),
                                             ::testing::Bool()));
+
+// Per layer a table refused whole costs only itself: it keeps its rows,
+// versions, id generator and server generation, one error names it (and
+// the GlobalID a repeat gives), and the other table is applied and its
+// generation recorded. Either table damaged, with and without shapes.
+TEST_F(Sync_delta_damage, per_layer_a_refused_table_is_rolled_back_and_the_other_applied)
+{
+  const struct {
+    const char* damage;
+    const char* repeated; // the GlobalID the error names, else none
+  } cases[] = {
+      {"unknown kind of delta table", nullptr},
+      {"delta table of no kind", nullptr},
+      {"new row twice", "{10000007-0000-4000-8000-000000000000}"},
+      {"new row twice, written in another case", "{10000008-ABCD-4000-8000-000000000000}"},
+  };
+  for (const auto& refusal : cases) {
+    for (const bool shaped : {true, false}) {
+      const Damage& damage = damage_named(refusal.damage);
+      SCOPED_TRACE(std::string(damage.name) + (shaped ? ", shaped" : ", no shapes"));
+      TearDown();
+      SetUp();
+      make(gdb::Sync_model::per_layer, false, shaped);
+      damage.apply(*delta_);
+      const std::string refused = damage.table;
+      const std::string other = refused == "Wells" ? "Pumps" : "Wells";
+      const std::string base_rows = "select * from " + refused + " order by rowid";
+      const std::vector<std::string> kept = rows(base_rows);
+      const std::string kept_generator = generator(refused);
+      std::vector<gdb::Sync_error> errors;
+      ASSERT_FALSE(sync(reopened_delta(), errors));
+      ASSERT_EQ(1u, errors.size());
+      EXPECT_EQ(refused, errors[0].table_name);
+      EXPECT_EQ("Failed to sync table.", errors[0].description);
+      EXPECT_EQ(refusal.repeated != nullptr ? refusal.repeated
+                                            : "{00000000-0000-0000-0000-000000000000}",
+                gdb::to_string(errors[0].global_id, gdb::Guid_option::braced));
+      EXPECT_EQ(kept, rows(base_rows));
+      EXPECT_EQ(kept_generator, generator(refused));
+      EXPECT_EQ(other == "Wells" ? applied_wells : applied_pumps, current(other));
+      gdb::Sync_replica_definition stored;
+      catalog().get_replica_definition(stored);
+      for (const gdb::Sync_dataset_definition& dataset : stored.sync_datasets) {
+        const std::int64_t applied = dataset.get_name() == "Wells" ? 11 : 12;
+        EXPECT_EQ(dataset.get_name() == refused ? 3 : applied, dataset.replica_server_gen)
+            << dataset.get_name();
+      }
+    }
+  }
+}
+
+// The copy of new rows called directly, inside a transaction of the
+// caller's or not: a repeat met only after more rows than a batch holds
+// leaves the table, its id generator, the counter and the errors as they
+// were, with or without shapes.
+TEST_F(Sync_delta_damage, a_late_repeat_keeps_none_of_the_new_rows)
+{
+  for (const bool shaped : {true, false}) {
+    for (const bool in_transaction : {false, true}) {
+      SCOPED_TRACE(std::string(shaped ? "shaped" : "no shapes") +
+                   (in_transaction ? ", in a transaction" : ""));
+      TearDown();
+      SetUp();
+      make(gdb::Sync_model::per_replica, false, shaped);
+      loosen(*delta_, "T_2_inserts");
+      for (int i = 0; i < 300; ++i)
+        delta_row("T_2_inserts", 1000 + i, 100 + i, "n", std::to_string(i));
+      delta_row("T_2_inserts", 2000, 104, "again", "4");
+      const std::vector<std::string> before = everything();
+      const gdb::Table_definition definition = db_->describe<gdb::Table>("Pumps");
+      std::shared_ptr<gdb::Table> delta_table = delta_->open<gdb::Table>("T_2_inserts");
+      gdb::Cursor delta_rows = delta_table->query(gdb::Query_filter());
+      std::unique_ptr<gdb::Transaction> transaction;
+      if (in_transaction) {
+        transaction = db_->create_transaction();
+        transaction->start();
+      }
+      std::int64_t next_oid = 40;
+      std::vector<gdb::Sync_error> errors;
+      try {
+        gdb::copy_delta_table_inserts(db_, definition, delta_rows, next_oid, errors,
+                                      gdb::Sync_properties());
+        ADD_FAILURE() << "the repeat was taken";
+      } catch (const gdb::Repeated_global_id_exception& refusal) {
+        EXPECT_EQ(guid(104), refusal.global_id());
+      }
+      if (transaction)
+        transaction->commit();
+      EXPECT_EQ(40, next_oid);
+      EXPECT_TRUE(errors.empty());
+      EXPECT_EQ(before, everything());
+    }
+  }
+}
 
 // Random deltas: rows new to the replica, changed and deleted, in either
 // model, the Pumps table either changed or replaced, and one damage or

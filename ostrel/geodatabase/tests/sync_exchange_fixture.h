@@ -62,9 +62,10 @@ protected:
   }
 
   // OBJECTID, NAME, GlobalID, a non-nullable Code and a point SHAPE in
-  // WGS 84; editor tracking on Creator, Created, Editor, Edited when asked.
+  // WGS 84 (none when not shaped: new rows then go in one statement);
+  // editor tracking on Creator, Created, Editor, Edited when asked.
   static gdb::Table_definition wells(const std::string& name, bool tracked = true,
-                                     bool editor_tracking = false)
+                                     bool editor_tracking = false, bool shaped = true)
   {
     using gdb::Field_definition;
     using gdb::Value_type;
@@ -79,9 +80,10 @@ protected:
     definition.add_field(
         Field_definition("Code", Value_type::int32, Field_definition::not_nullable, 0),
         gdb::Create_option::fail_existing);
-    definition.add_field(
-        Field_definition("SHAPE", Wexo_ostrel::Geometry::Geometry::enum_point, 4326),
-        gdb::Create_option::fail_existing);
+    if (shaped)
+      definition.add_field(
+          Field_definition("SHAPE", Wexo_ostrel::Geometry::Geometry::enum_point, 4326),
+          gdb::Create_option::fail_existing);
     if (editor_tracking)
       definition.enable_editor_tracking("Creator", "Created", "Editor", "Edited");
     definition.set_change_tracked(tracked);
@@ -124,8 +126,13 @@ protected:
   {
     at(loaded_, [&] {
       std::shared_ptr<gdb::Table> opened = db_->open<gdb::Table>(table);
-      for (const auto& [n, name] : rows)
-        opened->insert(row(n, name, n));
+      const bool shaped = !opened->describe().get_field_name(gdb::Value_type::geometry).empty();
+      for (const auto& [n, name] : rows) {
+        gdb::Row_values values = row(n, name, n);
+        if (!shaped)
+          values.erase("SHAPE");
+        opened->insert(values);
+      }
     });
   }
   static gdb::Row_values row(int n, const std::string& name, int code)

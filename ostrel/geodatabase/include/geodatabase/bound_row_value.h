@@ -56,6 +56,7 @@ public:
   bool read_if_set(int& out) const { return command_->get_as_int32_if_set(column_, out); }
   bool read_if_set(long long& out) const { return command_->get_as_int64_if_set(column_, out); }
   bool read_if_set(double& out) const { return command_->get_as_float64_if_set(column_, out); }
+  bool holds_number() const { return command_->holds_number(column_); }
   // The value as stored (see Database_command::read_stored).
   void read_stored(Stored_value& out) const { command_->read_stored(column_, out); }
   bool time_of_stored(const Stored_value& stored, Common::Date_time& out) const

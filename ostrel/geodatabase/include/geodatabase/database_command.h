@@ -227,6 +227,10 @@ public:
   {
     return number_if_set_(column, out, &Database_command::get_as_float64);
   }
+  // Whether the column holds a number or a text (or bytes) that reads
+  // whole as one; true for NULL. The typed number reads answer 0 for a
+  // text that is no number, so a 0 they give is asked about here.
+  virtual bool holds_number(int /*column*/) { return true; }
   // The column as stored, one engine call where a typed read and its null
   // test take two; without the connection held (hold_connection) the
   // value may come as `other`.

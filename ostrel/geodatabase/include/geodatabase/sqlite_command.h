@@ -104,6 +104,7 @@ public:
   void release_connection() override;
 
   bool is_null(int column) override;
+  bool holds_number(int column) override;
   short get_as_int16(int column) override;
   int get_as_int32(int column) override;
   long long get_as_int64(int column) override;

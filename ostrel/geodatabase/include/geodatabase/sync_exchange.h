@@ -23,6 +23,7 @@
 #include "geodatabase/binding.h"
 #include "geodatabase/database_command.h"
 #include "geodatabase/delta_database.h"
+#include "geodatabase/geodatabase_exception.h"
 #include "geodatabase/sync_replica_definition.h"
 #include "geodatabase/table_definition.h"
 
@@ -65,6 +66,23 @@ private:
   std::unordered_map<boost::uuids::uuid, std::int64_t, boost::hash<boost::uuids::uuid>> index_;
 };
 
+// A delta whose new rows give one GlobalID twice (letter case aside): the
+// refusal of Invalid_argument_exception, with the GlobalID it names, so
+// that the table's failure can report which one.
+class Repeated_global_id_exception : public Invalid_argument_exception {
+public:
+  Repeated_global_id_exception(const boost::uuids::uuid& global_id, const std::string& table);
+  const boost::uuids::uuid& global_id() const { return global_id_; }
+
+private:
+  boost::uuids::uuid global_id_;
+};
+
+// Repeated_global_id_exception for the first GlobalID of the list, in its
+// order, that an earlier one repeats; nothing when all differ.
+void refuse_repeated_global_ids(const std::vector<boost::uuids::uuid>& new_ids,
+                                const Table_definition& definition);
+
 // How a row copy treats failures and rows with local edits.
 struct Sync_properties {
   // A failed row is recorded and the copy goes on; otherwise the failure
@@ -79,6 +97,11 @@ struct Sync_properties {
   DataChangesDelta_type delta_type = DataChangesDelta_type::inserts;
   // GlobalIDs of target rows with local edits not yet acknowledged.
   std::vector<boost::uuids::uuid> pending_edit_ids;
+  // A number field's text that reads as no number is taken as the typed
+  // reads take it, as 0, the way the set-wise fill of an upload's delta
+  // takes the replica's own values; otherwise (rows from a delta) such a
+  // value fails its row, as a value no field holds.
+  bool texts_read_as_numbers = false;
 };
 
 // --- Upload: delta tables for one replicated table.
@@ -184,6 +207,10 @@ void copy_new_rows_in_batches(Database_command& batch, int rows_per_statement,
 // nothing stored and next_oid as it was, when any row fails or when
 // pending edits or the fields (a geometry; dates in a file that does not
 // keep day numbers) call for the batches: they then tell the rows apart.
+// Without known every source row is new: their GlobalIDs are read as the
+// rows are, and a repeat among them is refused by
+// Repeated_global_id_exception with nothing stored, as
+// refuse_repeated_global_ids of them all would refuse it.
 bool copy_new_rows_at_once(std::shared_ptr<Database>& replica_db,
                            const Table_definition& definition, Cursor& source,
                            const Sync_properties& properties, std::int64_t& next_oid,
