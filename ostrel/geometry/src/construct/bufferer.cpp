@@ -1345,9 +1345,10 @@ std::shared_ptr<Geometry> Bufferer::buffer_polyline_path_(const Multi_path& poly
     const int start = polyline.get_path_start(path);
     polyline.query_coordinates(walk.data(), size, start, start + size);
     std::reverse(walk.begin(), walk.begin() + size);
-    walk.resize(static_cast<std::size_t>(2 * size - 2));
-    for (int j = 0; j + 2 < size; ++j)
-      walk[static_cast<std::size_t>(size + j)] = walk[static_cast<std::size_t>(size - 2 - j)];
+    const std::size_t n = static_cast<std::size_t>(size);
+    walk.resize(2 * n - 2);
+    for (std::size_t j = 0; j + 2 < n; ++j)
+      walk[n + j] = walk[n - 2 - j];
     buffer_ring_(*rings, filter, 1);
   } else {
     buffer_closed_path_(polyline, path, *rings, filter, 1);

@@ -226,7 +226,7 @@ void Construct_offset::offset_path_(const Multi_path& mp, int path, Multi_path& 
   m_in.add(at(last, Gp::end));
   for (int i = last - 1; i > first; --i)
     m_in.add(at(i, Gp::far_side));
-  m_path.assign(static_cast<std::size_t>(last - first + 1), Point_2D());
+  m_path.assign(static_cast<std::size_t>(last - first) + 1, Point_2D());
   m_path_tree.reset();
   for (int i = first; i <= last; ++i)
     m_path[static_cast<std::size_t>(i - first)] = mp.get_xy(i);
