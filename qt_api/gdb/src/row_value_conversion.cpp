@@ -357,14 +357,12 @@ gdb::Row_value variant_to_row_value(int core_type, const QVariant& value)
     row = value.toDouble();
     break;
   case 7: {
-    long long ms = 0;
-    if (value.canConvert<QDateTime>() && value.toDateTime().isValid())
-      ms = value.toDateTime().toMSecsSinceEpoch();
-    else if (variant_to_date_time(value, Qt::UTC).isValid())
-      ms = variant_to_qint64(value);
-    else
+    QDateTime date = value.canConvert<QDateTime>() ? value.toDateTime() : QDateTime();
+    if (!date.isValid())
+      date = variant_to_date_time(value, Qt::UTC);
+    if (!date.isValid())
       break; // a number no qint64 holds is no date: the value stays null
-    row = Wexo_ostrel::Common::Date_time::from_unix_milliseconds(ms);
+    row = Wexo_ostrel::Common::Date_time::from_unix_milliseconds(date.toMSecsSinceEpoch());
     break;
   }
   case 8:
