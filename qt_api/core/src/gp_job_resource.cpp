@@ -82,13 +82,12 @@ QList<GPJobParameter> read_job_parameters(const std::string& text)
     if (token != JSON_iterator::field_name)
       return {};
     GPJobParameter entry;
-    entry.setParamName(QString::fromStdString(parser.current_string()));
+    entry.setParamName(json_text(parser.current_string()));
     const auto value = parser.next_token();
     if (value == JSON_iterator::start_object) {
-      if (parser.next_token() == JSON_iterator::field_name &&
-          without_byte_order_mark(parser.current_string()) == "paramUrl") {
+      if (parser.next_token() == JSON_iterator::field_name && parser.current_string() == "paramUrl") {
         parser.next_token();
-        entry.setParamURL(QString::fromStdString(parser.current_string()));
+        entry.setParamURL(json_text(parser.current_string()));
         list.append(entry);
         parser.next_token(); // the inner object's end, or a further entry
         if (parser.current_token() != JSON_iterator::end_object)
@@ -99,7 +98,7 @@ QList<GPJobParameter> read_job_parameters(const std::string& text)
     } else if (value == JSON_iterator::start_array) {
       skip_rest_of_object(parser);
     } else {
-      entry.setParamURL(QString::fromStdString(parser.current_string()));
+      entry.setParamURL(json_text(parser.current_string()));
       list.append(entry);
     }
   }

@@ -38,17 +38,14 @@ bool read_value(JSON_parser& parser, JSON_iterator::JSON_token token, QVariant& 
                 std::size_t member = no_member);
 
 // An empty text is empty, never null, however the view points.
-QString view_text(std::string_view view)
-{
-  return QString::fromUtf8(view.data() ? view.data() : "", static_cast<int>(view.size()));
-}
+QString view_text(std::string_view view) { return json_text(view); }
 
 QString current_text(const JSON_parser& parser)
 {
   std::string_view view;
   if (parser.current_string_view(view))
     return view_text(view);
-  return QString::fromStdString(parser.current_string());
+  return json_text(parser.current_string());
 }
 
 // Member names repeat from object to object (every element of a reply's
@@ -711,7 +708,7 @@ bool utf8_member_to_variant(QVariant& value, std::string json, const QString& na
     for (;;) {
       if (parser.next_token() != JSON_iterator::field_name)
         return found;
-      const bool wanted = without_byte_order_mark(parser.current_string()) == key;
+      const bool wanted = parser.current_string() == key;
       const JSON_iterator::JSON_token token = parser.next_token();
       if (wanted) {
         QVariant read;

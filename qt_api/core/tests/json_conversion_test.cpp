@@ -97,11 +97,11 @@ TEST(Service_error, only_a_top_level_error_object_counts)
       {R"({"error":{"code":5)", -1},
       {R"([{"error":{"code":5}}])", -1},
       {"", -1},
-      // A name's byte order mark is not part of it, as a variant reader
-      // reads the name.
+      // A byte order mark that starts a name is its first character, so
+      // the name is not "error".
       {"{\"\xEF\xBB\xBF"
        "error\":{\"code\":7}}",
-       7},
+       -1},
   };
   for (const Case& c : cases) {
     ServiceError error;
@@ -141,6 +141,44 @@ TEST(Service_error, writes_code_details_message_in_key_order)
   const QString timeout =
       ServiceError(-1, "Timeout occured", "A timeout occured while waiting for user input.").toJson();
   EXPECT_TRUE(timeout.contains("\"Timeout occured\""));
+}
+
+// A byte order mark inside a string is a character of it (U+FEFF), however
+// many start the string and whether escaped or not; Qt's text decoding takes
+// a leading one for a header, which the readers must not do to names or
+// values, or what they write would read back otherwise.
+TEST(Json_reading, keeps_byte_order_marks_that_start_names_and_values)
+{
+  const QByteArray bom("\xEF\xBB\xBF");
+  const QString mark(QChar(0xFEFF));
+  struct Case {
+    QByteArray text;
+    QVariantMap expected;
+  };
+  const Case cases[] = {
+      {"{\"t\":\"" + bom + "\\u00e9 map\"}", {{"t", mark + QString::fromUtf8("\u00e9 map")}}},
+      {"{\"" + bom + bom + "n\":[\"" + bom + "\",\"\\ufeff" + bom + "\"]}",
+       {{mark + mark + "n", QVariantList{mark, mark + mark}}}},
+      {"{\"" + bom + "error\":{\"code\":7},\"r\":[{\"\\ufeffa\":1}]}",
+       {{mark + "error", QVariantMap{{"code", 7}}}, {"r", QVariantList{QVariantMap{{mark + "a", 1}}}}}},
+  };
+  for (const Case& c : cases) {
+    const std::string text = c.text.toStdString();
+    QVariantMap from_bytes;
+    ASSERT_TRUE(json_utf8_to_variant_map(from_bytes, text)) << text;
+    EXPECT_EQ(from_bytes, c.expected) << text;
+    QVariantMap from_text;
+    ASSERT_TRUE(json_to_variant_map(from_text, QString::fromUtf8(c.text))) << text;
+    EXPECT_EQ(from_text, c.expected) << text;
+    QVariantMap back;
+    ASSERT_TRUE(json_to_variant_map(back, variant_map_to_json(from_bytes))) << text;
+    EXPECT_EQ(back, c.expected) << text;
+    for (auto i = c.expected.begin(); i != c.expected.end(); ++i) {
+      QVariant member;
+      EXPECT_TRUE(json_member_to_variant(member, QString::fromUtf8(c.text), i.key())) << text;
+      EXPECT_EQ(member, i.value()) << text;
+    }
+  }
 }
 
 TEST(Json_reading, reads_nested_values_with_their_types)

@@ -30,15 +30,13 @@ constexpr int list_depth = 2;
 constexpr int candidate_depth = 3;
 constexpr int member_object_depth = 4;
 
-QString text_of(std::string_view view) { return QString::fromUtf8(view.data() ? view.data() : "", int(view.size())); }
-
 // The string the parser stands on, decoded as the variant reader decodes it.
 QString string_text(const JSON_parser& parser)
 {
   std::string_view view;
   if (parser.current_string_view(view))
-    return text_of(view);
-  return QString::fromStdString(parser.current_string());
+    return json_text(view);
+  return json_text(parser.current_string());
 }
 
 // The value the parser stands on, in a container at depth, as text: what
@@ -96,7 +94,7 @@ public:
     Last_value& last = last_->extra;
     if (!last.held || last.view != view) {
       last.view = view;
-      last.text = text_of(view);
+      last.text = json_text(view);
       last.held = true;
     }
     text = last.text;

@@ -80,13 +80,15 @@ TEST(Candidates_reply_reader, reads_what_the_variant_map_gives)
       {"an error", R"({"candidates":[{"address":"a"}],"error":{"code":500,"message":"m"}})", "candidates", false,
        false},
       {"an escaped error name", R"({"candidates":[],"\u0065rror":{"code":498}})", "candidates", false, false},
-      // A name's text leaves out a byte order mark at its start, escaped or not.
+      // A byte order mark that starts a name, escaped or not, is the name's
+      // first character: these names are not the list's, the address's or
+      // the error's.
       {"names that begin with a byte order mark",
        "{\"\xEF\xBB\xBF"
        R"(candidates":[{"\ufeffaddress":"a","attributes":{"\ufeffA":"1"}}]})",
        "candidates", true, true},
       {"an error name that begins with a byte order mark", R"({"candidates":[],"\ufefferror":{"code":498}})",
-       "candidates", false, false},
+       "candidates", true, true},
       {"too deep after the list", R"({"candidates":[{"address":"a"}],"more":)" + deep + "}", "candidates", false,
        false},
       {"too deep in an attribute", R"({"candidates":[{"address":"a","attributes":{"A":)" + deep + "}}]}", "candidates",

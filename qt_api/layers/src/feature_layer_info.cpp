@@ -3,6 +3,7 @@
 #include "qt_api/feature_layer_info.h"
 
 #include "qt_api/internal/feature_layer_info_impl.h"
+#include "qt_api/internal/json_walk.h"
 
 #include "common/json_parser.h"
 #include "qt_api/dynamic_layer_info.h"
@@ -208,7 +209,7 @@ bool read_values(const QString& json, Layer_values& values)
         return true;
       if (token != JSON_iterator::field_name)
         return false;
-      const auto found = index.constFind(QString::fromStdString(parser.current_string()));
+      const auto found = index.constFind(json_text(parser.current_string()));
       token = parser.next_token();
       if (found != index.cend() && found.value() == key_fields) {
         if (!read_fields(parser, token, values.fields))

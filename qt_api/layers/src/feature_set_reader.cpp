@@ -125,7 +125,7 @@ public:
     for (auto token = parser_.next_token(); token != JSON_parser::end_object; token = parser_.next_token()) {
       expect_name(token);
       ++members_;
-      const std::string key(without_byte_order_mark(parser_.current_string()));
+      const std::string key(parser_.current_string());
       parser_.next_token();
       if (key == "features"sv) {
         if (!read_features())
@@ -140,7 +140,7 @@ public:
       QVariant value;
       if (!json_value_to_variant(parser_, value, answer_depth_))
         return false;
-      keys_.insert(QString::fromStdString(key), value);
+      keys_.insert(json_text(key), value);
     }
     return true;
   }
@@ -214,7 +214,7 @@ private:
     QVariant symbol;
     for (auto token = parser_.current_token(); token != JSON_parser::end_object; token = parser_.next_token()) {
       expect_name(token);
-      const std::string key(without_byte_order_mark(parser_.current_string()));
+      const std::string key(parser_.current_string());
       token = parser_.next_token();
       if (key == "attributes"sv) {
         // Anything but an object reads as no attributes.
@@ -235,7 +235,7 @@ private:
         QVariant value;
         if (!json_value_to_variant(parser_, value, feature_depth_))
           return false;
-        display.insert(QString::fromStdString(key), value);
+        display.insert(json_text(key), value);
       } else if (options_.symbols && key == "symbol"sv) {
         symbol = QVariant();
         if (!json_value_to_variant(parser_, symbol, feature_depth_))

@@ -169,6 +169,35 @@ bool has_raw_controls(const std::string& text)
   return false;
 }
 
+// Qt's reader drops a byte order mark that starts a string written without
+// escapes (it decodes such a string whole, taking the mark for a header)
+// and keeps one in a string with escapes; the readers here keep it always,
+// as a character of the string, so texts with such a string are not
+// compared.
+bool starts_a_string_with_byte_order_mark(const std::string& text)
+{
+  bool in_string = false;
+  bool marked = false;
+  bool escaped = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (in_string) {
+      if (text[i] == '\\') {
+        escaped = true;
+        ++i;
+      } else if (text[i] == '"') {
+        in_string = false;
+        if (marked && !escaped)
+          return true;
+      }
+    } else if (text[i] == '"') {
+      in_string = true;
+      marked = text.compare(i + 1, 3, "\xEF\xBB\xBF") == 0;
+      escaped = false;
+    }
+  }
+  return false;
+}
+
 // Of duplicate names Qt keeps the first, the readers here the last (as a
 // map's insert does): texts with any are not compared.
 bool has_duplicate_names(const std::string& text)
@@ -214,7 +243,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       QJsonDocument::fromJson(QByteArray(bytes.data(), static_cast<int>(bytes.size())), &error);
   __lsan_enable();
   if (error.error == QJsonParseError::NoError && document.isObject() && depth_of(bytes) <= max_json_depth &&
-      escapes_valid(bytes) && !has_raw_controls(bytes) && !has_duplicate_names(bytes)) {
+      escapes_valid(bytes) && !has_raw_controls(bytes) && !has_duplicate_names(bytes) &&
+      !starts_a_string_with_byte_order_mark(bytes)) {
     // Qt's reader is lenient in more ways (a fraction without digits, ...)
     // than are worth telling apart here: only documents both read compare.
     if (read && !same(QVariant(ours), QVariant(document.object().toVariantMap())))

@@ -19,15 +19,18 @@
 
 namespace Gavlin {
 
-// A member's name as the variant readers see it: their names are Qt texts,
-// which drop a byte order mark at their start, so a name read with the pull
-// parser matches theirs only without it.
-inline std::string_view without_byte_order_mark(std::string_view name)
+// A string of an answer, name or value, as a Qt text. QString::fromUtf8
+// takes a leading byte order mark for a header and drops it; inside a JSON
+// string it is the string's first character (U+FEFF), kept as JSON and Qt's
+// own JSON reader keep it, so that the variant readers and the readers that
+// walk the pull parser read the same names and values.
+inline QString json_text(std::string_view utf8)
 {
   constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
-  if (name.substr(0, byte_order_mark.size()) == byte_order_mark)
-    name.remove_prefix(byte_order_mark.size());
-  return name;
+  QString text = QString::fromUtf8(utf8.data() ? utf8.data() : "", static_cast<int>(utf8.size()));
+  if (utf8.substr(0, byte_order_mark.size()) == byte_order_mark)
+    text.prepend(QChar(0xFEFF));
+  return text;
 }
 
 // The parser, over text in memory, has just read an object's start. For
@@ -51,7 +54,6 @@ bool read_json_members(Wexo_ostrel::Common::JSON_parser& parser, Member&& member
       decoded = parser.current_string();
       name = decoded;
     }
-    name = without_byte_order_mark(name);
     parser.next_token();
     if (!member(name))
       return false;
