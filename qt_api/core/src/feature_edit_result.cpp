@@ -36,7 +36,7 @@ void FeatureEditError::fromJson(const QString& json)
   QVariantMap map;
   json_to_variant_map(map, json);
   Feature_edit_error_impl& d = impl_.write();
-  d.code = map.value(QStringLiteral("code")).toInt();
+  d.code = variant_to_int(map.value(QStringLiteral("code")));
   d.description = map.value(QStringLiteral("description")).toString();
 }
 

@@ -268,8 +268,8 @@ void GPMapImage::fromJson(const QString& json)
   QVariantMap map;
   json_to_variant_map(map, json);
   impl_->href = QUrl(map.value(QStringLiteral("href")).toString(), QUrl::TolerantMode);
-  impl_->width = map.value(QStringLiteral("width")).toInt();
-  impl_->height = map.value(QStringLiteral("height")).toInt();
+  impl_->width = variant_to_int(map.value(QStringLiteral("width")));
+  impl_->height = variant_to_int(map.value(QStringLiteral("height")));
   impl_->scale = map.value(QStringLiteral("scale")).toDouble();
   const QVariantMap extent = map.value(QStringLiteral("extent")).toMap();
   impl_->extent = extent.isEmpty() ? Envelope() : GeometryEngine::fromJsonToEnvelope(variant_map_to_json(extent));

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -760,14 +761,29 @@ bool json_array_to_variant_list(QVariantList& list, const QString& name, const Q
 
 namespace {
 
-// Qt rounds a double to an integer with no range check: one outside
-// [-2^63, 2^63) (NaN too) has no qint64 to become.
+// Qt rounds a double (or a float) to an integer with no range check: one
+// outside [-2^63, 2^63) (NaN too) has no qint64 to become.
 bool outside_qint64(const QVariant& value)
 {
-  if (value.userType() != QMetaType::Double)
+  if (value.userType() != QMetaType::Double && value.userType() != QMetaType::Float)
     return false;
   const double number = value.toDouble();
   return !(number >= -9223372036854775808.0 && number < 9223372036854775808.0);
+}
+
+// A value Qt reads as a number that no int holds. Qt's int reading is its
+// 64-bit reading narrowed, so the 64-bit reading, checked, tells it; an
+// unsigned 64-bit value beyond qint64 reads there as a negative number, so
+// it is told apart first.
+bool outside_int(const QVariant& value)
+{
+  if (value.userType() == QMetaType::ULongLong)
+    return value.toULongLong() > static_cast<qulonglong>(std::numeric_limits<int>::max());
+  if (outside_qint64(value))
+    return true;
+  bool ok = false;
+  const qint64 number = value.toLongLong(&ok);
+  return ok && (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max());
 }
 
 } // namespace
@@ -795,6 +811,24 @@ QDateTime variant_to_date_time(const QVariant& value, Qt::TimeSpec zone)
   if (outside_qint64(value))
     return QDateTime();
   return QDateTime::fromMSecsSinceEpoch(variant_to_qint64(value), zone);
+}
+
+int variant_to_int(const QVariant& value, int fallback)
+{
+  if (value.isNull() || outside_int(value))
+    return fallback;
+  return value.toInt();
+}
+
+bool try_variant_to_int(const QVariant& value, int& number)
+{
+  if (outside_int(value))
+    return false;
+  bool ok = false;
+  const int read = value.toInt(&ok);
+  if (ok)
+    number = read;
+  return ok;
 }
 
 QString variant_map_to_json(const QVariantMap& map)
@@ -837,7 +871,8 @@ int classify_service_response(const QVariantMap& response)
   const QVariantMap error = response.value(QStringLiteral("error")).toMap();
   if (!error.contains(QStringLiteral("code")))
     return 8;
-  switch (error.value(QStringLiteral("code")).toInt()) {
+  // A code no int holds is none of these, whatever it would wrap onto.
+  switch (variant_to_int(error.value(QStringLiteral("code")), -1)) {
   case 200:
     return 4;
   case 401:

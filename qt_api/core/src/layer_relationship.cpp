@@ -23,9 +23,9 @@ void LayerRelationship::fromJson(const QString& json)
   QVariantMap map;
   json_to_variant_map(map, json);
   Layer_relationship_impl& d = impl_.write();
-  d.id = map.value(QStringLiteral("id")).toInt();
+  d.id = variant_to_int(map.value(QStringLiteral("id")));
   d.name = map.value(QStringLiteral("name")).toString();
-  d.related_table_id = map.value(QStringLiteral("relatedTableId")).toInt();
+  d.related_table_id = variant_to_int(map.value(QStringLiteral("relatedTableId")));
 }
 
 int LayerRelationship::layerId() const { return impl_.read().id; }

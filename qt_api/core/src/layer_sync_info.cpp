@@ -33,8 +33,8 @@ void LayerSyncInfo::fromJson(const QString& json)
   QVariantMap map;
   json_to_variant_map(map, json);
   Layer_sync_info_impl& d = impl_.write();
-  d.layer_id = map.value(QStringLiteral("id")).toInt();
-  d.client_generation = map.value(QStringLiteral("clientGen")).toInt();
+  d.layer_id = variant_to_int(map.value(QStringLiteral("id")));
+  d.client_generation = variant_to_int(map.value(QStringLiteral("clientGen")));
   d.server_generation = variant_to_qint64(map.value(QStringLiteral("serverGen")));
   const QString direction = map.value(QStringLiteral("syncDirection")).toString();
   if (!direction.isEmpty())

@@ -378,7 +378,7 @@ void Local_server_impl::process_output_line(const QString& line)
       QVariantMap map;
       json_to_variant_map(map, payload);
       Service_exit_info info;
-      info.process_id = map.value(QStringLiteral("processId")).toInt();
+      info.process_id = variant_to_int(map.value(QStringLiteral("processId")));
       info.name = map.value(QStringLiteral("name")).toString();
       info.error = map.value(QStringLiteral("error")).toString();
       service_stopped_unexpectedly_(info);

@@ -430,7 +430,7 @@ void Local_service_impl::parse_create_service_response_(const QString& text)
   create_response_ = Create_service_response();
   create_response_.name = map.value(QStringLiteral("name")).toString();
   create_response_.type = map.value(QStringLiteral("type")).toString();
-  create_response_.processId = map.value(QStringLiteral("processId")).toInt();
+  create_response_.processId = variant_to_int(map.value(QStringLiteral("processId")));
   const QString marker = QString::fromLatin1(rest_marker);
   for (const QVariant& element : map.value(QStringLiteral("endpoints")).toList()) {
     const QVariantMap endpoint = element.toMap();

@@ -346,7 +346,10 @@ void Query::fromJson(const QString& json)
   }
   q.return_distinct_values = map.value(QStringLiteral("returnDistinctValues")).toDouble() != 0.0;
   q.return_count_only = map.value(QStringLiteral("returnCountOnly")).toBool();
-  q.geometry_precision = static_cast<int>(map.value(QStringLiteral("geometryPrecision")).toDouble());
+  // Truncated as ever; a precision no int holds reads as a text would (0),
+  // not as an undefined conversion.
+  const double precision = map.value(QStringLiteral("geometryPrecision")).toDouble();
+  q.geometry_precision = precision > -2147483649.0 && precision < 2147483648.0 ? static_cast<int>(precision) : 0;
   q.geodatabase_version = map.value(QStringLiteral("gdbVersion")).toString();
 }
 

@@ -135,7 +135,7 @@ void QueryRelatedRecordsParameters::fromJson(const QString& json)
     for (const QString& part : ids.split(QLatin1Char(','), Qt::KeepEmptyParts))
       p.object_ids.append(part.toLongLong(nullptr, 10));
   if (map.contains(QStringLiteral("relationshipId")))
-    p.relationship_id = map.value(QStringLiteral("relationshipId")).toInt();
+    p.relationship_id = variant_to_int(map.value(QStringLiteral("relationshipId")));
   const QString fields = map.value(QStringLiteral("outFields")).toString();
   if (!fields.isEmpty())
     p.out_fields = fields.split(QLatin1Char(','), Qt::KeepEmptyParts);
@@ -151,7 +151,7 @@ void QueryRelatedRecordsParameters::fromJson(const QString& json)
   if (map.contains(QStringLiteral("returnM")))
     p.return_m = map.value(QStringLiteral("returnM")).toBool();
   if (map.contains(QStringLiteral("geometryPrecision")))
-    p.geometry_precision = map.value(QStringLiteral("geometryPrecision")).toInt();
+    p.geometry_precision = variant_to_int(map.value(QStringLiteral("geometryPrecision")));
   p.geodatabase_version = map.value(QStringLiteral("gdbVersion")).toString();
 }
 

@@ -42,7 +42,8 @@ void ServiceError::fromJson(const QString& json)
     return;
   const QVariantMap error = member.toMap();
   if (error.contains(QStringLiteral("code")))
-    code_ = error.value(QStringLiteral("code")).toInt();
+    // A code no int holds stays none (-1), never a code it wraps onto.
+    code_ = variant_to_int(error.value(QStringLiteral("code")), -1);
   if (error.contains(QStringLiteral("message")))
     message_ = error.value(QStringLiteral("message")).toString();
   else if (error.contains(QStringLiteral("description")))

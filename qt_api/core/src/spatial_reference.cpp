@@ -339,7 +339,7 @@ void SpatialReference::fromJson(const QString& json)
   impl_ = std::make_shared<Spatial_reference_impl>();
   QVariantMap map;
   json_to_variant_map(map, json);
-  const int id = map.value(QStringLiteral("wkid")).toInt();
+  const int id = variant_to_int(map.value(QStringLiteral("wkid")));
   impl_->core = make_or_null([id] { return core::Spatial_reference::create(id); });
   impl_->unit = nullptr;
   if (!impl_->core)

@@ -96,7 +96,7 @@ void LOD::fromJson(const QString& json)
 {
   QVariantMap map;
   json_to_variant_map(map, json);
-  setLevel(map.value(QStringLiteral("level")).toInt());
+  setLevel(variant_to_int(map.value(QStringLiteral("level"))));
   setResolution(map.value(QStringLiteral("resolution")).toDouble());
   setScale(map.value(QStringLiteral("scale")).toDouble());
 }
@@ -155,9 +155,9 @@ void TileInfo::fromJson(const QString& json)
   QVariantMap map;
   json_to_variant_map(map, json);
   Tile_info_impl& d = writable(impl_);
-  d.rows = map.value(QStringLiteral("rows")).toInt();
-  d.cols = map.value(QStringLiteral("cols")).toInt();
-  d.dpi = map.value(QStringLiteral("dpi")).toInt();
+  d.rows = variant_to_int(map.value(QStringLiteral("rows")));
+  d.cols = variant_to_int(map.value(QStringLiteral("cols")));
+  d.dpi = variant_to_int(map.value(QStringLiteral("dpi")));
   const QVariant format = map.value(QStringLiteral("format"));
   d.format = format.canConvert<QString>() ? format.toString() : QString();
   d.compression_quality = map.value(QStringLiteral("compressionQuality")).toDouble();

@@ -244,7 +244,7 @@ void TimeOptions::fromJson(const QString& json)
   const QVariantMap map = read_object(json);
   impl_->use_time = map.value(QStringLiteral("useTime")).toBool();
   impl_->time_data_cumulative = map.value(QStringLiteral("timeDataCumulative")).toBool();
-  impl_->time_offset = map.value(QStringLiteral("timeOffset")).toInt();
+  impl_->time_offset = variant_to_int(map.value(QStringLiteral("timeOffset")));
   read_units(map, QStringLiteral("timeOffsetUnits"), impl_->time_offset_units);
 }
 
@@ -300,7 +300,7 @@ void TimeInfo::fromJson(const QString& json)
   if (!reference.isEmpty())
     d.time_reference.fromJson(variant_map_to_json(reference));
 
-  d.time_interval = map.value(QStringLiteral("timeInterval")).toInt();
+  d.time_interval = variant_to_int(map.value(QStringLiteral("timeInterval")));
   read_units(map, QStringLiteral("timeIntervalUnits"), d.time_interval_units);
 
   const QVariantMap options = map.value(QStringLiteral("exportOptions")).toMap();

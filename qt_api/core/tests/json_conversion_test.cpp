@@ -60,6 +60,10 @@ TEST(Service_classification, answers_map_to_event_codes)
       {R"({"error":{"code":400,"details":[]}})", 0},
       {R"({"error":{"code":400}})", 0},
       {R"({"error":{"code":500,"details":[]}})", 3},
+      // Codes no int holds are no code we know, not one they wrap onto.
+      {R"({"error":{"code":4294967496}})", 3},
+      {R"({"error":{"code":4294967794.0}})", 3},
+      {R"({"error":{"code":-4294966896,"details":["Unauthorized Access"]}})", 3},
   };
   for (const auto& c : cases)
     EXPECT_EQ(classify(c.json), c.code) << c.json;
@@ -587,4 +591,62 @@ TEST(Json_numbers, a_number_no_qint64_holds_reads_as_the_fallback)
   ASSERT_TRUE(json_to_variant_map(answer, QStringLiteral(R"({"expires":1e300,"expires_in":-1e300})")));
   EXPECT_EQ(variant_to_qint64(answer.value(QStringLiteral("expires"))), 0);
   EXPECT_EQ(variant_to_qint64(answer.value(QStringLiteral("expires_in"))), 0);
+}
+
+// Members read as ints (layer ids, generations, counts, codes): Qt narrows
+// every kind of number to an int unchecked and calls it ok, so 3e9, the
+// integer 3000000000 and the text "3000000000" all read as -1294967296. A
+// number no int holds reads as the fallback, or not ok; every number an int
+// holds as Qt reads it, rounding included.
+TEST(Json_numbers, a_number_no_int_holds_reads_as_the_fallback)
+{
+  const struct {
+    QVariant value;
+    bool ok;
+    int number;
+  } cases[] = {
+      {QVariant(3e9), false, -7},
+      {QVariant(-3e9), false, -7},
+      {QVariant(4294967296.0 + 5), false, -7},
+      {QVariant(1e300), false, -7},
+      {QVariant(std::numeric_limits<double>::infinity()), false, -7},
+      {QVariant(std::numeric_limits<double>::quiet_NaN()), false, -7},
+      {QVariant(2147483647.5), false, -7},
+      {QVariant(-2147483648.6), false, -7},
+      {QVariant(qlonglong(3000000000)), false, -7},
+      {QVariant(qlonglong(-2147483649)), false, -7},
+      {QVariant(uint(3000000000u)), false, -7},
+      {QVariant(qulonglong(-1)), false, -7},
+      {QVariant(3e9f), false, -7},
+      {QVariant(std::numeric_limits<float>::quiet_NaN()), false, -7},
+      {QVariant(QStringLiteral("3000000000")), false, -7},
+      {QVariant(2147483647.4), true, 2147483647},
+      {QVariant(-2147483648.5), true, std::numeric_limits<int>::min()},
+      {QVariant(2.5), true, 3},
+      {QVariant(-2.5), true, -2},
+      {QVariant(qlonglong(-2147483648)), true, std::numeric_limits<int>::min()},
+      {QVariant(uint(2147483647u)), true, 2147483647},
+      {QVariant(qulonglong(12)), true, 12},
+      {QVariant(1.5f), true, 2},
+      {QVariant(QStringLiteral("12")), true, 12},
+      {QVariant(true), true, 1},
+  };
+  for (const auto& c : cases) {
+    const std::string shown = std::string(c.value.typeName()) + " " + c.value.toString().toStdString();
+    EXPECT_EQ(variant_to_int(c.value, -7), c.number) << shown;
+    int number = -7;
+    EXPECT_EQ(try_variant_to_int(c.value, number), c.ok) << shown;
+    EXPECT_EQ(number, c.number) << shown;
+  }
+  // Null is the fallback; a text that is no number reads as Qt reads it (0)
+  // and is not ok, as before.
+  EXPECT_EQ(variant_to_int(QVariant(), -7), -7);
+  EXPECT_EQ(variant_to_int(QVariant(QStringLiteral("x")), -7), 0);
+  int number = -7;
+  EXPECT_FALSE(try_variant_to_int(QVariant(QStringLiteral("x")), number));
+  EXPECT_FALSE(try_variant_to_int(QVariant(), number));
+  EXPECT_EQ(number, -7);
+  // A float no qint64 holds reads as the 64-bit fallback too.
+  EXPECT_EQ(variant_to_qint64(QVariant(std::numeric_limits<float>::quiet_NaN()), -7), -7);
+  EXPECT_EQ(variant_to_qint64(QVariant(1e30f), -7), -7);
 }

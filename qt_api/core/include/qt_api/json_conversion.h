@@ -90,6 +90,13 @@ bool try_variant_to_qint64(const QVariant& value, qint64& number);
 // does, not as the epoch, which is a date like any other. Anything else
 // reads as variant_to_qint64 takes it.
 QDateTime variant_to_date_time(const QVariant& value, Qt::TimeSpec zone = Qt::LocalTime);
+// The same two readers for an int: Qt narrows every number to an int
+// without a range check (3e9 and the integer 3000000000 both read as
+// -1294967296, reported ok), so a number no int holds reads as `fallback`,
+// or is not ok. Every number an int holds reads as QVariant::toInt reads it
+// (a double rounded to the nearest, halves away from zero).
+int variant_to_int(const QVariant& value, int fallback = 0);
+bool try_variant_to_int(const QVariant& value, int& number);
 
 QString variant_map_to_json(const QVariantMap& map);
 QString variant_to_json(const QVariant& value);
