@@ -94,7 +94,7 @@ QList<int> read_layer_ids(const QVariant& value)
     return ids;
   }
   for (const QVariant& id : value.toList())
-    ids.append(id.toInt());
+    ids.append(variant_to_int(id));
   return ids;
 }
 
@@ -123,8 +123,12 @@ QList<LayerQuery> read_layer_queries(const QVariant& value)
   }
   for (const QVariant& entry : value.toList()) {
     const QVariantMap object = entry.toMap();
-    if (!object.isEmpty())
-      queries.append(read_layer_query(object, object.value(QStringLiteral("id"), -1).toInt()));
+    if (!object.isEmpty()) {
+      // An id no int holds is no layer's: -1, as a missing one; a null
+      // one reads as 0, as it always has.
+      const QVariant id = object.value(QStringLiteral("id"), -1);
+      queries.append(read_layer_query(object, id.isNull() ? 0 : variant_to_int(id, -1)));
+    }
   }
   return queries;
 }
@@ -271,7 +275,7 @@ void GenerateGeodatabaseParameters::fromJson(const QString& json)
     d.extent = GeometryEngine::fromJsonToGeometry(variant_map_to_json(geometry));
   const auto sr = map.constFind(QStringLiteral("replicaSR"));
   if (sr != map.constEnd())
-    d.out_spatial_reference = SpatialReference(sr->toInt());
+    d.out_spatial_reference = SpatialReference(variant_to_int(*sr));
   d.return_attachments = false;
   const auto attachments = map.constFind(QStringLiteral("returnAttachments"));
   if (attachments != map.constEnd())

@@ -386,13 +386,12 @@ bool is_convertible_to_row_value(int core_type, const QVariant& value)
     return true;
   bool ok = true;
   switch (core_type) {
-  case 1: {
-    const int number = value.toInt(&ok);
-    return ok && number >= SHRT_MIN && number <= SHRT_MAX;
+  case 1:
+  case 2: {
+    // A number no int holds is no value for either, whatever it wraps onto.
+    int number = 0;
+    return try_variant_to_int(value, number) && (core_type == 2 || (number >= SHRT_MIN && number <= SHRT_MAX));
   }
-  case 2:
-    value.toInt(&ok);
-    return ok;
   case 3:
   case 9: {
     // A number no 64-bit column holds is no value for it.

@@ -293,6 +293,42 @@ TEST(Replica_values, generate_parameters_survive_their_own_json)
   }
 }
 
+// Ids in generate parameters another program saved: a number no int holds
+// reads as none (0 in the list of layers, -1 for a query's layer, as a
+// missing id, no reference for the replica's), never as the layer or the
+// reference 2^32 more than it would wrap onto.
+TEST(Replica_values, generate_ids_no_int_holds_read_as_none)
+{
+  const auto layers = [](const GenerateGeodatabaseParameters& p) { return p.layerIds(); };
+  const auto query_layers = [](const GenerateGeodatabaseParameters& p) {
+    QList<int> ids;
+    for (const LayerQuery& query : p.layerQueries())
+      ids.append(query.layerId());
+    return ids;
+  };
+  const auto reference = [](const GenerateGeodatabaseParameters& p) {
+    return QList<int>{p.outSpatialReference().wkid()};
+  };
+  const struct {
+    const char* json;
+    std::function<QList<int>(const GenerateGeodatabaseParameters&)> read;
+    QList<int> expected;
+  } cases[] = {
+      {R"({"layers": [4294967298, 3, -4294967295.0, 1e300]})", layers, {0, 3, 0, 0}},
+      {R"({"layers": [2147483647, -2147483648, 2.5]})", layers, {2147483647, -2147483647 - 1, 3}},
+      {R"({"layerQueries": [{"id": 4294967298}, {"id": 4294967299.0, "where": "1=1"}]})", query_layers, {-1, -1}},
+      // Within an int, and a missing or null id, read as they always have.
+      {R"({"layerQueries": [{"id": 2147483647}, {"where": "1=1"}, {"id": null}]})", query_layers, {2147483647, -1, 0}},
+      {R"({"replicaSR": 4294971622})", reference, {-1}},
+      {R"({"replicaSR": 3857})", reference, {3857}},
+  };
+  for (const auto& c : cases) {
+    GenerateGeodatabaseParameters p;
+    p.fromJson(QString::fromUtf8(c.json));
+    EXPECT_EQ(c.read(p), c.expected) << c.json;
+  }
+}
+
 TEST(Replica_values, generate_hash_covers_the_content_selection_only)
 {
   GenerateGeodatabaseParameters base({2, 10}, web_mercator_box(), false, SyncModel::Layer, SpatialReference(4326), {});

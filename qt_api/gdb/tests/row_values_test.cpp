@@ -89,6 +89,39 @@ TEST(Variant_to_row_value, a_number_no_64_bit_column_holds_is_refused)
       4102444800000LL);
 }
 
+// A number no int holds is no value for a 16- or 32-bit column: Qt reads
+// 2^32 + 1 as 1, which fits either, so it was written as 1. Every number an
+// int holds is taken or refused as before.
+TEST(Variant_to_row_value, a_number_no_int_holds_is_refused_for_small_integer_columns)
+{
+  const struct {
+    QVariant value;
+    bool int16;
+    bool int32;
+  } cases[] = {
+      {QVariant(4294967297.0), false, false},
+      {QVariant(qlonglong(4294967297)), false, false},
+      {QVariant(qlonglong(-4294967295)), false, false},
+      {QVariant(QStringLiteral("4294967297")), false, false},
+      {QVariant(1e300), false, false},
+      {QVariant(2147483648.0), false, false},
+      {QVariant(qlonglong(2147483647)), false, true},
+      {QVariant(-2147483648.0), false, true},
+      {QVariant(40000), false, true},
+      {QVariant(32767.0), true, true},
+      {QVariant(qlonglong(-32768)), true, true},
+      {QVariant(QStringLiteral("12")), true, true},
+      {QVariant(QStringLiteral("abc")), false, false},
+  };
+  for (const auto& c : cases) {
+    const std::string shown = std::string(c.value.typeName()) + " " + c.value.toString().toStdString();
+    EXPECT_EQ(is_convertible_to_row_value(1, c.value), c.int16) << shown;
+    EXPECT_EQ(is_convertible_to_row_value(2, c.value), c.int32) << shown;
+    if (c.int32)
+      EXPECT_EQ(static_cast<int>(variant_to_row_value(2, c.value)), c.value.toInt()) << shown;
+  }
+}
+
 // A feature's attribute reaches the row as its QVariant would: the same
 // refusals, the same column value, for every column type.
 TEST(Attribute_to_row_value, reads_as_the_attributes_variant_would)

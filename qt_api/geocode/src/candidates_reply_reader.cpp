@@ -10,6 +10,7 @@
 #include "name_texts.h"
 
 #include "qt_api/internal/json_walk.h"
+#include "qt_api/json_conversion.h"
 #include "qt_api/locator_geocode_result.h"
 #include "qt_api/service_text.h"
 
@@ -197,7 +198,7 @@ bool read_candidate(JSON_parser& parser, Attribute_texts& texts, Geocode_result_
       QVariant score;
       if (!json_value_to_variant(parser, score, candidate_depth))
         return false;
-      candidate.score = score.toInt();
+      candidate.score = variant_to_int(score);
       return true;
     } else if (name == "attributes"sv) {
       return read_attributes(parser, texts, candidate.attributes.emplace());

@@ -171,7 +171,7 @@ void LocatorGeocodeResult::read_map(const QVariantMap& map)
   if (const QVariantMap* location = object_in(map, QStringLiteral("location"), scratch))
     members.location = candidate_point(*location);
   if (const auto score = map.constFind(QStringLiteral("score")); score != end)
-    members.score = score.value().toInt();
+    members.score = variant_to_int(score.value());
   if (const auto attributes = map.constFind(QStringLiteral("attributes")); attributes != end) {
     members.attributes.emplace();
     if (const QVariantMap* object = object_in(attributes.value(), scratch))

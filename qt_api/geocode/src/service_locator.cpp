@@ -273,7 +273,7 @@ private:
   // than a request's other reading: the last one is kept.
   SpatialReference reference_of(const QVariantMap& sr_object)
   {
-    const int wkid = sr_object.value(QStringLiteral("wkid")).toInt();
+    const int wkid = variant_to_int(sr_object.value(QStringLiteral("wkid")));
     {
       const QMutexLocker lock(&reference_mutex_);
       if (reference_made_ && wkid == reference_wkid_)

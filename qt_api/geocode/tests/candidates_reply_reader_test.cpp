@@ -52,6 +52,10 @@ TEST(Candidates_reply_reader, reads_what_the_variant_map_gives)
        R"("spatialReference":{"wkid":3857}}},{"address":"null y","location":{"x":1,"y":null}},)"
        R"({"address":"big","location":{"x":9007199254740993,"y":-2147483649}}]})",
        "candidates", true, true},
+      {"scores no int holds",
+       R"({"candidates":[{"address":"a","score":4294967395},{"address":"b","score":-3e9},)"
+       R"({"address":"c","score":1e300},{"address":"d","score":2147483647}]})",
+       "candidates", true, true},
       {"a location replaced by no object", R"({"candidates":[{"address":"a","location":{"x":1,"y":2},"location":7}]})",
        "candidates", true, true},
       {"attributes that are no object",

@@ -211,6 +211,11 @@ TEST(Locator_geocode_result, reads_candidates_and_find_locations)
       {R"({"name":"Oslo","feature":{"attributes":{"Score":87.5,"Addr_type":"POI"}}})", "Oslo", 0, 2},
       // A service's numeric score is rounded, as Qt converts it.
       {R"({"address":"1 Main St","name":"Main","score":91.7})", "1 Main St", 92, 0},
+      // A score no int holds reads as none, not as the score 2^32 less.
+      {R"({"address":"a","score":4294967395})", "a", 0, 0},
+      {R"({"address":"a","score":-4294967196.0})", "a", 0, 0},
+      {R"({"address":"a","score":1e300})", "a", 0, 0},
+      {R"({"address":"a","score":-2147483648})", "a", -2147483647 - 1, 0},
       // An empty top-level "attributes" clears what "feature" gave.
       {R"({"name":"A","feature":{"attributes":{"Score":5}},"attributes":{}})", "A", 5, 0},
   };

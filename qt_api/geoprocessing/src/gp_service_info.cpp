@@ -78,7 +78,7 @@ void GPServiceInfo::fromJson(const QString& json)
   impl_->current_version = map.value(QStringLiteral("currentVersion")).toString();
   impl_->service_description = map.value(QStringLiteral("serviceDescription")).toString();
   impl_->result_map_server_name = map.value(QStringLiteral("resultMapServerName")).toString();
-  impl_->maximum_records = map.value(QStringLiteral("maximumRecords")).toInt();
+  impl_->maximum_records = variant_to_int(map.value(QStringLiteral("maximumRecords")));
   impl_->execution_type = GPTaskInfo::ExecutionTypeFromString(map.value(QStringLiteral("executionType")).toString());
   impl_->tasks.clear();
   for (const QVariant& task : map.value(QStringLiteral("tasks")).toList())

@@ -145,6 +145,24 @@ TEST(GP_service_info, reading_copies_and_clear)
   EXPECT_NE(copy, info);
 }
 
+// A record limit no int holds reads as none (0), as a missing one does, not
+// as the limit it wraps onto (2^32 + 1000 is no limit of 1000).
+TEST(GP_service_info, a_record_limit_no_int_holds_reads_as_none)
+{
+  const struct {
+    const char* limit;
+    int expected;
+  } cases[] = {
+      {"4294968296", 0}, {"4294968296.0", 0}, {"-3e9", 0},           {"1e300", 0},
+      {"2147483647", 2147483647}, {"-2147483648", -2147483647 - 1}, {"999.6", 1000},
+  };
+  for (const auto& c : cases) {
+    GPServiceInfo info;
+    info.fromJson(QStringLiteral(R"({"maximumRecords":%1})").arg(QLatin1String(c.limit)));
+    EXPECT_EQ(info.maximumRecords(), c.expected) << c.limit;
+  }
+}
+
 TEST(GP_task_info, enumeration_names)
 {
   EXPECT_EQ(GPTaskInfo::ParamTypeToString(static_cast<ParamType>(5)), "");

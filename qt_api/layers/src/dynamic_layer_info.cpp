@@ -22,9 +22,8 @@ QVariantMap map_of(const QString& json)
 
 int int_or_zero(const QVariant& value)
 {
-  bool ok = false;
-  const int n = value.toInt(&ok);
-  return ok ? n : 0;
+  int n = 0;
+  return try_variant_to_int(value, n) ? n : 0;
 }
 
 // Queries carry descriptions made here; the core's queries reach them
@@ -206,7 +205,7 @@ void DrawingInfo::fromVariantMap(const QVariantMap& map)
   // The service's own reading: transparency wins, and neither is range
   // checked.
   if (map.contains(QStringLiteral("transparency")))
-    d()->opacity = 1.0f - static_cast<float>(map.value(QStringLiteral("transparency")).toInt()) / 100.0f;
+    d()->opacity = 1.0f - static_cast<float>(variant_to_int(map.value(QStringLiteral("transparency")))) / 100.0f;
   else if (map.contains(QStringLiteral("opacity")))
     d()->opacity = map.value(QStringLiteral("opacity")).toFloat();
   // A reading replaces what an earlier reading made: the classes and the

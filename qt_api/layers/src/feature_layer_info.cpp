@@ -257,7 +257,7 @@ void Feature_layer_info_impl::read_values_(const Layer_values& value, const QStr
     url = new_url;
 
   auto text = [&value](Layer_key key) { return value[key].toString(); };
-  auto integer = [&value](Layer_key key) { return value[key].toInt(); };
+  auto integer = [&value](Layer_key key) { return variant_to_int(value[key]); };
   auto real = [&value](Layer_key key) { return value[key].toDouble(); };
   auto flag = [&value](Layer_key key) { return value[key].toBool(); };
 
@@ -271,7 +271,7 @@ void Feature_layer_info_impl::read_values_(const Layer_values& value, const QStr
 
   sub_layer_ids.clear();
   for (const QVariant& id : value[key_subLayerIds].toList())
-    sub_layer_ids.append(id.toInt());
+    sub_layer_ids.append(variant_to_int(id));
 
   const QVariant extent_value = value[key_extent];
   if (is_filled_object(extent_value))

@@ -101,8 +101,8 @@ void FeatureServiceInfo::fromVariantMap(const QVariantMap& map, const QString& u
   for (const QVariant& element : map.value(QStringLiteral("layers")).toList()) {
     const QVariantMap l = element.toMap();
     auto* layer = new FeatureLayerInfo(nullptr);
-    Feature_layer_info_access::impl(*layer)->read_map(l, d.url + QLatin1Char('/') +
-                                                             QString::number(l.value(QStringLiteral("id")).toInt()));
+    Feature_layer_info_access::impl(*layer)->read_map(
+        l, d.url + QLatin1Char('/') + QString::number(variant_to_int(l.value(QStringLiteral("id")))));
     d.layers.append(layer);
   }
 
@@ -114,7 +114,7 @@ void FeatureServiceInfo::fromVariantMap(const QVariantMap& map, const QString& u
   }
 
   d.capabilities = text("capabilities");
-  d.max_record_count = map.value(QStringLiteral("maxRecordCount")).toInt();
+  d.max_record_count = variant_to_int(map.value(QStringLiteral("maxRecordCount")));
   read_flag(map, "supportsDisconnectedEditing", d.disconnected_editing_supported);
   read_flag(map, "hasVersionedData", d.has_versioned_data);
   read_flag(map, "hasStaticData", d.has_static_data);

@@ -12,9 +12,8 @@ int json_int(const QVariant& value)
 {
   if (value.type() == QVariant::Int)
     return value.toInt();
-  bool ok = false;
-  const int converted = value.toInt(&ok);
-  return ok ? converted : 0;
+  int converted = 0;
+  return try_variant_to_int(value, converted) ? converted : 0;
 }
 
 QList<Field> read_fields(const QVariantList& fields, QString& object_id_field_name)

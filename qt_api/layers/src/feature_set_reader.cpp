@@ -257,7 +257,7 @@ private:
       graphic.spatial_reference = SpatialReference(shared_reference_);
     for (auto it = display.constBegin(); it != display.constEnd(); ++it) {
       if (it.key() == QLatin1String("drawOrder"))
-        record.set_draw_index(it.value().toInt());
+        record.set_draw_index(variant_to_int(it.value()));
       else if (it.key() == QLatin1String("visible"))
         record.set_visible(it.value().toBool());
       else

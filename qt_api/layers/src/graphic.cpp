@@ -32,7 +32,7 @@ void Graphic_impl::from_json(const QVariantMap& feature, const SpatialReference&
 {
   Feature_impl::from_json(feature, sr, object_id_field);
   if (feature.contains(QStringLiteral("drawOrder")))
-    core_graphic->set_draw_index(feature.value(QStringLiteral("drawOrder")).toInt());
+    core_graphic->set_draw_index(variant_to_int(feature.value(QStringLiteral("drawOrder"))));
   if (feature.contains(QStringLiteral("visible")))
     core_graphic->set_visible(feature.value(QStringLiteral("visible")).toBool());
   if (feature.contains(QStringLiteral("selected")))

@@ -110,7 +110,7 @@ void ImageServiceInfo::fromJson(const QString& json, const QString& url)
   }
   read_if_present(map, "pixelSizeX", d.pixel_size_x);
   read_if_present(map, "pixelSizeY", d.pixel_size_y);
-  d.band_count = map.value(QStringLiteral("bandCount")).toInt();
+  d.band_count = variant_to_int(map.value(QStringLiteral("bandCount")));
   const QString pixel_type = map.value(QStringLiteral("pixelType")).toString();
   if (!pixel_type.isEmpty())
     d.pixel_type = ImageServiceParameters::pixelTypeFromString(pixel_type);

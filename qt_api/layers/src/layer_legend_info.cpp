@@ -167,7 +167,7 @@ void LayerLegendInfo::fromJson(const QString& json, const QString& serviceUrl)
   json_to_variant_map(map, json);
   Layer_legend_info_impl& d = writable(impl_);
   d.service_url = serviceUrl;
-  d.layer_id = map.value(QStringLiteral("layerId")).toInt();
+  d.layer_id = variant_to_int(map.value(QStringLiteral("layerId")));
   d.layer_name = map.value(QStringLiteral("layerName")).toString();
   d.layer_type = map.value(QStringLiteral("layerType")).toString();
   d.min_scale = map.value(QStringLiteral("minScale")).toDouble();

@@ -84,9 +84,8 @@ QString LayerMapSource::toJson() const { return variant_map_to_json(toVariantMap
 
 void LayerMapSource::fromVariantMap(const QVariantMap& map)
 {
-  bool ok = false;
-  const int id = map.value(QStringLiteral("mapLayerId")).toInt(&ok);
-  d()->layer_id = ok ? id : 0;
+  int id = 0;
+  d()->layer_id = try_variant_to_int(map.value(QStringLiteral("mapLayerId")), id) ? id : 0;
   d()->version_name = map.value(QStringLiteral("gdbVersion")).toString();
 }
 

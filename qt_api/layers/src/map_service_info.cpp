@@ -72,7 +72,7 @@ void Table::fromJson(const QString& json)
   json_to_variant_map(map, json);
   if (!impl_)
     impl_ = std::make_shared<Table_impl>();
-  impl_->id = map.value(QStringLiteral("id")).toInt();
+  impl_->id = variant_to_int(map.value(QStringLiteral("id")));
   impl_->name = map.value(QStringLiteral("name")).toString();
 }
 
@@ -148,7 +148,7 @@ void MapServiceInfo::fromJson(const QString& json, const QString& url)
   const QString url_pattern = QStringLiteral("%1/%2");
   for (const QVariant& element : map.value(QStringLiteral("layers")).toList()) {
     const QVariantMap l = element.toMap();
-    const int id = l.value(QStringLiteral("id")).toInt();
+    const int id = variant_to_int(l.value(QStringLiteral("id")));
     auto* record = new Map_service_layer_info_impl(
         l.value(QStringLiteral("name")).toString(), id, l.value(QStringLiteral("defaultVisibility")).toBool(),
         l.value(QStringLiteral("minScale")).toDouble(), l.value(QStringLiteral("maxScale")).toDouble(),
@@ -157,7 +157,7 @@ void MapServiceInfo::fromJson(const QString& json, const QString& url)
     layer->setUrl(url_pattern.arg(url, QString::number(id)));
     for (const QVariant& sub : l.value(QStringLiteral("subLayerIds")).toList()) {
       auto* sub_record = new Map_service_layer_info_impl();
-      sub_record->layer_id = sub.toInt();
+      sub_record->layer_id = variant_to_int(sub);
       sub_record->url = url_pattern.arg(url, QString::number(sub_record->layer_id));
       layer->addLayer(new MapServiceLayerInfo(sub_record, nullptr));
     }
@@ -182,7 +182,7 @@ void MapServiceInfo::fromJson(const QString& json, const QString& url)
   }
 
   d.capabilities = text("capabilities");
-  d.max_record_count = map.value(QStringLiteral("maxRecordCount")).toInt();
+  d.max_record_count = variant_to_int(map.value(QStringLiteral("maxRecordCount")));
   d.supports_dynamic_layers = map.value(QStringLiteral("supportsDynamicLayers")).toBool();
   d.min_scale = map.value(QStringLiteral("minScale")).toDouble();
   d.max_scale = map.value(QStringLiteral("maxScale")).toDouble();

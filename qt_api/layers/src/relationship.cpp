@@ -73,8 +73,8 @@ void Relationship::fromJson(const QString& json, Geodatabase* geodatabase)
     map.clear();
   Relationship_impl& d = write_();
   d.geodatabase = geodatabase;
-  d.relationship_id = map.value(QStringLiteral("id")).toInt();
-  d.related_table_id = map.value(QStringLiteral("relatedTableId")).toInt();
+  d.relationship_id = variant_to_int(map.value(QStringLiteral("id")));
+  d.related_table_id = variant_to_int(map.value(QStringLiteral("relatedTableId")));
   d.name = map.value(QStringLiteral("name")).toString();
   d.key_field = map.value(QStringLiteral("keyField")).toString();
 

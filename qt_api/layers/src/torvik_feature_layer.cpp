@@ -3,6 +3,7 @@
 #include "qt_api/torvik_feature_layer.h"
 
 #include "qt_api/feature_set.h"
+#include "qt_api/json_conversion.h"
 #include "qt_api/query.h"
 #include "qt_api/time_info.h"
 #include "torvik_feature_layer_impl.h"
@@ -270,7 +271,7 @@ QString TorvikFeatureLayer::attachmentURL(Graphic* graphic, int attachmentId) co
 {
   if (!graphic)
     return QString();
-  return attachmentURL(graphic->attributeValue(objectIdField()).toInt(), attachmentId);
+  return attachmentURL(variant_to_int(graphic->attributeValue(objectIdField())), attachmentId);
 }
 
 QString TorvikFeatureLayer::attachmentURL(int featureId, int attachmentId) const

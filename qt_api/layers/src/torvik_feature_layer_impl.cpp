@@ -253,8 +253,9 @@ void Torvik_feature_layer_impl::initialise_feature_collection_()
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
       if (it.key().compare(QLatin1String("visible"), Qt::CaseInsensitive) != 0)
         continue;
-      bool number = false;
-      const int value = it.value().toInt(&number);
+      // A number no int holds is not zero, so it shows the feature.
+      int value = 0;
+      const bool number = try_variant_to_int(it.value(), value);
       shown = it.value().isNull() || !number || value != 0;
       break;
     }

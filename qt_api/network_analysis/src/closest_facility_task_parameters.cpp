@@ -108,7 +108,7 @@ void Closest_facility_task_parameters_impl::from_json(const QString& json)
   const auto value = [&map](const char* key) { return map.value(QLatin1String(key)); };
   read_layer_defaults(map);
   default_cutoff = value("defaultCutoffValue").toDouble();
-  default_target_facility_count = value("facilityCount").toInt();
+  default_target_facility_count = variant_to_int(value("facilityCount"));
   const QString direction = value("travelDirection").toString();
   if (!direction.isEmpty())
     travel_direction = TNTaskParameters::StringToTNTravelDirection(direction);

@@ -9,6 +9,7 @@
 #include "qt_api/graphic.h"
 #include "qt_api/internal/attribute_conversion.h"
 #include "qt_api/internal/feature_impl.h"
+#include "qt_api/json_conversion.h"
 #include "qt_api/spatial_reference.h"
 #include "qt_api/tn_features_as_feature.h"
 
@@ -42,8 +43,9 @@ bool key_is(const std::string& key, std::string_view word)
   return key.size() == word.size() && std::memcmp(key.data(), word.data(), word.size()) == 0;
 }
 
-// An integer attribute as QVariant::toInt reads it (0 when it is none),
-// without a QVariant for the plain integers attributes nearly always are.
+// An integer attribute as QVariant::toInt reads it (0 when it is none, or
+// a number no int holds), without a QVariant for the plain integers
+// attributes nearly always are.
 int int_value(const Variant& value)
 {
   switch (value.type()) {
@@ -52,7 +54,7 @@ int int_value(const Variant& value)
   case Variant::kind_int32:
     return value.value_as_int32();
   default:
-    return from_core_value(value).toInt();
+    return variant_to_int(from_core_value(value));
   }
 }
 

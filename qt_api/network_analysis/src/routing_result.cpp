@@ -8,6 +8,7 @@
 
 #include "qt_api/feature_set.h"
 #include "qt_api/graphic.h"
+#include "qt_api/json_conversion.h"
 #include "qt_api/routing_result.h"
 
 #include <QHash>
@@ -52,7 +53,7 @@ void Routing_result_impl::read_routes(const Solve_answer& answer)
   for (Graphic* graphic : route_graphics) {
     Route route;
     if (!by_id.isEmpty())
-      route = by_id.value(graphic->attributeValue(QStringLiteral("ObjectID")).toInt());
+      route = by_id.value(variant_to_int(graphic->attributeValue(QStringLiteral("ObjectID"))));
     route.setRoute(graphic);
     // The list's entry is a copy holding its own parentless clone.
     routes.append(route);

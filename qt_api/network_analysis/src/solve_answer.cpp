@@ -35,7 +35,7 @@ bool is_feature_set_name(std::string_view name)
 Route route_of(const QVariant& id, const QVariant& name, const QVariantMap& summary, QList<RoutingDirection> directions)
 {
   Route route;
-  route.setRouteId(id.toInt());
+  route.setRouteId(variant_to_int(id));
   route.setRouteName(name.toString());
   if (!summary.isEmpty()) {
     const double length = summary.value(QStringLiteral("totalLength")).toDouble();

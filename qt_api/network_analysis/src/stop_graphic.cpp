@@ -1,6 +1,8 @@
 // Stop properties as graphic attributes under the names the solvers read.
 #include "qt_api/stop_graphic.h"
 
+#include "qt_api/json_conversion.h"
+
 namespace Gavlin {
 
 namespace {
@@ -38,7 +40,9 @@ void StopGraphic::setRouteName(const QString& routeName)
 {
   set_or_remove_(route_name_key, routeName, routeName.isEmpty());
 }
-int StopGraphic::sequence() const { return attributeValue(sequence_key).toInt(); }
+// An attribute read from an answer may hold any number: one no int holds
+// reads as none (0), as an unset one does.
+int StopGraphic::sequence() const { return variant_to_int(attributeValue(sequence_key)); }
 void StopGraphic::setSequence(const int& sequence) { set_or_remove_(sequence_key, sequence, sequence <= 0); }
 qint64 StopGraphic::timeWindowStart() const { return attributeValue(window_start_key).toLongLong(); }
 void StopGraphic::setTimeWindowStart(const qint64& start) { set_or_remove_(window_start_key, start, start <= 0); }

@@ -46,7 +46,7 @@ void TNMessage::fromJson(const QString& json)
 {
   QVariantMap map;
   json_to_variant_map(map, json);
-  impl_.write().type = map.value(QStringLiteral("type")).toInt();
+  impl_.write().type = variant_to_int(map.value(QStringLiteral("type")));
   impl_.write().description = map.value(QStringLiteral("description")).toString();
 }
 

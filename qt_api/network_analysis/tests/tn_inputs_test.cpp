@@ -1,13 +1,14 @@
 // The solve inputs as the request builders send them: compressed points,
 // the "features" and "layer" objects, the list rules of the graphics, the
-// spatial filter's text and emptiness, the stop attributes and the
-// attribute parameter value reader.
+// spatial filter's text and emptiness, the stop attributes, the attribute
+// parameter value reader and the whole numbers read back from answers.
 #include "qt_api/attribute_parameter_value.h"
 #include "qt_api/geometry/point.h"
 #include "qt_api/geometry/polyline.h"
 #include "qt_api/stop_graphic.h"
 #include "qt_api/tn_features_as_feature.h"
 #include "qt_api/tn_features_as_layer.h"
+#include "qt_api/tn_message.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -202,4 +203,33 @@ TEST(Attribute_parameter_value, from_json_replaces_all_three_fields)
   EXPECT_EQ(value.value(), QStringLiteral("4.5"));
   value.fromJson(QStringLiteral("not json"));
   EXPECT_TRUE(value.attributeName().isEmpty());
+}
+
+// A message's type or a stop's sequence the service answers with a number
+// no int holds reads as none (0), as a missing one does, not as the type or
+// the sequence 2^32 less; within an int each reads as before, rounded as Qt
+// rounds.
+TEST(Tn_answers, whole_numbers_no_int_holds_read_as_none)
+{
+  const struct {
+    const char* number;
+    QVariant attribute;
+    int expected;
+  } cases[] = {
+      {"4294967346", QVariant(qlonglong(4294967299)), 0},
+      {"4294967346.0", QVariant(4294967299.0), 0},
+      {"-4294967295", QVariant(qlonglong(-4294967295)), 0},
+      {"1e300", QVariant(1e300), 0},
+      {"2147483647", QVariant(qlonglong(2147483647)), 2147483647},
+      {"-2147483648", QVariant(-2147483648.0), -2147483647 - 1},
+      {"2.5", QVariant(2.5), 3},
+  };
+  for (const auto& c : cases) {
+    TNMessage message;
+    message.fromJson(QStringLiteral(R"({"type": %1, "description": "d"})").arg(QLatin1String(c.number)));
+    EXPECT_EQ(message.type(), c.expected) << c.number;
+    StopGraphic stop(Point(1, 2));
+    stop.setAttributeValue(QStringLiteral("Sequence"), c.attribute);
+    EXPECT_EQ(stop.sequence(), c.expected) << c.attribute.toString().toStdString();
+  }
 }

@@ -177,13 +177,14 @@ QByteArray read_rest(QIODevice* device)
 }
 
 // The estimated finish: start + elapsed × 100 / percentage, once 10 ms
-// have passed and some progress is made; null otherwise.
+// have passed and some progress is made; null otherwise, and null for a
+// percentage no int holds.
 void estimate_finish(PortalRestValue& record)
 {
   static const QString start_key = QStringLiteral("startTime");
   static const QString finish_key = QStringLiteral("estimatedFinishedTime");
   const QVariant start = record[start_key].toVariant();
-  const int percentage = record[key_percentage()].toVariant().toInt();
+  const int percentage = variant_to_int(record[key_percentage()].toVariant());
   if (!start.isNull() && percentage > 0) {
     const qint64 start_ms = start.toLongLong();
     const qint64 elapsed = QDateTime::currentMSecsSinceEpoch() - start_ms;
@@ -647,7 +648,8 @@ void Portal_task_impl::handle_error_answer_(const QVariantMap& error)
     set_ready_state(PortalReadyState::Error);
     return;
   }
-  const int code = error.value(PortalConstants::KEY_CODE).toInt();
+  // A code no int holds is none we act on, not the 403 or 498 it wraps onto.
+  const int code = variant_to_int(error.value(PortalConstants::KEY_CODE), -1);
   if (code == 403 && !scheme_retry && last_manager_ != nullptr &&
       request_url.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0) {
     // Only ever from http to https: the same request again, with its

@@ -87,6 +87,31 @@ TEST(Portal_refusals, a_403_over_http_is_tried_again_only_over_https)
   EXPECT_EQ(task.requestUrl().scheme(), QStringLiteral("https"));
 }
 
+// A code no int holds is no 403: Qt read 2^32 + 403 as 403, and the request
+// went out again over https. It ends the request as any other refusal.
+TEST(Portal_refusals, a_code_no_int_holds_is_never_taken_for_a_403)
+{
+  for (const QByteArray& code : {QByteArray("4294967699"), QByteArray("4294967699.0"), QByteArray("-4294966893")}) {
+    SCOPED_TRACE(code.toStdString());
+    Local_service plain;
+    plain.route(QStringLiteral("/item"), Http_response::json(R"({"error":{"code":)" + code + R"(,"message":"m"}})"));
+    ASSERT_TRUE(plain.start());
+    Portal portal(plain.base_url(), nullptr);
+    portal.setToken(QStringLiteral("T0K"));
+    // Were it retried, the plain service could not answer the TLS greeting.
+    const int timeout = Gavlin::NetworkSettings::transferTimeoutSeconds();
+    Gavlin::NetworkSettings::setTransferTimeoutSeconds(2);
+    PortalTask task;
+    send(task, portal, QStringLiteral("/item"));
+    const bool ended = ends(task);
+    Gavlin::NetworkSettings::setTransferTimeoutSeconds(timeout);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(task.requestUrl().scheme(), QStringLiteral("http"));
+    EXPECT_EQ(plain.count(QStringLiteral("/item")), 1);
+    EXPECT_EQ(task.serviceError().code(), -1);
+  }
+}
+
 class Portal_oauth_refresh : public ::testing::Test {
 protected:
   void SetUp() override

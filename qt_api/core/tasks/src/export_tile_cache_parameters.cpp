@@ -73,6 +73,9 @@ QVariantMap area_geometry(const QVariantMap& area)
   return geometry;
 }
 
+// A level read from text that truncates to an int (NaN does not).
+bool is_level(double value) { return value > -2147483649.0 && value < 2147483648.0; }
+
 } // namespace
 
 ExportTileCacheParameters::ExportTileCacheParameters() : impl_(std::make_unique<Export_tile_cache_parameters_impl>()) {}
@@ -215,7 +218,10 @@ void ExportTileCacheParameters::fromJson(const QString& json)
   if (!values.isEmpty() && by == QLatin1String("scale")) {
     d.min_scale = values.first();
     d.max_scale = values.last();
-  } else if (!values.isEmpty() && by == QLatin1String("levelId")) {
+  } else if (!values.isEmpty() && by == QLatin1String("levelId") && is_level(values.first()) &&
+             is_level(values.last())) {
+    // Levels are truncated; a range reaching a level no int holds is left
+    // as it was, as one without values is.
     d.min_level_of_detail = static_cast<int>(values.first());
     d.max_level_of_detail = static_cast<int>(values.last());
   }
@@ -223,7 +229,7 @@ void ExportTileCacheParameters::fromJson(const QString& json)
   if (!area.isEmpty())
     d.extent = GeometryEngine::fromJsonToGeometry(variant_map_to_json(area_geometry(area)));
   d.recompress_tile_cache = map.value(QStringLiteral("optimizeTilesForSize")).toBool();
-  d.recompression_quality = map.value(QStringLiteral("compressionQuality")).toInt();
+  d.recompression_quality = variant_to_int(map.value(QStringLiteral("compressionQuality")));
 }
 
 } // namespace Gavlin

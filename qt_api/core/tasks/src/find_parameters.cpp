@@ -224,7 +224,7 @@ void FindParameters::fromJson(const QString& json)
   if (map.contains(QStringLiteral("searchFields")))
     p.search_fields = map.value(QStringLiteral("searchFields")).toStringList();
   if (map.contains(QStringLiteral("sr")))
-    p.output_spatial_ref = SpatialReference(map.value(QStringLiteral("sr")).toInt());
+    p.output_spatial_ref = SpatialReference(variant_to_int(map.value(QStringLiteral("sr"))));
   if (map.contains(QStringLiteral("layerDefs"))) {
     const QString text = map.value(QStringLiteral("layerDefs")).toString();
     for (const QString& part : split_outside_quotes(text, QLatin1Char(';'))) {
@@ -250,7 +250,7 @@ void FindParameters::fromJson(const QString& json)
     p.max_allowable_offset = ok ? offset : 0.0;
   }
   if (map.contains(QStringLiteral("geometryPrecision")))
-    p.geometry_precision = map.value(QStringLiteral("geometryPrecision")).toInt();
+    p.geometry_precision = variant_to_int(map.value(QStringLiteral("geometryPrecision")));
   if (map.contains(QStringLiteral("geodatabaseVersion")))
     p.geodatabase_version = map.value(QStringLiteral("geodatabaseVersion")).toString();
 }

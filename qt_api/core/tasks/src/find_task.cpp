@@ -47,9 +47,7 @@ void FindResult::fromJson(const QString& json)
 {
   QVariantMap map;
   json_to_variant_map(map, unquote_braces(json));
-  bool ok = false;
-  impl_->layer_id = map.value(QStringLiteral("layerId")).toInt(&ok);
-  if (!ok)
+  if (!try_variant_to_int(map.value(QStringLiteral("layerId")), impl_->layer_id))
     impl_->layer_id = 0;
   impl_->layer_name = map.value(QStringLiteral("layerName")).toString();
   impl_->value = map.value(QStringLiteral("value")).toString();

@@ -224,7 +224,7 @@ void IdentifyParameters::fromJson(const QString& json)
   const QVariantMap geometry = map.value(QStringLiteral("geometry")).toMap();
   if (!geometry.isEmpty())
     p.geometry = GeometryEngine::fromJsonToGeometry(variant_map_to_json(geometry));
-  const int wkid = map.value(QStringLiteral("sr")).toInt();
+  const int wkid = variant_to_int(map.value(QStringLiteral("sr")));
   const SpatialReference reference = wkid > 0 ? SpatialReference(wkid) : SpatialReference();
   // Fewer than four parts read the missing corners as 0.
   const QStringList extent = map.value(QStringLiteral("mapExtent")).toString().split(QLatin1Char(','));
@@ -235,10 +235,10 @@ void IdentifyParameters::fromJson(const QString& json)
     p.return_m = map.value(QStringLiteral("returnM")).toBool();
     p.return_z = map.value(QStringLiteral("returnZ")).toBool();
   }
-  p.geometry_precision = map.value(QStringLiteral("geometryPrecision")).toInt();
-  p.max_allowable_offset = map.value(QStringLiteral("maxAllowableOffset")).toInt();
+  p.geometry_precision = variant_to_int(map.value(QStringLiteral("geometryPrecision")));
+  p.max_allowable_offset = variant_to_int(map.value(QStringLiteral("maxAllowableOffset")));
   p.geodatabase_version = map.value(QStringLiteral("gdbVersion")).toString();
-  p.tolerance = map.value(QStringLiteral("tolerance")).toInt();
+  p.tolerance = variant_to_int(map.value(QStringLiteral("tolerance")));
   const QStringList display = map.value(QStringLiteral("imageDisplay")).toString().split(QLatin1Char(','));
   p.map_width = display.value(0).toInt(nullptr, 10);
   p.map_height = display.value(1).toInt(nullptr, 10);

@@ -26,9 +26,7 @@ void IdentifyResult::fromJson(const QString& json)
 {
   QVariantMap map;
   json_to_variant_map(map, json);
-  bool ok = false;
-  impl_->layer_id = map.value(QStringLiteral("layerId")).toInt(&ok);
-  if (!ok)
+  if (!try_variant_to_int(map.value(QStringLiteral("layerId")), impl_->layer_id))
     impl_->layer_id = 0;
   impl_->layer_name = map.value(QStringLiteral("layerName")).toString();
   impl_->display_field_name = map.value(QStringLiteral("displayFieldName")).toString();
