@@ -413,6 +413,58 @@ TEST(Bufferer, narrow_parts_vanish)
   EXPECT_NEAR(shrunk.calculate_area_2D(), 64.0, 1e-9);
 }
 
+// Distances within a few times the snapping tolerance of the cleanup
+// (9e-14 of the box's absolute coordinates summed: 3.6e-7 about a unit
+// square at 1e6, 2.7e-13 about one at the origin). The rectangle that
+// encloses rings offset the other way must stay clear of them, or the
+// cleanup merges it with the ring's outermost sides and the ring is lost:
+// shrunk polygons came back empty and a hole vanished from a small
+// positive buffer. The area may be off by the tolerance along the rings,
+// no more.
+TEST(Bufferer, distance_near_the_snapping_tolerance_keeps_every_ring)
+{
+  const std::string unit_at_1e6 =
+      "POLYGON((1000000 1000000, 1000000 1000001, 1000001 1000001, 1000001 1000000, "
+      "1000000 1000000))";
+  const std::string l_at_1e6 =
+      "POLYGON((1000000 1000000, 1000000 1000002, 1000001 1000002, 1000001 1000001, "
+      "1000002 1000001, 1000002 1000000, 1000000 1000000))";
+  const std::string holed_at_1e6 =
+      "POLYGON((1000000 1000000, 1000000 1000010, 1000010 1000010, 1000010 1000000, "
+      "1000000 1000000),(1000004.5 1000004.5, 1000005.5 1000004.5, 1000005.5 1000005.5, "
+      "1000004.5 1000005.5, 1000004.5 1000004.5))";
+  const std::string holed_at_0 =
+      "POLYGON((0 0, 0 10, 10 10, 10 0, 0 0),(4.5 4.5, 5.5 4.5, 5.5 5.5, 4.5 5.5, 4.5 4.5))";
+  struct Row {
+    const char* what;
+    std::string wkt;
+    double distance;
+    int rings;
+    double area;  // up to terms in r², far below the slack
+    double slack; // the tolerance times the rings' length
+  };
+  const double r6 = 1.8e-7, r0 = 2.5e-13;
+  const Row rows[] = {
+      {"unit square at 1e6, half a tolerance in", unit_at_1e6, -r6, 1,
+       (1.0 - 2.0 * r6) * (1.0 - 2.0 * r6), 4.0 * 3.6e-7},
+      {"unit square at the origin, about one tolerance in", "POLYGON((0 0, 0 1, 1 1, 1 0, 0 0))",
+       -r0, 1, (1.0 - 2.0 * r0) * (1.0 - 2.0 * r0), 4.0 * 2.7e-13},
+      {"L at 1e6, about one and a half tolerances in", l_at_1e6, -5e-7, 1, 3.0 - 8.0 * 5e-7,
+       8.0 * 3.6e-7},
+      {"square with a hole at 1e6, half a tolerance in", holed_at_1e6, -r6, 2,
+       (10.0 - 2.0 * r6) * (10.0 - 2.0 * r6) - (1.0 + 4.0 * r6), 44.0 * 3.6e-7},
+      {"square with a hole at the origin, half a tolerance out", holed_at_0, 9e-13, 2,
+       100.0 + 40.0 * 9e-13 - (1.0 - 2.0 * 9e-13) * (1.0 - 2.0 * 9e-13), 44.0 * 1.9e-12},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    const std::shared_ptr<Geometry> g = buffer(from_wkt(r.wkt), r.distance);
+    const Polygon& p = as_polygon(g);
+    EXPECT_EQ(p.get_path_count(), r.rings);
+    EXPECT_NEAR(p.calculate_area_2D(), r.area, r.slack);
+  }
+}
+
 // The offset ring is written as the ring is walked, and only where the
 // walk comes round to its first vertex is it known whether the last offset
 // line cuts the first one short: the same ring started at each of its

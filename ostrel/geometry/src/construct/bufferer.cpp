@@ -1400,6 +1400,13 @@ std::shared_ptr<Polygon> Bufferer::buffer_polygon_impl_(const Polygon& polygon, 
 {
   auto result = empty_polygon_();
   const double r = m_abs_distance;
+  // The rectangles that enclose rings offset the other way lie r beyond
+  // their boxes. Nearer than a few times the cleanup's snapping tolerance a
+  // rectangle snaps onto the ring's outermost stretches and the ring is
+  // lost with it (a polygon shrunk by such a distance came back empty, a
+  // hole vanished from a small positive buffer), so a rectangle lies at
+  // least four tolerances out; only the rectangle moves, not the rings.
+  const double frame_margin = std::max(r, 4.0 * m_small_tolerance);
   // Appends the rings of the cleaned geometry but the enclosing rectangle,
   // the one ring of largest area.
   auto append_without_frame = [&](const Polygon& cleaned, bool reversed) {
@@ -1441,7 +1448,7 @@ std::shared_ptr<Polygon> Bufferer::buffer_polygon_impl_(const Polygon& polygon, 
         auto rings = std::make_shared<Polygon>(m_geometry->get_description());
         buffer_closed_path_(polygon, i, *rings, true, 1);
         if (!rings->is_empty()) {
-          rings->add_envelope(e.get_inflated(r, r), false);
+          rings->add_envelope(e.get_inflated(frame_margin, frame_margin), false);
           append_without_frame(*buffer_cleanup_(rings), false);
         }
       }
@@ -1453,7 +1460,7 @@ std::shared_ptr<Polygon> Bufferer::buffer_polygon_impl_(const Polygon& polygon, 
           if (!rings->is_empty()) {
             Envelope_2D frame;
             rings->query_loose_envelope(frame);
-            rings->add_envelope(frame.get_inflated(r, r), false);
+            rings->add_envelope(frame.get_inflated(frame_margin, frame_margin), false);
             append_without_frame(*buffer_cleanup_(rings), false);
           }
         }
@@ -1474,7 +1481,7 @@ std::shared_ptr<Polygon> Bufferer::buffer_polygon_impl_(const Polygon& polygon, 
     return set_weak_simple_(result);
   Envelope_2D frame;
   result->query_loose_envelope(frame);
-  result->add_envelope(frame.get_inflated(r, r), false);
+  result->add_envelope(frame.get_inflated(frame_margin, frame_margin), false);
   std::shared_ptr<Polygon> cleaned = buffer_cleanup_(result);
   result = empty_polygon_();
   append_without_frame(*cleaned, true);
