@@ -117,8 +117,9 @@ TEST(Variant_to_row_value, a_number_no_int_holds_is_refused_for_small_integer_co
     const std::string shown = std::string(c.value.typeName()) + " " + c.value.toString().toStdString();
     EXPECT_EQ(is_convertible_to_row_value(1, c.value), c.int16) << shown;
     EXPECT_EQ(is_convertible_to_row_value(2, c.value), c.int32) << shown;
-    if (c.int32)
+    if (c.int32) {
       EXPECT_EQ(static_cast<int>(variant_to_row_value(2, c.value)), c.value.toInt()) << shown;
+    }
   }
 }
 

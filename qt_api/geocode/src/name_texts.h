@@ -4,6 +4,8 @@
 // of its own beside its text (`Extra`).
 #pragma once
 
+#include "qt_api/internal/json_walk.h"
+
 #include <QString>
 
 #include <cstddef>
@@ -34,7 +36,7 @@ public:
         return held;
     if (entries_.size() == kept)
       entries_.pop_back();
-    entries_.push_back({std::string(name), QString::fromUtf8(name.data() ? name.data() : "", int(name.size())), {}});
+    entries_.push_back({std::string(name), json_text(name), {}});
     return entries_.back();
   }
 

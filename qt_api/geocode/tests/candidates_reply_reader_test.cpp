@@ -91,6 +91,10 @@ TEST(Candidates_reply_reader, reads_what_the_variant_map_gives)
        "{\"\xEF\xBB\xBF"
        R"(candidates":[{"\ufeffaddress":"a","attributes":{"\ufeffA":"1"}}]})",
        "candidates", true, true},
+      {"attribute names that begin with a byte order mark",
+       "{\"candidates\":[{\"address\":\"a\",\"attributes\":{\"\xEF\xBB\xBFL\":\"2\",\"K\":\"1\"}},"
+       R"({"address":"b","attributes":{"\ufeffL":"3"}}]})",
+       "candidates", true, true},
       {"an error name that begins with a byte order mark", R"({"candidates":[],"\ufefferror":{"code":498}})",
        "candidates", true, true},
       {"too deep after the list", R"({"candidates":[{"address":"a"}],"more":)" + deep + "}", "candidates", false,

@@ -153,7 +153,7 @@ bool read_routes(JSON_parser& parser, QHash<int, Route>& by_id)
 // The answer's member whose value's first token the parser has just read.
 bool read_member(JSON_parser& parser, std::string_view name, Solve_answer& answer)
 {
-  const QString key = QString::fromUtf8(name.data(), static_cast<int>(name.size()));
+  const QString key = json_text(name);
   const JSON_parser::JSON_token token = parser.current_token();
   if (name == "directions"sv && token == JSON_parser::start_array) {
     QHash<int, Route> by_id;

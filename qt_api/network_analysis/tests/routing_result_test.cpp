@@ -421,6 +421,12 @@ TEST(Routing_result, text_and_parsed_answers_read_alike)
            R"("polylineBarriers":{"features":[{"attributes":{"k":NaN},"geometry":{"paths":[[[0,0],[1,1]]]}}]},)") +
            graphic + QLatin1Char('}'),
        QStringList()},
+      // A byte order mark that starts a name, escaped or not, is its first
+      // character: these are not the messages, the stops or the error.
+      {"names that begin with a byte order mark",
+       utf8("{" + two_graphics + R"(,"\ufeffmessages":[{"type":1,"description":"not the messages"}],)" +
+            "\"\xEF\xBB\xBFstops\":{\"features\":[{\"geometry\":{\"x\":1,\"y\":2}}]}," +
+            R"("\ufefferror":{"code":400,"message":"Bad"},"messages":[{"type":2,"description":"kept"}]})")},
       {"an error member", utf8("{" + two_graphics + R"(,"error":{"code":400,"message":"Bad"}})")},
       {"a member nested too deep ends the reading there",
        QStringLiteral(R"({"stops":{"features":[{"geometry":{"x":1,"y":2}}]},)") + graphic +
