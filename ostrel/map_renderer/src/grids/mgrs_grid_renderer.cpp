@@ -9,6 +9,7 @@
 
 #include "common/runtime_environment.h"
 #include "common/string_resources.h"
+#include "geometry/spatial_reference.h"
 #include "map_renderer/display_properties.h"
 #include "map_renderer/grids/geom_util.h"
 #include "map_renderer/grids/grid_cell.h"
@@ -207,20 +208,57 @@ bool MGRS_grid_renderer::zone_points_(int zone, const Envelope_2D& visible, Rows
 {
   if (!Mgrs_lattice::zone_lattice(zone, visible, spacing_, lattice))
     return false;
+  Projection_cache& cache = *projection_cache();
+  // On a wrap-around map a point of zone 1 or 60 past the antimeridian has
+  // a place of its own, in the copy of the world next to the zone: there the
+  // lines towards it cross the zone's edge where they really do, and it lies
+  // outside the cell. Held at the edge (as it still is on a map that does not
+  // repeat), it drags its lines off their easting or northing and carries
+  // its labels onto the edge.
+  const double world =
+      cache.is_pannable() ? cache.spatial_reference()->get_pannable_extent().get_width() : 0.0;
+  std::vector<std::size_t> past;
   // Every point in degrees first, then into the map in one call.
   const int columns = lattice.column_last - lattice.column_first + 1;
   const int row_count = lattice.row_last - lattice.row_first + 1;
+  const std::size_t count = std::size_t(columns) * std::size_t(row_count);
   std::vector<Point_2D> points;
-  points.reserve(std::size_t(columns) * std::size_t(row_count));
+  points.reserve(count);
   for (int k = lattice.row_first; k <= lattice.row_last; ++k) {
     for (int m = lattice.column_first; m <= lattice.column_last; ++m) {
+      const double x = lattice.base.x + double(m) * spacing_;
+      const double y = lattice.base.y + double(k) * spacing_;
       double lat = 0, lon = 0;
-      Utm_series::utm_to_lat_lon(zone, lattice.base.x + double(m) * spacing_,
-                                 lattice.base.y + double(k) * spacing_, lat, lon);
+      Utm_series::utm_to_lat_lon_unbounded(zone, x, y, lat, lon);
+      if (lon >= 180.0 || lon < -180.0) {
+        if (world > 0) {
+          past.push_back(points.size());
+          lon += lon >= 180.0 ? -360.0 : 360.0;
+        } else {
+          Utm_series::utm_to_lat_lon(zone, x, y, lat, lon);
+        }
+      }
       points.emplace_back(lon, lat);
     }
   }
-  Grid_util::from_wgs84(points, *projection_cache());
+  // Each point past the antimeridian goes with the edge at its latitude,
+  // whichever side of the map the map's central meridian puts that: the copy
+  // of the world nearest the edge point continues the zone.
+  for (const std::size_t i : past) {
+    const Point_2D wrapped = points[i];
+    points.emplace_back(wrapped.x < 0 ? 180.0 : -180.0, wrapped.y);
+  }
+  Grid_util::from_wgs84(points, cache);
+  for (std::size_t j = 0; j < past.size(); ++j) {
+    Point_2D& p = points[past[j]];
+    const Point_2D& edge = points[count + j];
+    double best = 0;
+    for (const double shift : {world, -world})
+      if (std::fabs(p.x + shift - edge.x) < std::fabs(p.x + best - edge.x))
+        best = shift;
+    p.x += best;
+  }
+  points.resize(count);
   rows.assign(std::size_t(row_count), {});
   for (int k = 0; k < row_count; ++k) {
     const auto first = points.begin() + std::ptrdiff_t(k) * columns;

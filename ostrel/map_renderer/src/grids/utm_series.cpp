@@ -96,13 +96,18 @@ Point_2D lat_lon_to_utm(int zone, double latitude, double longitude)
   return Point_2D(p.x * scale_factor, p.y * scale_factor);
 }
 
-void utm_to_lat_lon(int zone, double x, double y, double& latitude, double& longitude)
+void utm_to_lat_lon_unbounded(int zone, double x, double y, double& latitude, double& longitude)
 {
   double phi = 0, lambda = 0;
   map_xy_to_lat_lon(x / scale_factor, y / scale_factor, central_meridian(zone) * degrees, phi,
                     lambda);
   latitude = phi / degrees;
   longitude = lambda / degrees;
+}
+
+void utm_to_lat_lon(int zone, double x, double y, double& latitude, double& longitude)
+{
+  utm_to_lat_lon_unbounded(zone, x, y, latitude, longitude);
   if (longitude < -180.0)
     longitude = -180.0;
   else if (longitude >= 180.0)

@@ -185,4 +185,18 @@ inline const std::vector<Lattice_point>& lattice_points()
   return table;
 }
 
+// A lattice point's Web Mercator position with the longitude carried on
+// past the antimeridian for the points of zones 1 and 60 beyond it, as the
+// zone's own lattice lines run on, instead of wrapped to the world's other
+// edge.
+inline geo::Point_2D unwrapped_mercator(const Lattice_point& p)
+{
+  double lon = p.lon;
+  if (p.zone == 60 && lon < 0)
+    lon += 360;
+  else if (p.zone == 1 && lon > 0)
+    lon -= 360;
+  return mercator(lon, p.lat);
+}
+
 } // namespace grid_test

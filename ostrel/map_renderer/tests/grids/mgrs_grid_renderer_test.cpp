@@ -3,7 +3,8 @@
 // meridian is one of its lines, zones drawn from another zone's lattice keep
 // their own lattice points (GeographicLib's), the polar lattice ends at the
 // polar limit, and a layer's chain of levels ends with the finest level
-// marked.
+// marked; lines of zones 1 and 60 keep to their eastings and northings up
+// to the antimeridian.
 #include "map_renderer/grids/mgrs_grid_renderer.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,8 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
+#include <tuple>
 #include <vector>
 
 #include "grid_test_support.h"
@@ -93,7 +96,8 @@ TEST(MGRS_grid_renderer, zones_drawn_from_an_inner_zones_lattice_keep_their_latt
     std::map<int, int> checked;
     for (const auto& p : grid_test::lattice_points()) {
       if (p.kind != "utm" || p.zone < c.zone_min || p.zone > c.zone_max ||
-          std::fmod(p.easting, 100000) != 0 || p.northing < 4600000 || p.northing > 5400000)
+          std::fmod(p.easting, 100000) != 0 || std::fmod(p.northing, 100000) != 0 ||
+          p.northing < 4600000 || p.northing > 5400000)
         continue;
       const double west = 6.0 * p.zone - 186.0;
       // Away from the zone's sides (where lines are cut) and the view's edges.
@@ -108,6 +112,101 @@ TEST(MGRS_grid_renderer, zones_drawn_from_an_inner_zones_lattice_keep_their_latt
     }
     for (int zone = c.zone_min; zone <= c.zone_max; ++zone)
       EXPECT_GT(checked[zone], 3) << zone;
+  }
+}
+
+// How far `p` lies from the segment a-b (from its nearer end when past it).
+double distance_to_segment(const Point_2D& p, const Point_2D& a, const Point_2D& b)
+{
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  const double t =
+      std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+  return std::hypot(a.x + t * dx - p.x, a.y + t * dy - p.y);
+}
+
+TEST(MGRS_grid_renderer, zones_1_and_60_keep_their_eastings_and_northings_up_to_the_antimeridian)
+{
+  // The 100 km lattice chords of zones 1 and 60 between GeographicLib's
+  // points, those past the antimeridian carried on beyond the world's edge:
+  // every line drawn lies on one of them (a world over on a wrap-around
+  // map is the same place), and each chord that crosses the antimeridian
+  // next to the view is drawn, cut there. Views short of the antimeridian
+  // draw those chords too: a zone's lattice reaches a line past the view.
+  struct Chord {
+    Point_2D a, b;
+  };
+  std::map<std::tuple<int, int, int>, Point_2D> at;
+  for (const auto& p : grid_test::lattice_points())
+    if (p.kind == "utm" && (p.zone == 1 || p.zone == 60) && std::fmod(p.easting, 100000) == 0 &&
+        std::fmod(p.northing, 100000) == 0)
+      at[{p.zone, int(p.easting), int(p.northing)}] = grid_test::unwrapped_mercator(p);
+  std::vector<Chord> chords;
+  for (const auto& [key, a] : at) {
+    const auto [zone, easting, northing] = key;
+    for (const auto& next : {std::make_tuple(zone, easting + 100000, northing),
+                             std::make_tuple(zone, easting, northing + 100000)}) {
+      const auto b = at.find(next);
+      if (b != at.end())
+        chords.push_back({a, b->second});
+    }
+  }
+  const double world = grid_test::mercator_world, edge = world / 2;
+  struct Case {
+    const char* name;
+    double lon, upp;
+    bool wrap;
+  };
+  const Case cases[] = {{"a wrap-around view over the antimeridian", 180, 600, true},
+                        {"zone 60 short of the antimeridian", 178.6, 400, false},
+                        {"zone 1 short of the antimeridian, wrapping", -178.6, 400, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    grid_test::Bound_level bound(level_100km(), 3857);
+    auto d = grid_test::view(mercator(c.lon, 45), c.upp, 600, 600);
+    if (c.wrap)
+      grid_test::wrapping(d, world);
+    auto result = bound.calculate(d);
+    const auto& lines = result.second->added_lines();
+    ASSERT_FALSE(lines.empty());
+    std::set<std::size_t> drawn;
+    for (const auto& line : lines) {
+      bool on_a_chord = false;
+      for (std::size_t k = 0; k < chords.size(); ++k) {
+        for (const double shift : {0.0, world, -world}) {
+          const Point_2D a(chords[k].a.x + shift, chords[k].a.y);
+          const Point_2D b(chords[k].b.x + shift, chords[k].b.y);
+          // The series is within a millimetre of GeographicLib; Mercator
+          // lengthens by 1.4 here.
+          if (distance_to_segment(line.first, a, b) < 0.005 &&
+              distance_to_segment(line.last, a, b) < 0.005) {
+            on_a_chord = true;
+            drawn.insert(k);
+          }
+        }
+      }
+      EXPECT_TRUE(on_a_chord) << std::fixed << line.first.x << " " << line.first.y << " to "
+                              << line.last.x << " " << line.last.y;
+    }
+    const auto visible = d->north_aligned_visible_envelope();
+    int crossing = 0;
+    for (std::size_t k = 0; k < chords.size(); ++k) {
+      const Point_2D &a = chords[k].a, &b = chords[k].b;
+      const bool across = (a.x < edge) != (b.x < edge) || (a.x < -edge) != (b.x < -edge);
+      const auto in_rows = [&](const Point_2D& p) {
+        return p.y > visible.ymin && p.y < visible.ymax;
+      };
+      const auto in_view = [&](const Point_2D& p) {
+        return in_rows(p) && (visible.contains(p) || visible.contains(Point_2D(p.x + world, p.y)));
+      };
+      // Its end inside the zone in view, the other within the view's rows.
+      const bool a_inside = std::fabs(a.x) <= edge;
+      if (!across || !in_view(a_inside ? a : b) || !in_rows(a_inside ? b : a))
+        continue;
+      ++crossing;
+      EXPECT_EQ(drawn.count(k), 1u)
+          << std::fixed << a.x << " " << a.y << " to " << b.x << " " << b.y;
+    }
+    EXPECT_GT(crossing, 0);
   }
 }
 

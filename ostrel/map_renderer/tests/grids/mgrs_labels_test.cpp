@@ -1,14 +1,16 @@
 // The military grid's labels: values within their 100 km square by format
 // and level, label strides from the lines in view (geodetic metres on a
 // geographic map), the label properties, 100 km square names and lattice
-// labels near the 31V/32V boundary against GeographicLib, screen labels on
-// their axes, and labels redone from the kept lattices.
+// labels near the 31V/32V boundary and across the antimeridian against
+// GeographicLib, screen labels on their axes, and labels redone from the
+// kept lattices.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "grid_test_support.h"
@@ -304,6 +306,62 @@ TEST(MGRS_labels, lattice_labels_sit_on_their_lattice_points)
   }
   for (const char kind : {'e', 'n', 'r'})
     EXPECT_EQ(zones_by_kind[kind], (std::set<int>{31, 32})) << kind;
+}
+
+TEST(MGRS_labels, lattice_labels_of_zones_1_and_60_stay_inside_their_zones)
+{
+  // A 10 km level over the antimeridian at 45° N on a wrap-around map:
+  // every easting and northing label and every full reference at one of
+  // GeographicLib's lattice points of zone 60 or 1 on its own side of the
+  // antimeridian (a world over is the same place), none on a point past
+  // it held at the edge.
+  auto level = chain_to(10000);
+  grid_test::Bound_level bound(level, 3857);
+  const double world = grid_test::mercator_world;
+  auto result = bound.calculate(
+      grid_test::wrapping(grid_test::view(mercator(180, 45), 100, 600, 600), world));
+  std::vector<const grid_test::Lattice_point*> points;
+  for (const auto& p : grid_test::lattice_points())
+    if (p.kind == "utm" && (p.zone == 1 || p.zone == 60) && p.northing >= 4940000 &&
+        p.northing <= 5040000)
+      points.push_back(&p);
+  // The squares' names by zone and 100 km square, as GeoConvert -m -p -5
+  // gives them for the squares' centres ("60n 750000 4950000" 60TYQ,
+  // "1n 350000 5050000" 01TCL).
+  const std::map<std::tuple<int, int, int>, std::string> squares = {
+      {{60, 7, 49}, "60TYQ"}, {{60, 7, 50}, "60TYR"}, {{1, 2, 49}, "01TBK"},
+      {{1, 2, 50}, "01TBL"},  {{1, 3, 49}, "01TCK"},  {{1, 3, 50}, "01TCL"}};
+  std::map<char, std::set<int>> zones_by_kind;
+  for (const auto& label : result.second->added_labels()) {
+    const grid_test::Lattice_point* at = nullptr;
+    for (const auto* p : points) {
+      const Point_2D m = grid_test::unwrapped_mercator(*p);
+      for (const double shift : {0.0, world, -world})
+        if (std::hypot(m.x + shift - label.at.x, m.y - label.at.y) < 0.01)
+          at = p;
+    }
+    ASSERT_NE(at, nullptr) << label.text << " at " << std::fixed << label.at.x << " " << label.at.y;
+    // Past the antimeridian the fixture's longitudes wrap to the other sign.
+    EXPECT_EQ(at->lon > 0, at->zone == 60) << label.text << " " << at->zone << " " << at->easting;
+    const char kind =
+        label.text.back() == 'e' || label.text.back() == 'n' ? label.text.back() : 'r';
+    zones_by_kind[kind].insert(at->zone);
+    char expected[16];
+    if (kind == 'e') {
+      std::snprintf(expected, sizeof expected, "%02de", int(std::fmod(at->easting, 100000)) / 1000);
+      EXPECT_EQ(label.text, expected);
+    } else if (kind == 'n') {
+      std::snprintf(expected, sizeof expected, "%02dn",
+                    int(std::fmod(at->northing, 100000)) / 1000);
+      EXPECT_EQ(label.text, expected);
+    } else {
+      // Named for a point just north-east of the lattice point.
+      EXPECT_EQ(label.text,
+                squares.at({at->zone, int(at->easting / 100000), int(at->northing / 100000)}));
+    }
+  }
+  for (const char kind : {'e', 'n', 'r'})
+    EXPECT_EQ(zones_by_kind[kind], (std::set<int>{1, 60})) << kind;
 }
 
 TEST(MGRS_labels, screen_labels_sit_on_the_label_axes)

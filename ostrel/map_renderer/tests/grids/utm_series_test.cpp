@@ -1,6 +1,8 @@
 // The military grid's transverse Mercator series against GeographicLib's
 // exact transverse Mercator (tests/data/grids/utm_points.csv), by distance
-// from the central meridian, and its inverse as a round trip.
+// from the central meridian, its inverse as a round trip, and the inverse
+// that goes on past the antimeridian against GeographicLib's lattice points
+// (tests/data/grids/lattice_points.csv).
 #include "map_renderer/grids/utm_series.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "grid_test_support.h"
 #include "test_data_dir.h"
 
 namespace {
@@ -93,6 +96,32 @@ TEST(Utm_series, the_inverse_returns_the_point_within_the_zone)
   EXPECT_EQ(lon, 179.9999);
   us::utm_to_lat_lon(1, -2000000, 0, lat, lon);
   EXPECT_EQ(lon, -180);
+}
+
+TEST(Utm_series, the_unbounded_inverse_goes_on_past_the_antimeridian)
+{
+  // Zones 1 and 60 on either side of it; the fixture wraps the longitudes
+  // of points past it to the other sign.
+  int past = 0;
+  for (const auto& p : grid_test::lattice_points()) {
+    if (p.kind != "utm" || (p.zone != 1 && p.zone != 60))
+      continue;
+    const double x = p.easting - 500000, y = p.northing;
+    double lat = 0, lon = 0;
+    us::utm_to_lat_lon_unbounded(p.zone, x, y, lat, lon);
+    const bool beyond = p.zone == 60 ? p.lon < 0 : p.lon > 0;
+    const double expected = !beyond ? p.lon : p.zone == 60 ? p.lon + 360 : p.lon - 360;
+    // A millimetre is about 1e-8 degrees.
+    EXPECT_NEAR(lat, p.lat, 2e-8) << p.zone << " " << p.easting << " " << p.northing;
+    EXPECT_NEAR(lon, expected, 3e-8) << p.zone << " " << p.easting << " " << p.northing;
+    // The bounded inverse holds such points at the edge.
+    double held_lat = 0, held_lon = 0;
+    us::utm_to_lat_lon(p.zone, x, y, held_lat, held_lon);
+    EXPECT_EQ(held_lat, lat);
+    EXPECT_EQ(held_lon, !beyond ? lon : p.zone == 60 ? 179.9999 : -180.0);
+    past += beyond;
+  }
+  EXPECT_GT(past, 50);
 }
 
 } // namespace

@@ -35,6 +35,9 @@ Geometry::Point_2D lat_lon_to_utm(int zone, double latitude, double longitude);
 // Scaled zone coordinates in, degrees out; longitudes kept within
 // [-180, 179.9999].
 void utm_to_lat_lon(int zone, double x, double y, double& latitude, double& longitude);
+// The same with the longitude as the series gives it: past ±180 for points
+// of zones 1 and 60 beyond the antimeridian.
+void utm_to_lat_lon_unbounded(int zone, double x, double y, double& latitude, double& longitude);
 
 } // namespace Utm_series
 } // namespace Map_renderer
