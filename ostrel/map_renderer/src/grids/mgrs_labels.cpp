@@ -2,8 +2,10 @@
 // reference's grid notation, easting and northing values within their
 // 100 km square at lattice points or where lattice lines cross the screen's
 // label axes, and full references where a finer level's lines meet and at
-// the screen corners. Square names are asked for a probe point just inside
-// the square, since a point on a square's edge may name its neighbour.
+// the screen corners. A reference at a lattice point is asked for a probe
+// point just inside the square, since a point on a square's edge may name
+// its neighbour; a square's name is asked for where it is written, the
+// middle of the square's part in the cell.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -165,7 +167,7 @@ void MGRS_grid_renderer::label_100km_(const std::vector<Point_2D>& positions,
 void MGRS_grid_renderer::label_squares_(const Rows& rows, const Transformation_2D& t,
                                         const Grid_cell& cell, Grid_sequences& sequences) const
 {
-  std::vector<Point_2D> positions, probes;
+  std::vector<Point_2D> positions;
   Point_2D position, probe;
   position.set_NAN();
   probe.set_NAN();
@@ -199,10 +201,12 @@ void MGRS_grid_renderer::label_squares_(const Rows& rows, const Transformation_2
                                  !Geom_util::point_in_polygon(cell.points, probe)))
         continue;
       positions.push_back(position);
-      probes.push_back(probe);
     }
   }
-  label_100km_(positions, probes, 2, current_style_(), centre, middle, true, sequences);
+  // Named where the names sit: towards the poles the chords between lattice
+  // points stray from the curved square edges by more than a probe's step in
+  // from a corner, and a probe there names the square beyond.
+  label_100km_(positions, positions, 2, current_style_(), centre, middle, true, sequences);
 }
 
 void MGRS_grid_renderer::label_axes_(const Axis_label_params& p, Grid_sequences& sequences) const

@@ -1,9 +1,9 @@
 // The military grid's labels: values within their 100 km square by format
 // and level, label strides from the lines in view (geodetic metres on a
-// geographic map), the label properties, 100 km square names and lattice
-// labels near the 31V/32V boundary and across the antimeridian against
-// GeographicLib, screen labels on their axes, and labels redone from the
-// kept lattices.
+// geographic map), the label properties, 100 km square names (near the
+// 31V/32V boundary and in band X) and lattice labels near that boundary and
+// across the antimeridian against GeographicLib, screen labels on their
+// axes, and labels redone from the kept lattices.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -260,6 +260,36 @@ TEST(MGRS_labels, squares_are_named_once_in_each_zone_they_reach)
   for (const auto& key : named)
     zones.insert(std::get<0>(key));
   EXPECT_EQ(zones, (std::set<int>{31, 32}));
+}
+
+TEST(MGRS_labels, squares_in_band_x_are_named_where_their_names_sit)
+{
+  // Around 81.5° N a zone is only a little over 100 km wide and both its
+  // squares are cut at its edges; the chords between lattice points stray
+  // from the curved square edges there by over a kilometre. Every name is
+  // the name of the square it sits in (GeoConvert's, fixture).
+  auto level = chain_to(100000);
+  grid_test::Bound_level bound(level, 3857);
+  auto result = bound.calculate(grid_test::view(mercator(45, 81.5), 3000, 600, 600));
+  const auto names = square_names();
+  std::map<int, int> named; // by zone
+  for (const auto& label : result.second->added_labels()) {
+    if (label.text.size() != 2)
+      continue;
+    const Point_2D g = inverse_mercator(label.at);
+    ASSERT_GT(g.y, 72.0); // band X
+    const int zone = g.x >= 42 && g.x < 48 ? 38 : g.x >= 48 && g.x < 54 ? 39 : 0;
+    if (zone == 0)
+      continue; // the fixture names zones 38 and 39 (west of 42° E lies the wide 37X)
+    const Point_2D u = mr::Utm_series::lat_lon_to_utm(zone, g.y, g.x);
+    const auto name =
+        names.find({zone, int(std::floor((u.x + 500000) / 100000)), int(std::floor(u.y / 100000))});
+    ASSERT_NE(name, names.end()) << zone << " " << u.x << " " << u.y;
+    EXPECT_EQ(label.text, name->second.substr(3)) << name->second << " at " << g.y << " " << g.x;
+    ++named[zone];
+  }
+  for (const int zone : {38, 39})
+    EXPECT_GT(named[zone], 3) << zone;
 }
 
 TEST(MGRS_labels, lattice_labels_sit_on_their_lattice_points)

@@ -9,7 +9,10 @@
 #   45° N (a zone's coordinates go on past its edge);
 # - kind "square": the square letters (GeoConvert -m -p -5; "-p 0" would
 #   print metres) of the centres of the 100 km squares of zones 31 and 32
-#   between 6000 km and 7200 km north;
+#   between 6000 km and 7200 km north, and of points 20 km either side of
+#   the central meridian in the squares of zones 38 and 39 in band X
+#   (towards 84° N a zone grows narrower than the two squares it cuts, and
+#   their centres fall outside it);
 # - kind "ups": the UPS easting and northing (GeoConvert -u -z 0 -p 3) of
 #   the polar limits 84° N and 80° S on the 0° meridian, whose distance
 #   from the pole (2000000, 2000000) is the limit circle's radius.
@@ -39,6 +42,8 @@ for (z, e, n), line in zip(utm, geoconvert(["-g", "-p", "6"], [f"{z}n {e} {n}" f
     rows.append(f"utm,{z},{e},{n},{lat},{lon},")
 squares = [(z, e, n) for z in (31, 32) for e in range(150000, 900000, 100000)
            for n in range(6050000, 7200000, 100000)]
+squares += [(z, e, n) for z in (38, 39) for e in (480000, 520000)
+            for n in range(8850000, 9350000, 100000)]
 for (z, e, n), line in zip(squares, geoconvert(["-m", "-p", "-5"],
                                                [f"{z}n {e} {n}" for z, e, n in squares])):
     rows.append(f"square,{z},{e},{n},,,{line.strip()}")
