@@ -51,14 +51,12 @@ TEST(Task_whole_numbers, beyond_an_int_read_as_none_not_wrapped)
     int expected;
   } cases[] = {
       {"a found layer", [] { return read_json<FindResult>(R"({"layerId": 4294967298})", find_layer); }, 0},
-      {"a found layer as a double",
-       [] { return read_json<FindResult>(R"({"layerId": 4294967298.0})", find_layer); }, 0},
+      {"a found layer as a double", [] { return read_json<FindResult>(R"({"layerId": 4294967298.0})", find_layer); },
+       0},
       {"an identified layer", [] { return read_json<IdentifyResult>(R"({"layerId": -4294967294})", identify_layer); },
        0},
       {"an identify reference",
-       [] {
-         return read_json<IdentifyParameters>(R"({"sr": 4294971622, "mapExtent": "0,0,1,1"})", identify_wkid);
-       },
+       [] { return read_json<IdentifyParameters>(R"({"sr": 4294971622, "mapExtent": "0,0,1,1"})", identify_wkid); },
        -1},
       {"an identify tolerance",
        [] { return read_json<IdentifyParameters>(R"({"tolerance": 4294967301})", identify_tolerance); }, 0},
@@ -68,8 +66,7 @@ TEST(Task_whole_numbers, beyond_an_int_read_as_none_not_wrapped)
       {"a find precision",
        [] { return read_json<FindParameters>(R"({"geometryPrecision": 4294967299})", find_precision); }, 0},
       {"an export quality",
-       [] { return read_json<ExportTileCacheParameters>(R"({"compressionQuality": 4294967371})", export_quality); },
-       0},
+       [] { return read_json<ExportTileCacheParameters>(R"({"compressionQuality": 4294967371})", export_quality); }, 0},
       // A level range reaching beyond an int is left unset, as one with no
       // levels is.
       {"an export's first level",
@@ -86,8 +83,7 @@ TEST(Task_whole_numbers, beyond_an_int_read_as_none_not_wrapped)
        -1},
       {"an export's level that is no number",
        [] {
-         return read_json<ExportTileCacheParameters>(R"({"exportBy": "levelId", "levels": "nan;4"})",
-                                                     export_max_level);
+         return read_json<ExportTileCacheParameters>(R"({"exportBy": "levelId", "levels": "nan;4"})", export_max_level);
        },
        -1},
       // Within an int every member reads as before: rounded where Qt rounds,
@@ -98,8 +94,8 @@ TEST(Task_whole_numbers, beyond_an_int_read_as_none_not_wrapped)
        [] { return read_json<IdentifyResult>(R"({"layerId": -2147483648})", identify_layer); }, -2147483647 - 1},
       {"an identify reference in range",
        [] { return read_json<IdentifyParameters>(R"({"sr": 4326, "mapExtent": "0,0,1,1"})", identify_wkid); }, 4326},
-      {"a rounded tolerance",
-       [] { return read_json<IdentifyParameters>(R"({"tolerance": 2.5})", identify_tolerance); }, 3},
+      {"a rounded tolerance", [] { return read_json<IdentifyParameters>(R"({"tolerance": 2.5})", identify_tolerance); },
+       3},
       {"a find reference in range", [] { return read_json<FindParameters>(R"({"sr": 3857})", find_wkid); }, 3857},
       {"an export quality in range",
        [] { return read_json<ExportTileCacheParameters>(R"({"compressionQuality": 75})", export_quality); }, 75},
