@@ -537,7 +537,13 @@ bool Construct_offset::build_offset_()
         break;
       }
       const Point_2D pv = p.xy() - v.xy(), nv = nx.xy() - v.xy();
-      const double k = pv.dot_product(nv) / (pv.length() * nv.length());
+      double k = pv.dot_product(nv) / (pv.length() * nv.length());
+      // The rounded quotient of two exactly opposite edges can fall an ulp
+      // below -1, where acos gives NaN and the tip would be cut to NaN. The
+      // NaN of a repeated vertex, which has no direction, stays: the loop
+      // cutting drops its points.
+      if (k < -1.0)
+        k = -1.0;
       if (k > 0.99999999) {
         // The path turns back on itself: the tip is squared off as the
         // square join does.
@@ -547,7 +553,10 @@ bool Construct_offset::build_offset_()
       const double m = std::fabs(d / std::sin(std::acos(k) / 2.0));
       const double l = std::fabs(d * m_bevel_ratio);
       const Gp miter = build_point_(v, d / std::fabs(std::sin(h)), b);
-      if (m <= l) {
+      // A straight vertex has no tip: its miter is the point at the
+      // distance, and a cut nearer than that would meet the offset lines
+      // nowhere (m * m - d * d is 0 below).
+      if (m <= l || k == -1.0) {
         add_point_(miter, i);
         break;
       }

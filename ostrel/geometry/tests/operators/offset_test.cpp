@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -89,6 +90,55 @@ TEST(Offset, tips_and_corners)
   for (const J join : {J::Round, J::Bevel, J::Miter, J::Square}) {
     SCOPED_TRACE(join);
     expect_near(vertices(mp(offset(corner, 1, join))), {{1, 0}, {1, 9}, {10, 9}});
+  }
+}
+
+// Mitres at vertices where a path goes straight on. The cosine of the
+// edges' angle rounds an ulp below -1 for the first path; the second is
+// exactly -1, where a ratio under 1 asked to cut a tip that is not there.
+// Either way each vertex moves sideways by the distance, as on a segment.
+TEST(Offset, mitres_where_a_path_goes_straight_on)
+{
+  struct Case {
+    Pts path;
+    double ratio;
+  };
+  const Case cases[] = {
+      {{{0, 0}, {3, -0.5}, {4.5, -0.75}}, 2},
+      {{{-5.25, -0.25}, {-8.25, 0.25}, {-9.75, 0.5}}, 3.44},
+      {{{0, 0}, {3, -0.5}, {4.5, -0.75}}, 0.5},
+      {{{0, 0}, {3, 4}, {6, 8}}, 0.5},
+      {{{0, 0}, {3, 4}, {6, 8}}, 2},
+  };
+  for (const Case& c : cases) {
+    const Point_2D u = c.path.back() - c.path.front();
+    const Point_2D right = Point_2D(u.y, -u.x) * (1.0 / u.length());
+    for (const double d : {0.5, -0.146}) {
+      SCOPED_TRACE(testing::Message() << c.path[1].x << " " << c.path[1].y << " ratio "
+                                      << c.ratio << " d " << d);
+      Pts want;
+      for (const Point_2D& p : c.path)
+        want.push_back(p + right * d);
+      expect_near(vertices(mp(offset(single_path<Polyline>(c.path), d, J::Miter, c.ratio))),
+                  want);
+    }
+  }
+  // In a ring the straight vertex only adds its own point to the offset
+  // of the ring without it.
+  const Pts with = {{4.5, -0.75}, {3, -0.5}, {0, 0}, {0, 4}, {4.5, 4}};
+  Pts without = with;
+  without.erase(without.begin() + 1);
+  for (const double d : {-0.5, 0.5}) {
+    SCOPED_TRACE(d);
+    Pts got = vertices(mp(offset(single_path<Polygon>(with), d, J::Miter, 2)));
+    const Pts want = vertices(mp(offset(single_path<Polygon>(without), d, J::Miter, 2)));
+    const Point_2D on = Point_2D(3, -0.5) + Point_2D(0.5, 3) * (d / std::sqrt(9.25));
+    const auto at = std::find_if(got.begin(), got.end(), [&](const Point_2D& p) {
+      return std::fabs(p.x - on.x) < 1e-12 && std::fabs(p.y - on.y) < 1e-12;
+    });
+    ASSERT_NE(at, got.end());
+    got.erase(at);
+    expect_near(got, want);
   }
 }
 
