@@ -205,10 +205,17 @@ void Construct_offset::offset_path_(const Multi_path& mp, int path, Multi_path& 
     const Point_2D p0 = mp.get_xy(first);
     while (last > first && mp.get_xy(last) == p0)
       --last;
-    if (last - first + 1 < 2)
+    // A mitre at a repeated vertex has no direction to go by and is NaN,
+    // which takes the ring's loop cutting down with it (nothing trims a
+    // ring as the near side of an open path is trimmed): each run of equal
+    // vertices counts once there.
+    const bool once = m_join == Operator_offset::Miter;
+    for (int i = first; i <= last; ++i) {
+      if (!once || i == first || !(mp.get_xy(i) == mp.get_xy(i - 1)))
+        m_in.add(Gp(mp.get_xy(i).x, mp.get_xy(i).y));
+    }
+    if (m_in.size() < 2)
       return;
-    for (int i = first; i <= last; ++i)
-      m_in.add(Gp(mp.get_xy(i).x, mp.get_xy(i).y));
     if (build_offset_())
       add_part_(result, 0, m_out.size() - 1);
     return;

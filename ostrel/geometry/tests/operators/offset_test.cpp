@@ -114,13 +114,12 @@ TEST(Offset, mitres_where_a_path_goes_straight_on)
     const Point_2D u = c.path.back() - c.path.front();
     const Point_2D right = Point_2D(u.y, -u.x) * (1.0 / u.length());
     for (const double d : {0.5, -0.146}) {
-      SCOPED_TRACE(testing::Message() << c.path[1].x << " " << c.path[1].y << " ratio "
-                                      << c.ratio << " d " << d);
+      SCOPED_TRACE(testing::Message()
+                   << c.path[1].x << " " << c.path[1].y << " ratio " << c.ratio << " d " << d);
       Pts want;
       for (const Point_2D& p : c.path)
         want.push_back(p + right * d);
-      expect_near(vertices(mp(offset(single_path<Polyline>(c.path), d, J::Miter, c.ratio))),
-                  want);
+      expect_near(vertices(mp(offset(single_path<Polyline>(c.path), d, J::Miter, c.ratio))), want);
     }
   }
   // In a ring the straight vertex only adds its own point to the offset
@@ -139,6 +138,50 @@ TEST(Offset, mitres_where_a_path_goes_straight_on)
     ASSERT_NE(at, got.end());
     got.erase(at);
     expect_near(got, want);
+  }
+}
+
+// A mitre at a repeated vertex of a ring has no direction to go by: the
+// ring came back empty or as NaN points. It must be the offset of the ring
+// with the vertex once.
+TEST(Offset, mitres_at_a_repeated_vertex_of_a_ring)
+{
+  struct Case {
+    Pts ring;
+    double d;
+    double area;
+  };
+  const Pts square = {{0, 0}, {0, 10}, {10, 10}, {10, 0}};
+  const Pts wedge = {{0, -2}, {0.75, -1}, {2.5, -1}, {2.5, -2}};
+  const Case cases[] = {
+      {square, 1, 64}, {square, -1, 144}, {wedge, 0.3, 0}, {wedge, -0.3, 0}, {wedge, 0.0958, 0},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t twice = 0; twice < c.ring.size(); ++twice) {
+      SCOPED_TRACE(testing::Message() << c.ring[1].x << " d " << c.d << " vertex " << twice);
+      Pts repeated = c.ring;
+      repeated.insert(repeated.begin() + static_cast<std::ptrdiff_t>(twice), c.ring[twice]);
+      const auto got = offset(single_path<Polygon>(repeated), c.d, J::Miter, 4);
+      const auto want = offset(single_path<Polygon>(c.ring), c.d, J::Miter, 4);
+      ASSERT_FALSE(want->is_empty());
+      if (c.area > 0) {
+        EXPECT_NEAR(want->calculate_area_2D(), c.area, 1e-9);
+      }
+      // Where the ring starts may differ; the vertices and area may not.
+      EXPECT_EQ(mp(got).get_point_count(), mp(want).get_point_count());
+      EXPECT_NEAR(got->calculate_area_2D(), want->calculate_area_2D(), 1e-12);
+      Pts left = vertices(mp(got));
+      for (const Point_2D& w : vertices(mp(want))) {
+        const auto at = std::find_if(left.begin(), left.end(), [&](const Point_2D& p) {
+          return std::fabs(p.x - w.x) < 1e-12 && std::fabs(p.y - w.y) < 1e-12;
+        });
+        if (at == left.end()) {
+          ADD_FAILURE() << "missing " << w.x << " " << w.y;
+          break;
+        }
+        left.erase(at);
+      }
+    }
   }
 }
 
