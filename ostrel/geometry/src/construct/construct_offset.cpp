@@ -201,15 +201,14 @@ void Construct_offset::offset_path_(const Multi_path& mp, int path, Multi_path& 
   int first = mp.get_path_start(path), last = mp.get_path_end(path) - 1;
   if (last < first)
     return;
+  // A mitre at a repeated vertex has no direction to go by and is NaN,
+  // which takes the loop cutting down with it: each run of equal vertices
+  // counts once there.
+  const bool once = m_join == Operator_offset::Miter;
   if (mp.is_closed_path(path)) {
     const Point_2D p0 = mp.get_xy(first);
     while (last > first && mp.get_xy(last) == p0)
       --last;
-    // A mitre at a repeated vertex has no direction to go by and is NaN,
-    // which takes the ring's loop cutting down with it (nothing trims a
-    // ring as the near side of an open path is trimmed): each run of equal
-    // vertices counts once there.
-    const bool once = m_join == Operator_offset::Miter;
     for (int i = first; i <= last; ++i) {
       if (!once || i == first || !(mp.get_xy(i) == mp.get_xy(i - 1)))
         m_in.add(Gp(mp.get_xy(i).x, mp.get_xy(i).y));
@@ -228,11 +227,15 @@ void Construct_offset::offset_path_(const Multi_path& mp, int path, Multi_path& 
     return;
   auto at = [&](int i, int flags) { return Gp(mp.get_xy(i).x, mp.get_xy(i).y, flags); };
   m_in.add(at(first, Gp::end | Gp::far_side));
-  for (int i = first + 1; i < last; ++i)
-    m_in.add(at(i, 0));
+  for (int i = first + 1; i < last; ++i) {
+    if (!once || !(mp.get_xy(i) == mp.get_xy(i - 1)))
+      m_in.add(at(i, 0));
+  }
   m_in.add(at(last, Gp::end));
-  for (int i = last - 1; i > first; --i)
-    m_in.add(at(i, Gp::far_side));
+  for (int i = last - 1; i > first; --i) {
+    if (!once || !(mp.get_xy(i) == mp.get_xy(i + 1)))
+      m_in.add(at(i, Gp::far_side));
+  }
   m_path.assign(static_cast<std::size_t>(last - first) + 1, Point_2D());
   m_path_tree.reset();
   for (int i = first; i <= last; ++i)

@@ -141,11 +141,35 @@ TEST(Offset, mitres_where_a_path_goes_straight_on)
   }
 }
 
-// A mitre at a repeated vertex of a ring has no direction to go by: the
-// ring came back empty or as NaN points. It must be the offset of the ring
-// with the vertex once.
-TEST(Offset, mitres_at_a_repeated_vertex_of_a_ring)
+// A mitre at a repeated vertex has no direction to go by: a ring came back
+// empty or as NaN points, a path as its first point and NaN. Either must be
+// the offset with the vertex once.
+TEST(Offset, mitres_at_a_repeated_vertex)
 {
+  struct Path_case {
+    Pts path;
+    double d;
+    Pts want;
+  };
+  const Path_case paths[] = {
+      {{{0, 0}, {1, 0}, {1, 1}}, -0.1, {{0, 0.1}, {0.9, 0.1}, {0.9, 1}}},
+      {{{0, 0}, {1, 0}, {1, 1}}, 0.1, {{0, -0.1}, {1.1, -0.1}, {1.1, 1}}},
+      {{{0, 0}, {-1, 0}, {1, 1}}, 0.1, {}},
+      {{{0, 0}, {1, 0}, {2, 1}, {2, 3}}, 0.1, {}},
+  };
+  for (const Path_case& c : paths) {
+    const Pts want = c.want.empty()
+                         ? vertices(mp(offset(single_path<Polyline>(c.path), c.d, J::Miter, 2)))
+                         : c.want;
+    ASSERT_FALSE(want.empty());
+    for (std::size_t twice = 0; twice < c.path.size(); ++twice) {
+      SCOPED_TRACE(testing::Message() << c.path[1].x << " d " << c.d << " vertex " << twice);
+      Pts repeated = c.path;
+      repeated.insert(repeated.begin() + static_cast<std::ptrdiff_t>(twice), c.path[twice]);
+      expect_near(vertices(mp(offset(single_path<Polyline>(repeated), c.d, J::Miter, 2))), want);
+    }
+  }
+
   struct Case {
     Pts ring;
     double d;
@@ -484,8 +508,8 @@ TEST(Offset, a_path_whose_loops_cut_badly_keeps_its_pieces)
         {5.5, 3.6},
         {4.3, 3.8}},
        true},
-      // A mitred corner at a repeated vertex has no direction: its points
-      // are NaN, and no piece may keep them.
+      // A mitred corner at a repeated vertex has no direction: the vertex
+      // counts once, and no piece may keep NaN points.
       {"a repeated vertex with a mitred corner",
        0.069571389988605375,
        {{-1, -2}, {1, 3}, {1, 3}, {3, -1}, {-2, -3}, {1, 1}, {-2, -2}},
@@ -500,9 +524,11 @@ TEST(Offset, a_path_whose_loops_cut_badly_keeps_its_pieces)
     EXPECT_EQ(!got->is_empty(), c.pieces);
     // Vertices and the middle of each segment: a raw segment offset left in
     // runs well inside the distance of another segment. Mitred corners lie
-    // farther out; round ones within f of the distance.
+    // farther out, or where a ratio under 1 cuts them; round ones within f
+    // of the distance.
     const Multi_path& r = mp(got);
     const bool round = c.join == J::Round;
+    const double least = std::fabs(c.d) * (c.join == J::Miter ? std::min(1.0, c.ratio) : 1.0);
     for (int p = 0; p < r.get_path_count(); ++p) {
       for (int i = r.get_path_start(p); i < r.get_path_end(p); ++i) {
         const Point_2D q = r.get_xy(i);
@@ -511,7 +537,8 @@ TEST(Offset, a_path_whose_loops_cut_badly_keeps_its_pieces)
           at.push_back((q + r.get_xy(i + 1)) * 0.5);
         for (const Point_2D& x : at) {
           const double from = from_path(x, c.walk);
-          EXPECT_GE(from, std::fabs(c.d) - f) << p << " " << i;
+          EXPECT_FALSE(std::isnan(x.x) || std::isnan(x.y)) << p << " " << i;
+          EXPECT_GE(from, least - f) << p << " " << i;
           if (round) {
             EXPECT_LE(from, std::fabs(c.d) + f) << p << " " << i;
           }
