@@ -42,8 +42,10 @@ void ServiceError::fromJson(const QString& json)
     return;
   const QVariantMap error = member.toMap();
   if (error.contains(QStringLiteral("code")))
-    // A code no int holds stays none (-1), never a code it wraps onto.
-    code_ = variant_to_int(error.value(QStringLiteral("code")), -1);
+    // A code no int holds, like a null one, is an error of no known code
+    // (0), never the code it wraps onto, nor the -1 of no error at all: an
+    // answer holding an error member is an error.
+    code_ = variant_to_int(error.value(QStringLiteral("code")), 0);
   if (error.contains(QStringLiteral("message")))
     message_ = error.value(QStringLiteral("message")).toString();
   else if (error.contains(QStringLiteral("description")))

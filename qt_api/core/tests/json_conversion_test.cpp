@@ -114,6 +114,34 @@ TEST(Service_error, only_a_top_level_error_object_counts)
   }
 }
 
+// An error member is an error whatever its code: a code no int holds, like
+// a null or a text one, reads as 0 (no known code), never as the -1 of no
+// error, which would let callers take the answer for a success, nor as the
+// code it wraps onto (2^32 + 400 is no 400).
+TEST(Service_error, an_error_whose_code_no_int_holds_is_still_an_error)
+{
+  struct Case {
+    const char* json;
+    int code;
+  };
+  const Case cases[] = {
+      {R"({"error":{"code":4294967696}})", 0},
+      {R"({"error":{"code":4294967696,"message":"","details":[]}})", 0},
+      {R"({"error":{"code":1e300}})", 0},
+      {R"({"error":{"code":-4294967296.0}})", 0},
+      {R"({"error":{"code":null}})", 0},
+      {R"({"error":{"code":"x"}})", 0},
+      {R"({"error":{"code":2147483647}})", 2147483647},
+      {R"({"error":{"code":-2147483648}})", -2147483647 - 1},
+  };
+  for (const Case& c : cases) {
+    ServiceError error;
+    error.fromJson(c.json);
+    EXPECT_EQ(error.code(), c.code) << c.json;
+    EXPECT_FALSE(error.isEmpty()) << c.json;
+  }
+}
+
 TEST(Service_response, classifying_the_text_reads_as_the_whole_map_would)
 {
   const char* texts[] = {

@@ -93,8 +93,13 @@ QList<int> read_layer_ids(const QVariant& value)
     }
     return ids;
   }
-  for (const QVariant& id : value.toList())
-    ids.append(variant_to_int(id));
+  // As in the text form, an entry that is no layer id an int holds names
+  // no layer: left out, never read as layer 0 or one it wraps onto.
+  for (const QVariant& id : value.toList()) {
+    int number = 0;
+    if (try_variant_to_int(id, number))
+      ids.append(number);
+  }
   return ids;
 }
 

@@ -314,7 +314,9 @@ TEST(Replica_values, generate_ids_no_int_holds_read_as_none)
     std::function<QList<int>(const GenerateGeodatabaseParameters&)> read;
     QList<int> expected;
   } cases[] = {
-      {R"({"layers": [4294967298, 3, -4294967295.0, 1e300]})", layers, {0, 3, 0, 0}},
+      // A listed id no int holds names no layer: left out, as in the text form.
+      {R"({"layers": [4294967298, 3, -4294967295.0, 1e300]})", layers, {3}},
+      {R"({"layers": "4294967298, 3"})", layers, {3}},
       {R"({"layers": [2147483647, -2147483648, 2.5]})", layers, {2147483647, -2147483647 - 1, 3}},
       {R"({"layerQueries": [{"id": 4294967298}, {"id": 4294967299.0, "where": "1=1"}]})", query_layers, {-1, -1}},
       // Within an int, and a missing or null id, read as they always have.

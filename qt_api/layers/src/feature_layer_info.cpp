@@ -270,8 +270,12 @@ void Feature_layer_info_impl::read_values_(const Layer_values& value, const QStr
   capabilities = text(key_capabilities);
 
   sub_layer_ids.clear();
-  for (const QVariant& id : value[key_subLayerIds].toList())
-    sub_layer_ids.append(variant_to_int(id));
+  // An id no int holds names no sub-layer: left out, not read as layer 0.
+  for (const QVariant& id : value[key_subLayerIds].toList()) {
+    int number = 0;
+    if (try_variant_to_int(id, number))
+      sub_layer_ids.append(number);
+  }
 
   const QVariant extent_value = value[key_extent];
   if (is_filled_object(extent_value))

@@ -108,7 +108,9 @@ TEST(Portal_refusals, a_code_no_int_holds_is_never_taken_for_a_403)
     ASSERT_TRUE(ended);
     EXPECT_EQ(task.requestUrl().scheme(), QStringLiteral("http"));
     EXPECT_EQ(plain.count(QStringLiteral("/item")), 1);
-    EXPECT_EQ(task.serviceError().code(), -1);
+    // Still an error, of no known code.
+    EXPECT_EQ(task.serviceError().code(), 0);
+    EXPECT_FALSE(task.serviceError().isEmpty());
   }
 }
 
