@@ -209,12 +209,13 @@ bool MGRS_grid_renderer::zone_points_(int zone, const Envelope_2D& visible, Rows
   if (!Mgrs_lattice::zone_lattice(zone, visible, spacing_, lattice))
     return false;
   Projection_cache& cache = *projection_cache();
-  // On a wrap-around map a point of zone 1 or 60 past the antimeridian has
-  // a place of its own, in the copy of the world next to the zone: there the
+  // On a map whose reference pans (repeats round the world, whether or not
+  // the view wraps) a point of zone 1 or 60 past the antimeridian has a
+  // place of its own, in the copy of the world next to the zone: there the
   // lines towards it cross the zone's edge where they really do, and it lies
-  // outside the cell. Held at the edge (as it still is on a map that does not
-  // repeat), it drags its lines off their easting or northing and carries
-  // its labels onto the edge.
+  // outside the cell. Held at the edge (as it still is on a map whose
+  // reference does not pan), it drags its lines off their easting or
+  // northing and carries its labels onto the edge.
   const double world =
       cache.is_pannable() ? cache.spatial_reference()->get_pannable_extent().get_width() : 0.0;
   std::vector<std::size_t> past;
