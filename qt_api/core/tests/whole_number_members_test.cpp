@@ -93,7 +93,7 @@ TEST(Whole_number_members, beyond_an_int_read_as_none_not_wrapped)
          return read_json<ServiceError>(R"({"error": {"code": 4294967794, "message": "m"}})",
                                         [](const ServiceError& r) { return r.code(); });
        },
-       -1},
+       0},
       {"a related query's relationship",
        [] {
          return read_json<QueryRelatedRecordsParameters>(
