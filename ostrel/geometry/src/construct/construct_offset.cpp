@@ -201,16 +201,17 @@ void Construct_offset::offset_path_(const Multi_path& mp, int path, Multi_path& 
   int first = mp.get_path_start(path), last = mp.get_path_end(path) - 1;
   if (last < first)
     return;
-  // A mitre at a repeated vertex has no direction to go by and is NaN,
-  // which takes the loop cutting down with it: each run of equal vertices
-  // counts once there.
-  const bool once = m_join == Operator_offset::Miter;
+  // A repeated vertex has no direction to go by: its mitre is NaN, which
+  // takes the loop cutting down with it, and the other joins turn from an
+  // arbitrary direction and leave a spike on the offset. Each run of equal
+  // vertices counts once, so that the offset is that of the path without
+  // the repeats.
   if (mp.is_closed_path(path)) {
     const Point_2D p0 = mp.get_xy(first);
     while (last > first && mp.get_xy(last) == p0)
       --last;
     for (int i = first; i <= last; ++i) {
-      if (!once || i == first || !(mp.get_xy(i) == mp.get_xy(i - 1)))
+      if (i == first || !(mp.get_xy(i) == mp.get_xy(i - 1)))
         m_in.add(Gp(mp.get_xy(i).x, mp.get_xy(i).y));
     }
     if (m_in.size() < 2)
@@ -228,12 +229,12 @@ void Construct_offset::offset_path_(const Multi_path& mp, int path, Multi_path& 
   auto at = [&](int i, int flags) { return Gp(mp.get_xy(i).x, mp.get_xy(i).y, flags); };
   m_in.add(at(first, Gp::end | Gp::far_side));
   for (int i = first + 1; i < last; ++i) {
-    if (!once || !(mp.get_xy(i) == mp.get_xy(i - 1)))
+    if (!(mp.get_xy(i) == mp.get_xy(i - 1)))
       m_in.add(at(i, 0));
   }
   m_in.add(at(last, Gp::end));
   for (int i = last - 1; i > first; --i) {
-    if (!once || !(mp.get_xy(i) == mp.get_xy(i + 1)))
+    if (!(mp.get_xy(i) == mp.get_xy(i + 1)))
       m_in.add(at(i, Gp::far_side));
   }
   m_path.assign(static_cast<std::size_t>(last - first) + 1, Point_2D());
@@ -313,8 +314,8 @@ void Construct_offset::add_run_(Multi_path& result, int first, int count, bool t
   std::vector<std::pair<double, double>>& near = m_near_stretches;
   for (int i = first + 1; i < first + count; ++i) {
     const Point_2D p0 = m_out[i - 1].xy(), p1 = m_out[i].xy();
-    // A join at a repeated vertex may have no direction to go by; such a
-    // segment lies nowhere, and the piece ends before it.
+    // A join at a vertex with a NaN coordinate has no direction to go by;
+    // such a segment lies nowhere, and the piece ends before it.
     if (std::isnan(p0.x) || std::isnan(p0.y) || std::isnan(p1.x) || std::isnan(p1.y)) {
       flush();
       continue;
@@ -550,8 +551,8 @@ bool Construct_offset::build_offset_()
       double k = pv.dot_product(nv) / (pv.length() * nv.length());
       // The rounded quotient of two exactly opposite edges can fall an ulp
       // below -1, where acos gives NaN and the tip would be cut to NaN. The
-      // NaN of a repeated vertex, which has no direction, stays: the loop
-      // cutting drops its points.
+      // NaN of a vertex with a NaN coordinate stays: the loop cutting drops
+      // its points.
       if (k < -1.0)
         k = -1.0;
       if (k > 0.99999999) {

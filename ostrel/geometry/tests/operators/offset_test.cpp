@@ -1,8 +1,9 @@
 // Offset curves: sides, lone lines, round corner steps, squared and
-// mitred tips, pass-through, envelopes in both routes, coarse flattening,
-// and GEOS's offset curve as the reference for round joins; a long rough
-// walk whose loops must be cut without trying every pair of its segments,
-// and open paths whose loops cannot all be cut where they cross.
+// mitred tips, repeated vertices under every join, pass-through, envelopes
+// in both routes, coarse flattening, and GEOS's offset curve as the
+// reference for round joins; a long rough walk whose loops must be cut
+// without trying every pair of its segments, and open paths whose loops
+// cannot all be cut where they cross.
 #include "geometry/envelope.h"
 #include "geometry/line.h"
 #include "geometry/point.h"
@@ -209,6 +210,58 @@ TEST(Offset, mitres_at_a_repeated_vertex)
   }
 }
 
+// A repeated vertex has no direction of its own: the bevel, round and
+// square joins turned there from an arbitrary one and left a spike, as the
+// mitre left a NaN, so the square ring inset by 1 with a bevel gained a
+// point at (1, 10). Every join, at every vertex, repeated twice or three
+// times, gives the offset of the path without the repeat, bit for bit.
+TEST(Offset, every_join_offsets_a_repeated_vertex_as_the_path_without_it)
+{
+  struct Case {
+    const char* what;
+    bool ring;
+    Pts path;
+    std::vector<double> distances;
+  };
+  // The wedge is one high: inset by 1, nothing is left of it.
+  const Case cases[] = {
+      {"square ring", true, {{0, 0}, {0, 10}, {10, 10}, {10, 0}}, {0.3, -0.3, 1, -1}},
+      {"wedge ring", true, {{0, -2}, {0.75, -1}, {2.5, -1}, {2.5, -2}}, {0.3, -0.3, -1}},
+      {"corner", false, {{0, 0}, {0, 10}, {10, 10}}, {0.3, -0.3, 1, -1}},
+      {"straight on", false, {{0, 0}, {5, 0}, {10, 0}}, {0.3, -0.3, 1, -1}},
+      {"zigzag", false, {{0, 0}, {4, 0}, {6, 3}, {9, 1}, {9, -4}}, {0.3, -0.3, 1, -1}},
+  };
+  auto make = [](bool ring, const Pts& path) {
+    return ring ? std::shared_ptr<Geom>(single_path<Polygon>(path)) : single_path<Polyline>(path);
+  };
+  for (const Case& c : cases) {
+    for (const J join : {J::Round, J::Bevel, J::Miter, J::Square}) {
+      for (const double d : c.distances) {
+        const auto want = offset(make(c.ring, c.path), d, join, 2, 1e-2);
+        ASSERT_FALSE(want->is_empty()) << c.what;
+        for (std::size_t at = 0; at < c.path.size(); ++at) {
+          for (const int copies : {1, 2}) {
+            SCOPED_TRACE(testing::Message() << c.what << " join " << join << " d " << d
+                                            << " vertex " << at << " copies " << copies);
+            Pts repeated = c.path;
+            repeated.insert(repeated.begin() + static_cast<std::ptrdiff_t>(at),
+                            static_cast<std::size_t>(copies), c.path[at]);
+            const auto got = offset(make(c.ring, repeated), d, join, 2, 1e-2);
+            EXPECT_EQ(paths_of(mp(got)), paths_of(mp(want)));
+          }
+        }
+      }
+    }
+  }
+  // The inset square has the same four corners whichever the join.
+  const Pts repeated = {{0, 0}, {0, 10}, {0, 10}, {10, 10}, {10, 0}};
+  for (const J join : {J::Round, J::Bevel, J::Miter, J::Square}) {
+    SCOPED_TRACE(join);
+    expect_near(vertices(mp(offset(single_path<Polygon>(repeated), 1, join, 2, 1e-2))),
+                {{1, 1}, {1, 9}, {9, 9}, {9, 1}});
+  }
+}
+
 // One-degree steps: a quarter turn in floor(90 + 1.5) = 91 points.
 TEST(Offset, round_corners_of_a_square_ring)
 {
@@ -407,11 +460,11 @@ TEST(Offset, loop_cutting_goes_round_a_shortened_ring_and_passes_over_nan)
   const Case cases[] = {
       {"round a shortened ring, 26 vertices",
        true,
-       -1.2463813976512368,
-       {{0, 0},   {1, 1},   {0, -1}, {-1, 1}, {-1, 1}, {0, 0},  {2, -3}, {3, -3}, {2, -4},
-        {4, -1},  {3, -4},  {1, -7}, {1, -8}, {0, -9}, {2, -8}, {0, -7}, {0, -6}, {-2, -6},
-        {-4, -4}, {-1, -1}, {1, 1},  {0, 3},  {1, 2},  {2, 5},  {1, 3},  {3, 3}},
-       60,
+       1.3968859820352573,
+       {{0, 0},  {3, 0},  {0, 1}, {-3, 2}, {0, -1}, {0, 2},  {1, 2}, {1, -1}, {4, 0},
+        {6, -2}, {5, -1}, {2, 2}, {-1, 1}, {2, 3},  {5, 0},  {5, 3}, {4, 5},  {6, 7},
+        {4, 6},  {1, 9},  {1, 8}, {0, 9},  {1, 6},  {-1, 5}, {0, 6}, {1, 6}},
+       106,
        1},
       {"round a shortened ring, 24 vertices",
        true,
@@ -419,7 +472,7 @@ TEST(Offset, loop_cutting_goes_round_a_shortened_ring_and_passes_over_nan)
        {{0, 0},  {2, 2},  {3, 0},  {5, 2},  {2, 3},  {0, 6},   {0, 3},   {1, 5},
         {3, 2},  {6, 4},  {4, 3},  {7, 5},  {7, 8},  {5, 5},   {5, 7},   {5, 8},
         {8, 10}, {8, 11}, {9, 10}, {10, 7}, {12, 8}, {13, 11}, {13, 11}, {14, 8}},
-       92,
+       89,
        1},
       {"a NaN vertex",
        false,
@@ -438,7 +491,7 @@ TEST(Offset, loop_cutting_goes_round_a_shortened_ring_and_passes_over_nan)
         {6, -4},  {3, -1},  {5, -4},  {2, -7},  {4, -9},  {7, -9},  {4, -11}, {6, -13}, {9, -10},
         {10, -8}, {12, -8}, {11, -8}, {12, -9}, {9, -6},  {9, -6},  {8, -5},  {5, -2},  {4, 0},
         {7, 2},   {9, 5},   {9, 8}},
-       165,
+       161,
        1},
   };
   for (const Case& c : cases) {
