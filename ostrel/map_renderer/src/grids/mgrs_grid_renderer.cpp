@@ -213,12 +213,15 @@ bool MGRS_grid_renderer::zone_points_(int zone, const Envelope_2D& visible, Rows
   // the view wraps) a point of zone 1 or 60 past the antimeridian has a
   // place of its own, in the copy of the world next to the zone: there the
   // lines towards it cross the zone's edge where they really do, and it lies
-  // outside the cell. Held at the edge (as it still is on a map whose
-  // reference does not pan), it drags its lines off their easting or
-  // northing and carries its labels onto the edge.
+  // outside the cell. Held at the edge, it drags its lines off their easting
+  // or northing and carries its labels onto the edge. A map that does not
+  // pan may still run on across the antimeridian (a UTM zone 60 or a polar
+  // map): there the point goes where it lies; only where the map's own edge
+  // is the antimeridian is it held there.
   const double world =
       cache.is_pannable() ? cache.spatial_reference()->get_pannable_extent().get_width() : 0.0;
   std::vector<std::size_t> past;
+  std::vector<Point_2D> beyond; // for a map that does not pan
   // Every point in degrees first, then into the map in one call.
   const int columns = lattice.column_last - lattice.column_first + 1;
   const int row_count = lattice.row_last - lattice.row_first + 1;
@@ -232,16 +235,38 @@ bool MGRS_grid_renderer::zone_points_(int zone, const Envelope_2D& visible, Rows
       double lat = 0, lon = 0;
       Utm_series::utm_to_lat_lon_unbounded(zone, x, y, lat, lon);
       if (lon >= 180.0 || lon < -180.0) {
+        past.push_back(points.size());
+        const double wrapped = lon + (lon >= 180.0 ? -360.0 : 360.0);
         if (world > 0) {
-          past.push_back(points.size());
-          lon += lon >= 180.0 ? -360.0 : 360.0;
+          lon = wrapped;
         } else {
+          beyond.emplace_back(wrapped, lat);
           Utm_series::utm_to_lat_lon(zone, x, y, lat, lon);
         }
       }
       points.emplace_back(lon, lat);
     }
   }
+  if (world <= 0) {
+    Grid_util::from_wgs84(points, cache);
+    place_beyond_antimeridian_(past, beyond, points);
+  } else {
+    pan_beyond_antimeridian_(past, world, count, points);
+  }
+  points.resize(count);
+  rows.assign(std::size_t(row_count), {});
+  for (int k = 0; k < row_count; ++k) {
+    const auto first = points.begin() + std::ptrdiff_t(k) * columns;
+    rows[std::size_t(k)].assign(first, first + columns);
+  }
+  return true;
+}
+
+void MGRS_grid_renderer::pan_beyond_antimeridian_(const std::vector<std::size_t>& past,
+                                                  double world, std::size_t count,
+                                                  std::vector<Point_2D>& points) const
+{
+  Projection_cache& cache = *projection_cache();
   // Each point past the antimeridian goes with the edge at its latitude,
   // whichever side of the map the map's central meridian puts that: the copy
   // of the world nearest the edge point continues the zone.
@@ -259,13 +284,51 @@ bool MGRS_grid_renderer::zone_points_(int zone, const Envelope_2D& visible, Rows
         best = shift;
     p.x += best;
   }
-  points.resize(count);
-  rows.assign(std::size_t(row_count), {});
-  for (int k = 0; k < row_count; ++k) {
-    const auto first = points.begin() + std::ptrdiff_t(k) * columns;
-    rows[std::size_t(k)].assign(first, first + columns);
+}
+
+void MGRS_grid_renderer::place_beyond_antimeridian_(const std::vector<std::size_t>& past,
+                                                    const std::vector<Point_2D>& beyond,
+                                                    std::vector<Point_2D>& points) const
+{
+  if (past.empty())
+    return;
+  Projection_cache& cache = *projection_cache();
+  // Each point where it lies, and its mirror across the held edge point at
+  // the same latitude, inside the zone. Where the map runs on across the
+  // antimeridian the point lies about as far from the edge point as its
+  // mirror does; where the antimeridian is the map's edge it lies near the
+  // other side of the world. Apart from the lattice, so that a point the map
+  // cannot take leaves the lattice as it was.
+  std::vector<Point_2D> placed;
+  placed.reserve(2 * past.size());
+  for (std::size_t j = 0; j < past.size(); ++j) {
+    const Point_2D& at = beyond[j];
+    const double edge = at.x < 0 ? Grid_util::max_lon_degrees : Grid_util::min_lon_degrees;
+    const double over = at.x < 0 ? at.x + 360.0 : at.x - 360.0; // unwrapped
+    placed.push_back(at);
+    placed.emplace_back(2 * edge - over, at.y);
   }
-  return true;
+  std::vector<Point_2D> projected = placed;
+  Grid_util::from_wgs84(projected, cache);
+  // One point the map cannot take fails the whole call: then one by one.
+  if (std::any_of(projected.begin(), projected.end(), [](const Point_2D& p) { return p.is_NAN(); }))
+    for (std::size_t i = 0; i < placed.size(); ++i)
+      Grid_util::from_wgs84(placed[i].x, placed[i].y, projected[i], cache);
+  // A jump across the world is some tens of times the mirror's distance at
+  // the least (a point lies a lattice step or so past the edge, a few
+  // degrees at most); the map's scale either side of the antimeridian
+  // differs by far less than this where the map runs on there.
+  constexpr double continuous_ratio = 4.0;
+  for (std::size_t j = 0; j < past.size(); ++j) {
+    Point_2D& p = points[past[j]];
+    const Point_2D& there = projected[2 * j];
+    const Point_2D& mirror = projected[2 * j + 1];
+    if (p.is_NAN() || there.is_NAN() || mirror.is_NAN())
+      continue;
+    const double mirror_distance = std::hypot(mirror.x - p.x, mirror.y - p.y);
+    if (std::hypot(there.x - p.x, there.y - p.y) <= continuous_ratio * mirror_distance)
+      p = there;
+  }
 }
 
 void MGRS_grid_renderer::calc_utm_grid_(const Rows& rows, const Transformation_2D& t,

@@ -67,11 +67,16 @@ inline std::shared_ptr<mr::Display_properties> wrapping(std::shared_ptr<mr::Disp
 
 // A bare cache over `wkid` that projects from WGS 84, as a level's init
 // leaves it.
-inline std::shared_ptr<mr::Projection_cache> cache_over(int wkid)
+inline std::shared_ptr<mr::Projection_cache>
+cache_over(const std::shared_ptr<geo::Spatial_reference>& reference)
 {
-  auto cache = mr::Projection_cache::create(sr(wkid));
+  auto cache = mr::Projection_cache::create(reference);
   cache->get_or_create_transformation_(sr(4326));
   return cache;
+}
+inline std::shared_ptr<mr::Projection_cache> cache_over(int wkid)
+{
+  return cache_over(sr(wkid));
 }
 
 constexpr double mercator_world = 2 * 20037508.342789244;
@@ -90,9 +95,13 @@ inline geo::Point_2D inverse_mercator(const geo::Point_2D& p)
 
 // A level bound to a map (no window) with a cache over `wkid`.
 struct Bound_level {
-  Bound_level(std::shared_ptr<mr::Grid_renderer> r, int wkid)
+  Bound_level(std::shared_ptr<mr::Grid_renderer> r, int wkid) : Bound_level(std::move(r), sr(wkid))
+  {
+  }
+  Bound_level(std::shared_ptr<mr::Grid_renderer> r,
+              const std::shared_ptr<geo::Spatial_reference>& reference)
       : renderer(std::move(r)), map(map_renderer_test::make_map()),
-        cache(mr::Projection_cache::create(sr(wkid)))
+        cache(mr::Projection_cache::create(reference))
   {
     renderer->init(map, cache);
   }

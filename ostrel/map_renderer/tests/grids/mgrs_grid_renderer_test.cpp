@@ -4,7 +4,8 @@
 // their own lattice points (GeographicLib's), the polar lattice ends at the
 // polar limit, and a layer's chain of levels ends with the finest level
 // marked; lines of zones 1 and 60 keep to their eastings and northings up
-// to the antimeridian.
+// to the antimeridian, and on across it where a map that does not pan runs
+// on there.
 #include "map_renderer/grids/mgrs_grid_renderer.h"
 
 #include <gtest/gtest.h>
@@ -207,6 +208,100 @@ TEST(MGRS_grid_renderer, zones_1_and_60_keep_their_eastings_and_northings_up_to_
           << std::fixed << a.x << " " << a.y << " to " << b.x << " " << b.y;
     }
     EXPECT_GT(crossing, 0);
+  }
+}
+
+TEST(MGRS_grid_renderer, maps_that_do_not_pan_carry_zones_1_and_60_on_across_the_antimeridian)
+{
+  // Views of 400 km around the antimeridian at 45° N. A UTM zone 60 map
+  // and an Arctic polar one run on across it: every line drawn lies on a
+  // 100 km chord between GeographicLib's lattice points as the map places
+  // them, chords across the antimeridian among them. Robinson's edge is
+  // the antimeridian: a point past it stays held at the edge, on its own
+  // latitude, as before.
+  const char* const robinson_wkt =
+      "PROJCS[\"World_Robinson\",GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\","
+      "SPHEROID[\"WGS_1984\",6378137.0,298.257223563]],PRIMEM[\"Greenwich\",0.0],"
+      "UNIT[\"Degree\",0.0174532925199433]],PROJECTION[\"Robinson\"],"
+      "PARAMETER[\"False_Easting\",0.0],PARAMETER[\"False_Northing\",0.0],"
+      "PARAMETER[\"Central_Meridian\",0.0],UNIT[\"Meter\",1.0]]";
+  struct Case {
+    const char* name;
+    std::shared_ptr<Wexo_ostrel::Geometry::Spatial_reference> reference;
+    bool runs_on;
+  };
+  const Case cases[] = {
+      {"UTM zone 60", grid_test::sr(32660), true},
+      {"Arctic polar stereographic", grid_test::sr(3995), true},
+      {"Robinson", Wexo_ostrel::Geometry::Spatial_reference::create(robinson_wkt), false}};
+  constexpr double edge = 179.9999; // where a held point lies
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto place = grid_test::cache_over(c.reference);
+    ASSERT_FALSE(place->is_pannable());
+    const auto placed = [&](double lon, double lat) {
+      Point_2D out;
+      EXPECT_TRUE(place->project_to(4326, Point_2D(lon, lat), out)) << lon << " " << lat;
+      return out;
+    };
+    struct End {
+      Point_2D at;
+      double lon;
+    };
+    std::map<std::tuple<int, int, int>, End> at;
+    for (const auto& p : grid_test::lattice_points()) {
+      if (p.kind != "utm" || (p.zone != 1 && p.zone != 60) || std::fmod(p.easting, 100000) != 0 ||
+          std::fmod(p.northing, 100000) != 0)
+        continue;
+      double lon = p.lon;
+      if (!c.runs_on && p.zone == 60 && lon < 0)
+        lon = edge;
+      else if (!c.runs_on && p.zone == 1 && lon > 0)
+        lon = -edge;
+      at[{p.zone, int(p.easting), int(p.northing)}] = {placed(lon, p.lat), p.lon};
+    }
+    struct Chord {
+      Point_2D a, b;
+      int zone;
+      bool across; // the antimeridian
+    };
+    std::vector<Chord> chords;
+    for (const auto& [key, a] : at) {
+      const auto [zone, easting, northing] = key;
+      for (const auto& next : {std::make_tuple(zone, easting + 100000, northing),
+                               std::make_tuple(zone, easting, northing + 100000)}) {
+        const auto b = at.find(next);
+        if (b != at.end())
+          chords.push_back({a.at, b->second.at, zone, (a.lon < 0) != (b->second.lon < 0)});
+      }
+    }
+    grid_test::Bound_level bound(level_100km(), c.reference);
+    auto result = bound.calculate(grid_test::view(placed(edge, 45), 1000, 400, 400));
+    const auto& lines = result.second->added_lines();
+    ASSERT_FALSE(lines.empty());
+    std::map<int, int> across; // lines on chords across the antimeridian, by zone
+    for (const auto& line : lines) {
+      bool on_a_chord = false;
+      for (const Chord& chord : chords) {
+        // The series is within a millimetre of GeographicLib; these maps
+        // lengthen by at most 1.2 here.
+        if (distance_to_segment(line.first, chord.a, chord.b) < 0.005 &&
+            distance_to_segment(line.last, chord.a, chord.b) < 0.005) {
+          on_a_chord = true;
+          across[chord.zone] += chord.across;
+        }
+      }
+      EXPECT_TRUE(on_a_chord) << std::fixed << line.first.x << " " << line.first.y << " to "
+                              << line.last.x << " " << line.last.y;
+    }
+    if (c.runs_on) {
+      EXPECT_GT(across[60], 0);
+      EXPECT_GT(across[1], 0);
+    } else {
+      // Zone 1 is on the far side of the map; zone 60's lines to its held
+      // points are still drawn.
+      EXPECT_GT(across[60], 0);
+    }
   }
 }
 

@@ -117,6 +117,17 @@ private:
   // one row per northing; false when the zone is skipped.
   bool zone_points_(int zone, const Geometry::Envelope_2D& visible, Rows& rows,
                     Mgrs_lattice::Zone_lattice& lattice) const;
+  // The points of `points` at `past` (of a map that pans, projected with
+  // their edge points after the first `count`) moved to the copy of the
+  // world next to their edge points.
+  void pan_beyond_antimeridian_(const std::vector<std::size_t>& past, double world,
+                                std::size_t count, std::vector<Geometry::Point_2D>& points) const;
+  // The projected edge points at `past` (of a map that does not pan)
+  // replaced by `beyond`, their own positions in degrees, where the map
+  // runs on across the antimeridian there.
+  void place_beyond_antimeridian_(const std::vector<std::size_t>& past,
+                                  const std::vector<Geometry::Point_2D>& beyond,
+                                  std::vector<Geometry::Point_2D>& points) const;
   // The lattice through `t` cut at the cell, its square names at the 100 km
   // level and its easting and northing labels below.
   void calc_utm_grid_(const Rows& rows, const Geometry::Transformation_2D& t, const Grid_cell& cell,
