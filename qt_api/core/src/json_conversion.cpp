@@ -38,17 +38,6 @@ constexpr std::size_t no_member = static_cast<std::size_t>(-1);
 bool read_value(JSON_parser& parser, JSON_iterator::JSON_token token, QVariant& value, int depth, Name_texts& names,
                 std::size_t member = no_member);
 
-// An empty text is empty, never null, however the view points.
-QString view_text(std::string_view view) { return json_text(view); }
-
-QString current_text(const JSON_parser& parser)
-{
-  std::string_view view;
-  if (parser.current_string_view(view))
-    return view_text(view);
-  return json_text(parser.current_string());
-}
-
 // Member names repeat from object to object (every element of a reply's
 // array has the same few): the texts of the last names read are kept and
 // shared instead of decoded and allocated again for each object. So are the
@@ -64,7 +53,7 @@ public:
     member = no_member;
     std::string_view view;
     if (!parser.current_string_view(view) || view.size() > longest_kept)
-      return current_text(parser);
+      return json_text(parser);
     for (std::size_t i = 0; i < kept; ++i)
       if (entries_[i].bytes == view) {
         member = i * values_per_name;
@@ -74,7 +63,7 @@ public:
     Entry& entry = entries_[next_];
     next_ = (next_ + 1) % kept;
     entry.bytes.assign(view.data(), view.size());
-    entry.text = view_text(view);
+    entry.text = json_text(view);
     // The slot's last values belonged to another name.
     for (Value& value : entry.values)
       value = Value();
@@ -98,10 +87,10 @@ public:
     std::string_view view;
     if (slot == no_member || !parser.views_outlive_tokens() || !parser.current_string_view(view) ||
         view.size() > longest_kept_value)
-      return current_text(parser);
+      return json_text(parser);
     Value& value = entries_[slot / values_per_name].values[slot % values_per_name];
     if (!value.read || value.bytes != view) {
-      value.text = view_text(view);
+      value.text = json_text(view);
       value.bytes = view;
       value.read = true;
     }
@@ -296,7 +285,7 @@ bool read_scalar(JSON_parser& parser, JSON_iterator::JSON_token token, QVariant&
 {
   switch (token) {
   case JSON_iterator::value_string:
-    value = current_text(parser);
+    value = json_text(parser);
     return true;
   case JSON_iterator::value_double:
     value = parser.current_double_value();
@@ -545,7 +534,7 @@ bool append_read_value(JSON_parser& parser, JSON_iterator::JSON_token token, QSt
         break;
       if (token != JSON_iterator::field_name)
         return false;
-      QString key = current_text(parser);
+      QString key = json_text(parser);
       in_order = in_order && (members.empty() || members.back().key < key);
       if (!members.empty())
         out += QLatin1Char(',');

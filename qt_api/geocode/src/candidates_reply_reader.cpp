@@ -31,21 +31,12 @@ constexpr int list_depth = 2;
 constexpr int candidate_depth = 3;
 constexpr int member_object_depth = 4;
 
-// The string the parser stands on, decoded as the variant reader decodes it.
-QString string_text(const JSON_parser& parser)
-{
-  std::string_view view;
-  if (parser.current_string_view(view))
-    return json_text(view);
-  return json_text(parser.current_string());
-}
-
 // The value the parser stands on, in a container at depth, as text: what
 // the variant reader's value gives with toString().
 bool any_value_text(JSON_parser& parser, int depth, QString& text)
 {
   if (parser.current_token() == JSON_parser::value_string) {
-    text = string_text(parser);
+    text = json_text(parser);
     return true;
   }
   QVariant value;

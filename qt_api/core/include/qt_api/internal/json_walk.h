@@ -23,7 +23,8 @@ namespace Gavlin {
 // takes a leading byte order mark for a header and drops it; inside a JSON
 // string it is the string's first character (U+FEFF), kept as JSON and Qt's
 // own JSON reader keep it, so that the variant readers and the readers that
-// walk the pull parser read the same names and values.
+// walk the pull parser read the same names and values. An empty string is
+// an empty text, never a null one, however the view points.
 inline QString json_text(std::string_view utf8)
 {
   constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
@@ -31,6 +32,16 @@ inline QString json_text(std::string_view utf8)
   if (utf8.substr(0, byte_order_mark.size()) == byte_order_mark)
     text.prepend(QChar(0xFEFF));
   return text;
+}
+
+// The string the parser stands on, name or value, read in place where the
+// parser holds it undecoded.
+inline QString json_text(const Wexo_ostrel::Common::JSON_parser& parser)
+{
+  std::string_view view;
+  if (parser.current_string_view(view))
+    return json_text(view);
+  return json_text(parser.current_string());
 }
 
 // The parser, over text in memory, has just read an object's start. For
