@@ -549,6 +549,15 @@ bool Construct_offset::build_offset_()
       }
       const Point_2D pv = p.xy() - v.xy(), nv = nx.xy() - v.xy();
       double k = pv.dot_product(nv) / (pv.length() * nv.length());
+      // An edge whose squared length underflows has a length of 0, and k
+      // comes out 0 / 0 or infinite; the edges' directions, each scaled on
+      // its own, still give the cosine. Only such a k is taken again, so
+      // that every other mitre keeps its bits.
+      if (!std::isfinite(k) && std::isfinite(pv.x) && std::isfinite(pv.y) && std::isfinite(nv.x) &&
+          std::isfinite(nv.y)) {
+        const double lp = std::hypot(pv.x, pv.y), ln = std::hypot(nv.x, nv.y);
+        k = (pv.x / lp) * (nv.x / ln) + (pv.y / lp) * (nv.y / ln);
+      }
       // The rounded quotient of two exactly opposite edges can fall an ulp
       // below -1, where acos gives NaN and the tip would be cut to NaN. The
       // NaN of a vertex with a NaN coordinate stays: the loop cutting drops

@@ -210,6 +210,45 @@ TEST(Offset, mitres_at_a_repeated_vertex)
   }
 }
 
+// An edge so short that its squared length underflows has a length of 0,
+// and the cosine of the mitre's angle beside it came out 0 / 0: the corner
+// was NaN, left in the path as a NaN point, or the ring was lost. The
+// edge's direction still gives the mitre, as for any edge.
+TEST(Offset, mitres_beside_an_edge_whose_squared_length_underflows)
+{
+  struct Case {
+    bool ring;
+    Pts path;
+    double d;
+    Pts want;
+  };
+  const double e = 1e-300;
+  const Case cases[] = {
+      {false, {{0, 0}, {5, 0}, {5, e}, {5, 5}}, 1, {{0, -1}, {6, -1}, {6, e}, {6, 5}}},
+      {false, {{0, 0}, {5, 0}, {5, e}, {5, 5}}, -1, {{0, 1}, {4, 1}, {4, 5}}},
+      {true,
+       {{0, 0}, {0, 5}, {e, 5}, {5, 5}, {5, 0}},
+       -1,
+       {{-1, -1}, {-1, 6}, {e, 6}, {6, 6}, {6, -1}}},
+      {true, {{0, 0}, {0, 5}, {e, 5}, {5, 5}, {5, 0}}, 1, {{1, 1}, {1, 4}, {4, 4}, {4, 1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.ring ? "ring" : "path") << " d " << c.d);
+    const auto g = c.ring ? std::shared_ptr<Geom>(single_path<Polygon>(c.path))
+                          : std::shared_ptr<Geom>(single_path<Polyline>(c.path));
+    Pts got = vertices(mp(offset(g, c.d, J::Miter, 2)));
+    // A ring may start anywhere.
+    if (c.ring) {
+      const auto first =
+          std::min_element(got.begin(), got.end(), [](const Point_2D& a, const Point_2D& b) {
+            return a.x + a.y < b.x + b.y;
+          });
+      std::rotate(got.begin(), first, got.end());
+    }
+    expect_near(got, c.want);
+  }
+}
+
 // A repeated vertex has no direction of its own: the bevel, round and
 // square joins turned there from an arbitrary one and left a spike, as the
 // mitre left a NaN, so the square ring inset by 1 with a bevel gained a
