@@ -3,6 +3,8 @@
 // graphic record.
 #include "row_attributes.h"
 
+#include "qt_api/internal/utf8_text.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
@@ -68,7 +70,7 @@ public:
     case Read_value::float64:
       return QVariant(kept.float64_value);
     case Read_value::text:
-      return QVariant(QString::fromUtf8(texts_() + kept.text_at, static_cast<int>(kept.text_size)));
+      return QVariant(utf8_text({texts_() + kept.text_at, kept.text_size}));
     case Read_value::bytes:
       // No bytes are still a value, told from NULL: never a null array.
       return kept.text_size == 0 ? QVariant(QByteArray("", 0))

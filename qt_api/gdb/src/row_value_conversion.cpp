@@ -3,6 +3,7 @@
 #include "geodatabase_helpers.h"
 
 #include "qt_api/internal/attribute_conversion.h"
+#include "qt_api/internal/utf8_text.h"
 #include "qt_api/json_conversion.h"
 
 #include "common/date_time.h"
@@ -101,7 +102,7 @@ QVariant row_value_to_variant(int core_type, const gdb::Bound_row_value& value)
   case 0:
   case 8:
   case 14:
-    return QString::fromStdString(static_cast<std::string>(value));
+    return utf8_text(static_cast<std::string>(value));
   case 1:
   case 2:
     return static_cast<int>(value);
@@ -209,7 +210,7 @@ void keep_as_utf8(std::string& texts, std::size_t at)
 {
   if (is_ascii(texts.data() + at, texts.size() - at))
     return;
-  const std::string replaced = QString::fromUtf8(texts.data() + at, static_cast<int>(texts.size() - at)).toStdString();
+  const std::string replaced = utf8_text({texts.data() + at, texts.size() - at}).toStdString();
   texts.resize(at);
   texts += replaced;
 }

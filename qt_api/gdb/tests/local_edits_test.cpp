@@ -440,6 +440,31 @@ TEST_F(Local_edits, updates_write_values_but_never_the_rows_identity)
   EXPECT_TRUE(table_->updateFeature(99, &change));
 }
 
+// A text that starts with a byte order mark holds it as its first
+// character: written and read back, added or updated, it keeps every mark,
+// where Qt's UTF-8 reading takes a leading one for a header and drops it.
+TEST_F(Local_edits, texts_keep_a_leading_byte_order_mark_written_and_read_back)
+{
+  const QString mark(QChar(0xFEFF));
+  const QString names[] = {mark + "well", mark + mark + "well", mark, "we" + mark + "ll",
+                           mark + QString::fromUtf8("\u00e9")};
+  for (const QString& name : names) {
+    // The table takes the features it adds.
+    const QList<qint64> ids = table_->addFeatures({well(name)});
+    ASSERT_EQ(ids.size(), 1);
+    std::unique_ptr<Feature> stored(table_->feature(ids.at(0)));
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->attributeValue("Name").toString(), name) << name.size();
+
+    Feature change;
+    change.setAttributes({{"Name", name + name}});
+    EXPECT_TRUE(table_->updateFeature(ids.at(0), &change));
+    std::unique_ptr<Feature> updated(table_->feature(ids.at(0)));
+    ASSERT_NE(updated, nullptr);
+    EXPECT_EQ(updated->attributeValue("Name").toString(), name + name) << name.size();
+  }
+}
+
 // A call that fails on a row writes none of its rows, whichever way the row
 // fails; one that succeeds reaches the layers once, as one change.
 TEST_F(Local_edits, one_update_call_is_all_or_nothing_and_told_to_layers_once)

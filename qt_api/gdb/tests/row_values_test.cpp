@@ -186,6 +186,33 @@ TEST_F(Row_values, rows_read_into_attribute_values)
   EXPECT_FALSE(row_value_to_variant(8, cursor["Name"]).isValid());
 }
 
+// A stored text that starts with a byte order mark reads with it, as its
+// first character, in an attribute value and in the feature-set text.
+TEST_F(Row_values, a_leading_byte_order_mark_of_a_text_is_read)
+{
+  Wexo_ostrel::Common::JSON_parser page(
+      R"({"objectIdFieldName": "OBJECTID", "features": [{"attributes": {"OBJECTID": 100, "Name": "\ufeff\ufeffnorth",
+                   "GlobalID": "{11111111-2222-4333-8444-555555555599}"}, "geometry": {"x": 10, "y": 20}}]})");
+  wells_->import_rows(page, false);
+  const QString expected = QString(QChar(0xFEFF)) + QChar(0xFEFF) + "north";
+  QString json;
+  {
+    const auto connection = wells_->lock_connection();
+    gdb::Cursor cursor = wells_->query(std::vector<long long>{100});
+    ASSERT_TRUE(cursor.next());
+    EXPECT_EQ(row_value_to_variant(8, cursor["Name"]).toString(), expected);
+    gdb::Query_filter filter;
+    filter.set_where_clause("OBJECTID = 100");
+    gdb::Cursor rows = wells_->query(filter);
+    json = cursor_to_feature_set_json(rows, false, "Shape", "wexoGeometryPoint", false, SpatialReference(4326));
+  }
+  QVariantMap map;
+  ASSERT_TRUE(json_to_variant_map(map, json));
+  const QVariantList features = map.value("features").toList();
+  ASSERT_EQ(features.size(), 1);
+  EXPECT_EQ(features.at(0).toMap().value("attributes").toMap().value("Name").toString(), expected);
+}
+
 TEST_F(Row_values, feature_set_json_skips_guid_and_geometry_fields_and_reads_back)
 {
   QString json;

@@ -2,6 +2,7 @@
 // since the Unix epoch; the small integer kinds widen to int or unsigned
 // int rather than collapsing into bool.
 #include "qt_api/internal/attribute_conversion.h"
+#include "qt_api/internal/utf8_text.h"
 
 #include <QDateTime>
 #include <QUuid>
@@ -92,7 +93,7 @@ QVariant from_core_value(const mr::Variant& value)
 {
   switch (value.type()) {
   case mr::Variant::kind_string:
-    return QString::fromStdString(value.value_as_const_string_ref());
+    return utf8_text(value.value_as_const_string_ref());
   case mr::Variant::kind_int16:
   case mr::Variant::kind_int32:
     return value.value_as_int32();
@@ -139,7 +140,7 @@ QVariantMap from_core_attributes(const Container_graphic::Attributes& attributes
 {
   QVariantMap map;
   for (const auto& entry : attributes)
-    map.insert(QString::fromStdString(entry.first), from_core_value(entry.second));
+    map.insert(utf8_text(entry.first), from_core_value(entry.second));
   return map;
 }
 

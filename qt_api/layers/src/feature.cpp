@@ -6,6 +6,7 @@
 #include "qt_api/internal/attribute_conversion.h"
 #include "common/json_parser.h"
 #include "qt_api/internal/feature_impl.h"
+#include "qt_api/internal/utf8_text.h"
 #include "geometry/geometry.h"
 #include "geometry/operators/operator_export_to_json.h"
 #include "qt_api/geometry_engine.h"
@@ -318,7 +319,7 @@ QStringList Feature::attributeNames() const
   if (!state.core_graphic)
     return names;
   for (const auto& entry : state.core_graphic->get_attributes())
-    names.append(QString::fromStdString(entry.first));
+    names.append(utf8_text(entry.first));
   return names;
 }
 
@@ -419,7 +420,7 @@ QVariant Feature::attributeValue(const QString& name) const
       is_lowered = true;
     }
     if (!wanted_ascii)
-      return QString::fromStdString(key).compare(name, Qt::CaseInsensitive) == 0;
+      return utf8_text(key).compare(name, Qt::CaseInsensitive) == 0;
     // A key reads as no more UTF-16 units than it has bytes, and folding
     // keeps the count: a shorter key cannot match, one of as many bytes
     // only byte for byte (a byte beyond ASCII equals none of the name's),
@@ -428,7 +429,7 @@ QVariant Feature::attributeValue(const QString& name) const
       return std::equal(key.cbegin(), key.cend(), lowered.cbegin(), [](char a, char b) { return ascii_lower(a) == b; });
     if (key.size() < wanted_size || is_ascii(key))
       return false;
-    return QString::fromStdString(key).compare(name, Qt::CaseInsensitive) == 0;
+    return utf8_text(key).compare(name, Qt::CaseInsensitive) == 0;
   };
   return state.core_graphic->find_application_value(matches, &found_names.place_of(name));
 }

@@ -352,6 +352,30 @@ TEST(Feature_set, attribute_values_keep_their_json_kinds)
   }
 }
 
+// A name or text that starts with a byte order mark holds it as its first
+// character, in the answer's display field as in its attributes, and in a
+// feature's own attributes set and read back.
+TEST(Feature_set, attribute_names_and_texts_keep_a_leading_byte_order_mark)
+{
+  const QString mark(QChar(0xFEFF));
+  FeatureSet set;
+  set.fromJson(
+      R"({"displayFieldName": "\ufeffa", "features": [{"attributes": {"\ufeffa": "\ufeff\ufeffb", "c": "\ufeff"}}]})");
+  EXPECT_EQ(set.displayFieldName(), mark + "a");
+  ASSERT_EQ(set.graphics().size(), 1);
+  const Graphic* read = set.graphics().first();
+  EXPECT_EQ(read->attributes(), (QVariantMap{{mark + "a", mark + mark + "b"}, {"c", mark}}));
+  EXPECT_EQ(read->attributeValue(mark + "a").toString(), mark + mark + "b");
+  EXPECT_FALSE(read->attributeValue("a").isValid());
+
+  Graphic made;
+  made.setAttributeValue(mark + "x", mark + "y");
+  made.setAttributeValue(mark + QString::fromUtf8("\u00e9"), 1);
+  EXPECT_EQ(made.attributeNames(), (QStringList{mark + "x", mark + QString::fromUtf8("\u00e9")}));
+  EXPECT_EQ(made.attributeValue(mark + "x").toString(), mark + "y");
+  EXPECT_EQ(made.attributeValue(mark + QString::fromUtf8("\u00c9")).toInt(), 1); // names match in any case
+}
+
 TEST(Feature_set, attributes_that_are_no_object_read_as_none_and_the_answer_reads_on)
 {
   FeatureSet set;

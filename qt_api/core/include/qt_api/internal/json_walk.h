@@ -6,6 +6,7 @@
 // too deep), and say so.
 #pragma once
 
+#include "qt_api/internal/utf8_text.h"
 #include "qt_api/json_conversion.h"
 
 #include "common/json_parser.h"
@@ -19,20 +20,11 @@
 
 namespace Gavlin {
 
-// A string of an answer, name or value, as a Qt text. QString::fromUtf8
-// takes a leading byte order mark for a header and drops it; inside a JSON
-// string it is the string's first character (U+FEFF), kept as JSON and Qt's
-// own JSON reader keep it, so that the variant readers and the readers that
-// walk the pull parser read the same names and values. An empty string is
-// an empty text, never a null one, however the view points.
-inline QString json_text(std::string_view utf8)
-{
-  constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
-  QString text = QString::fromUtf8(utf8.data() ? utf8.data() : "", static_cast<int>(utf8.size()));
-  if (utf8.substr(0, byte_order_mark.size()) == byte_order_mark)
-    text.prepend(QChar(0xFEFF));
-  return text;
-}
+// A string of an answer, name or value, as a Qt text, a leading byte order
+// mark kept as JSON and Qt's own JSON reader keep it, so that the variant
+// readers and the readers that walk the pull parser read the same names and
+// values.
+inline QString json_text(std::string_view utf8) { return utf8_text(utf8); }
 
 // The string the parser stands on, name or value, read in place where the
 // parser holds it undecoded.
