@@ -354,6 +354,23 @@ inline void fill_lanes(Lanes& lanes, double value)
   std::memcpy(&lanes, values, sizeof lanes);
 }
 
+// The same for a value computed at run time, which a walk starts from:
+// two lanes are filled by a shuffle in registers, as through memory the
+// wide load waits for both narrow stores to leave (a load is not forwarded
+// from two stores), at the head of every walk. Wider lanes are filled as
+// above.
+template <class Lanes>
+__attribute__((always_inline)) inline void fill_lanes_from(Lanes& lanes, double value)
+{
+#if defined(__SSE2__)
+  if constexpr (sizeof(Lanes) == sizeof(Two_lanes)) {
+    lanes = Lanes(_mm_set1_pd(value));
+    return;
+  }
+#endif
+  fill_lanes(lanes, value);
+}
+
 // The smallest squared distance from each point q[p] to the edges from
 // the i-th on, as many lanes at a time as whole groups of edges allow,
 // folded into best[p]; returns where the edges left over begin. The
@@ -611,6 +628,22 @@ struct Distance_walk_lanes {
     fill_lanes(qx, q.x);
     fill_lanes(qy, q.y);
     fill_lanes(low_best, low);
+  }
+  // The same with the point's lanes filled in registers (fill_lanes_from),
+  // for the walks of one point, whose first edge would otherwise wait on
+  // the stores. The walk of four points in two lanes keeps start_at: it is
+  // inlined into depths_of beside the four- and eight-lane walks, and
+  // filled this way it changed how the compiler laid out depths_of, which
+  // cost those walks a third of their time.
+  __attribute__((always_inline)) void start_in_registers_at(const Point_2D& q, double low)
+  {
+    counts = Lanes{};
+    odd = Masks{};
+    fill_lanes(half, 0.5);
+    fill_lanes(one, 1.0);
+    fill_lanes_from(qx, q.x);
+    fill_lanes_from(qy, q.y);
+    fill_lanes_from(low_best, low);
   }
 
   // What an edge from height ey to fy, of direction (vx, vy), adds to the
@@ -1007,7 +1040,7 @@ bool min_sqr_distance_of_one_in_two_lanes(const Rings& rings, const Point_2D& q,
   const double* const bx = rings.bx.data();
   const double* const by = rings.by.data();
   Distance_walk_lanes<Two_lanes, counting> walk;
-  walk.start_at(q, best);
+  walk.start_in_registers_at(q, best);
   const Two_lanes zero = {};
   Masks flat = {};
   std::size_t i = 0;
@@ -2481,8 +2514,8 @@ struct Clear_crossing_lanes {
       left[p] = xs[p] - probes.margin;
       right[p] = xs[p] + probes.margin;
     }
-    fill_lanes(start_lanes, probes.start);
-    fill_lanes(end_lanes, probes.end);
+    fill_lanes_from(start_lanes, probes.start);
+    fill_lanes_from(end_lanes, probes.end);
   }
   // One group of edges from (ax, ay) to (bx, by), with their boxes.
   __attribute__((always_inline)) void add(const Clear_probes& probes, const double (&xs)[N],
@@ -3134,7 +3167,7 @@ void clear_crossings_of_meeting_edges(Rings& rings, First_pass& first,
       continue;
     // The middle as first_paracentroids_from takes it.
     Distance_walk_lanes<Two_lanes, no_crossings> walk;
-    walk.start_at(Point_2D(first.xs[c], (first.y1[c] + first.y2[c]) * 0.5), largest);
+    walk.start_in_registers_at(Point_2D(first.xs[c], (first.y1[c] + first.y2[c]) * 0.5), largest);
     const Two_lanes zero = {};
     for (std::size_t g = 0; g < groups[c]; ++g) {
       const Two_lanes vx = group_bx[c][g] - group_ax[c][g], vy = group_by[c][g] - group_ay[c][g];
@@ -3366,7 +3399,7 @@ double spared_depth(Rings& rings, const Point_2D& q, double bound)
     Two_lanes lowest, highest, divisor;
     edge_step_lanes(vx, vy, lowest, highest, divisor);
     Distance_walk_lanes<Two_lanes, no_crossings> walk;
-    walk.start_at(q, largest);
+    walk.start_in_registers_at(q, largest);
     walk.edge(ex, ey, fx, fy, vx, vy, lowest, highest, divisor);
     const double upper =
         std::sqrt(walk.low_best[0] < walk.low_best[1] ? walk.low_best[0] : walk.low_best[1]);
