@@ -465,6 +465,64 @@ TEST(Bufferer, distance_near_the_snapping_tolerance_keeps_every_ring)
   }
 }
 
+// Lines buffered by a few times the cleanup's snapping tolerance, 400 ε
+// times the summed absolute bounds plus one (5.3e-13 about the segment at
+// 1, 3.6e-7 about the lines at 1e6). Arcs whose vertices lay nearer than
+// that were snapped into single points that dragged the band's sides in
+// with them, and once anything lay near the cleanup clustered at nearly
+// three tolerances: the band came back empty up to two tolerances, and at
+// three kept about half its area. A band wider than the tolerance stays,
+// with the area of its length at twice the distance, whether the line is
+// open, closed or two crossing paths merged; one no wider is empty.
+TEST(Bufferer, line_within_a_few_snapping_tolerances_keeps_its_band)
+{
+  const double eps = std::numeric_limits<double>::epsilon();
+  struct Shape {
+    const char* what;
+    std::string wkt;
+    double tolerance;
+    double length;
+    int rings;
+  };
+  const Shape shapes[] = {
+      {"segment at 1", "LINESTRING(1 1, 2 1)", 400.0 * eps * 6.0, 1.0, 1},
+      {"crossing segments at 1", "MULTILINESTRING((1 1, 2 2),(1 2, 2 1))", 400.0 * eps * 7.0,
+       2.0 * std::sqrt(2.0), 1},
+      {"bent line at 1e6", "LINESTRING(1000000 1000000, 1000001 1000000, 1000001 1000001)",
+       400.0 * eps * 4000003.0, 2.0, 1},
+      {"closed line at 1e6",
+       "LINESTRING(1000000 1000000, 1000001 1000000, 1000001 1000001, 1000000 1000001, "
+       "1000000 1000000)",
+       400.0 * eps * 4000003.0, 4.0, 2},
+  };
+  for (const Shape& shape : shapes) {
+    const std::shared_ptr<Geometry> line = from_wkt(shape.wkt);
+    for (double k : {0.45, 0.6, 1.0, 2.0, 3.0, 5.0}) {
+      SCOPED_TRACE(std::string(shape.what) + " at " + std::to_string(k) + " tolerances");
+      const double d = k * shape.tolerance;
+      const std::shared_ptr<Geometry> g = buffer(line, d);
+      const Polygon& p = as_polygon(g);
+      if (2.0 * k <= 1.0) {
+        EXPECT_TRUE(p.is_empty());
+        continue;
+      }
+      EXPECT_EQ(p.get_path_count(), shape.rings);
+      // Caps, corners and the crossing add or take terms in d², far below
+      // a quarter of the tolerance along the band's sides.
+      EXPECT_NEAR(p.calculate_area_2D(), 2.0 * d * shape.length,
+                  0.25 * shape.tolerance * 2.0 * shape.length);
+      Envelope_2D box, band;
+      line->query_envelope(box);
+      box.inflate(d, d);
+      p.query_envelope(band);
+      EXPECT_NEAR(band.xmin, box.xmin, shape.tolerance);
+      EXPECT_NEAR(band.xmax, box.xmax, shape.tolerance);
+      EXPECT_NEAR(band.ymin, box.ymin, shape.tolerance);
+      EXPECT_NEAR(band.ymax, box.ymax, shape.tolerance);
+    }
+  }
+}
+
 // The offset ring is written as the ring is walked, and only where the
 // walk comes round to its first vertex is it known whether the last offset
 // line cuts the first one short: the same ring started at each of its

@@ -286,6 +286,7 @@ Bufferer::Buffer(const std::shared_ptr<Geometry>& geometry, double distance,
   b.m_tolerance =
       Internal_utils::calculate_tolerance_from_geometry(spatial_reference.get(), env, true);
   b.m_small_tolerance = Internal_utils::calculate_tolerance_from_geometry(nullptr, env, true);
+  b.m_cleanup_tolerance = b.m_small_tolerance;
 
   const double r = std::fabs(distance);
   b.m_abs_distance = r;
@@ -377,7 +378,10 @@ std::shared_ptr<Geometry> Bufferer::buffer_()
     m_geometry_type = Geometry::enum_polyline;
     return buffer_();
   }
-  if (m_distance <= m_tolerance) {
+  // A line's band is twice the distance wide and is nothing only when no
+  // wider than the tolerance; points are nothing up to the tolerance itself.
+  const double least = type == Geometry::enum_polyline ? 0.5 * m_tolerance : m_tolerance;
+  if (m_distance <= least) {
     if (type != Geometry::enum_polygon && type != Geometry::enum_envelope)
       return empty_polygon_();
     if (m_distance <= 0.0) {
@@ -423,9 +427,30 @@ void Bufferer::generate_circle_template_()
 {
   if (!m_circle_template.empty())
     return;
-  const int q = (calc_n_(4) + 3) / 4;
+  int q = (calc_n_(4) + 3) / 4;
   if ((q & (1 << 29)) != 0)
     throw_invalid_argument_exception("");
+  m_close_to_ends = 10.0 * m_tolerance;
+  // The cleanup merges vertices nearer than its tolerance, and once it has
+  // anything to snap it clusters at 2√2 times that; along an arc whose
+  // vertices lie closer it merges them one into the next until a whole cap
+  // or corner is one point, which drags the ends of the offset lines with
+  // it: a line buffered by a few tolerances lost about half its band. A
+  // line's arcs therefore keep their vertices three cleanup tolerances
+  // apart, and so do their first and last vertices from the join's ends.
+  // The buffers of areas take the template as it is: there only corners
+  // collapse, never the band.
+  if (m_geometry_type == Geometry::enum_polyline) {
+    // Neighbours π/(2q) apart lie 2r·sin(π/(4q)) apart: the most quarter
+    // steps that keep them apart, in a double, for it far exceeds any int
+    // at a distance well above the tolerance.
+    const double sine = 1.5 * m_cleanup_tolerance * m_abs_distance_reversed;
+    const double fit = sine < std::sqrt(0.5) ? 0.25 * pi / std::asin(sine) : 1.0;
+    if (fit < q) {
+      q = std::max(1, static_cast<int>(fit));
+      m_close_to_ends = std::min(m_close_to_ends, 3.0 * m_cleanup_tolerance);
+    }
+  }
   m_circle_template_step = (pi / 2.0) / q;
   m_circle_template.resize(4 * q);
   // The cosine and sine pairs advance by one rotation each step, so that the
@@ -550,7 +575,7 @@ void Bufferer::add_join_(Multi_path& destination, const Point_2D& center, const 
     dst.start_path(from);
   // Template vertices that nearly coincide with the ends would make
   // needless short segments.
-  const Distance_bound close(10.0 * m_tolerance);
+  const Distance_bound close(m_close_to_ends);
   // The indices run below 2n: one subtraction wraps them, where a
   // division would cost more than the rest of a short join.
   auto wrap = [n](int k) { return k < n ? k : k - n < n ? k - n : k % n; };
@@ -1031,11 +1056,11 @@ std::shared_ptr<Geometry> Bufferer::simplify_(const std::shared_ptr<const Multi_
   // chords. The margin keeps them well beyond its snapping distance.
   std::shared_ptr<Multi_path> stand_in;
   if (geometry->get_description()->get_attribute_count() == 1)
-    stand_in = m_chain_stash.stash(*geometry, 16.0 * m_small_tolerance);
+    stand_in = m_chain_stash.stash(*geometry, 16.0 * m_cleanup_tolerance);
   std::shared_ptr<Geometry> g = Topological_operations::planar_simplify(
       stand_in ? std::static_pointer_cast<const Multi_vertex_geometry>(stand_in)
                : std::static_pointer_cast<const Multi_vertex_geometry>(geometry),
-      m_small_tolerance, winding, true, &m_progress_tracker);
+      m_cleanup_tolerance, winding, true, &m_progress_tracker);
   if (!stand_in)
     return g;
   std::shared_ptr<Multi_path> result = m_chain_stash.restore(static_cast<const Multi_path&>(*g));
@@ -1312,11 +1337,39 @@ std::shared_ptr<Geometry> Bufferer::buffer_polyline_()
     m_geometry->query_envelope(e);
     return buffer_point_(envelope_center(e));
   }
+  // A band less than a few tolerances wide would be snapped shut by the
+  // cleanup and by the union's merge, which both cluster at 2√2 times
+  // their tolerance once anything lies near. Such bands are cleaned up and
+  // merged at a third of the distance instead, though never below the
+  // tolerance the simplify operator works at, so that the result stays
+  // simple by it.
+  const double plain = 0.25 * m_small_tolerance;
+  m_cleanup_tolerance = std::max(plain, std::min(m_small_tolerance, m_abs_distance / 3.0));
+  // Made before for a polygon's rings, whose arcs need not be coarser.
+  m_circle_template.clear();
   m_geometry = prepare_polyline_(m_geometry);
   auto cursor = std::make_shared<Geometry_cursor_for_polyline>(this);
   std::shared_ptr<Geometry> result;
-  union_pieces_(cursor, result);
-  return result;
+  if (m_cleanup_tolerance == m_small_tolerance) {
+    union_pieces_(cursor, result);
+    return result;
+  }
+  // The pieces' rings all turn one way, outer rings and holes alike, so
+  // that the winding rule merges them.
+  auto merged = empty_polygon_();
+  int pieces = 0;
+  while (std::shared_ptr<Geometry> piece = cursor->next()) {
+    if (piece->is_empty())
+      continue;
+    merged->add(static_cast<const Multi_path&>(*piece), false);
+    result = piece;
+    ++pieces;
+  }
+  if (pieces == 0)
+    return empty_polygon_();
+  if (pieces == 1)
+    return result;
+  return buffer_cleanup_(merged);
 }
 
 std::shared_ptr<Geometry> Bufferer::buffer_polyline_path_(const Multi_path& polyline, int path,

@@ -150,6 +150,9 @@ private:
   std::shared_ptr<Spatial_reference> m_spatial_reference;
   double m_tolerance = 0.0;
   double m_small_tolerance = 0.0;
+  // The tolerance the rings are cleaned up at: the small one, less for a
+  // line's band only a few of it wide.
+  double m_cleanup_tolerance = 0.0;
   double m_filter_tolerance = 0.0;
   double m_max_deviation = -1.0;
   double m_distance = 0.0;
@@ -166,6 +169,8 @@ private:
   };
   Sector m_last_sector;
   Dynamic_array<Point_2D, 10> m_circle_template;
+  // Template vertices nearer than this to a join's ends are left out.
+  double m_close_to_ends = 0.0;
   Line m_line_1;
   Line m_line_2;
   std::vector<Point_2D> m_intersection_points;
