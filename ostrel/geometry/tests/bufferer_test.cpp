@@ -473,7 +473,8 @@ TEST(Bufferer, distance_near_the_snapping_tolerance_keeps_every_ring)
 // three tolerances: the band came back empty up to two tolerances, and at
 // three kept about half its area. A band wider than the tolerance stays,
 // with the area of its length at twice the distance, whether the line is
-// open, closed or two crossing paths merged; one no wider is empty.
+// open, closed, two crossing paths merged or the ring of a flat polygon;
+// one no wider is empty.
 TEST(Bufferer, line_within_a_few_snapping_tolerances_keeps_its_band)
 {
   const double eps = std::numeric_limits<double>::epsilon();
@@ -494,6 +495,9 @@ TEST(Bufferer, line_within_a_few_snapping_tolerances_keeps_its_band)
        "LINESTRING(1000000 1000000, 1000001 1000000, 1000001 1000001, 1000000 1000001, "
        "1000000 1000000)",
        400.0 * eps * 4000003.0, 4.0, 2},
+      // an area only as the ring that runs along a segment and back
+      {"flat ring at 1e6", "POLYGON((1000000 1000000, 1000001 1000000, 1000000 1000000))",
+       400.0 * eps * 4000002.0, 1.0, 1},
   };
   for (const Shape& shape : shapes) {
     const std::shared_ptr<Geometry> line = from_wkt(shape.wkt);

@@ -1340,11 +1340,11 @@ std::shared_ptr<Geometry> Bufferer::buffer_polyline_()
   // A band less than a few tolerances wide would be snapped shut by the
   // cleanup and by the union's merge, which both cluster at 2√2 times
   // their tolerance once anything lies near. Such bands are cleaned up and
-  // merged at a third of the distance instead, though never below the
+  // merged at a quarter of the distance instead, though never below the
   // tolerance the simplify operator works at, so that the result stays
   // simple by it.
   const double plain = 0.25 * m_small_tolerance;
-  m_cleanup_tolerance = std::max(plain, std::min(m_small_tolerance, m_abs_distance / 3.0));
+  m_cleanup_tolerance = std::max(plain, std::min(m_small_tolerance, 0.25 * m_abs_distance));
   // Made before for a polygon's rings, whose arcs need not be coarser.
   m_circle_template.clear();
   m_geometry = prepare_polyline_(m_geometry);
@@ -1440,7 +1440,10 @@ std::shared_ptr<Geometry> Bufferer::buffer_flat_rings_(const Polygon& polygon)
 {
   // Rings without area, such as one that runs along a segment and back,
   // simplify to nothing; their points are still there to be buffered, as
-  // the closed lines they trace.
+  // the closed lines they trace, and like those lines they are nothing
+  // where the band is no wider than the tolerance.
+  if (m_distance <= 0.5 * m_tolerance)
+    return empty_polygon_();
   auto lines = std::make_shared<Polyline>(polygon.get_description());
   for (int i = 0; i < polygon.get_path_count(); ++i)
     lines->add_path(polygon, i, true);
