@@ -585,6 +585,23 @@ bool Construct_offset::build_offset_()
       const double w = (m - l) * std::fabs(d) / std::sqrt(m * m - d * d);
       Point_2D tv = d > 0.0 ? Point_2D(-u.y, u.x) : Point_2D(u.y, -u.x);
       tv = tv * (w / tv.length());
+      // The offset lines' own points at the vertex lie d * d / m out along
+      // the bisector. A cut nearer than that ends back along both lines,
+      // by more the straighter the path runs (without bound as it
+      // straightens, where a straight vertex goes straight through). Where
+      // it ends past a vertex beside it, the offset runs back over that
+      // vertex's own points, the loop cutting finds nothing to cross and
+      // the offset is lost or reaches far out: there the corner is cut at
+      // those points, the bevel.
+      if (l * m < d * d) {
+        const Gp from = build_point_(v, d, s);
+        const double back = (Point_2D(z.x - tv.x, z.y - tv.y) - from.xy()).length();
+        if (back > std::min(pv.length(), nv.length())) {
+          add_point_(from, i);
+          add_point_(build_point_(v, d, e));
+          break;
+        }
+      }
       // z - t lies on the incoming offset line and z + t on the outgoing
       // one; the other order would cross the cut over itself.
       add_point_(Gp(z.x - tv.x, z.y - tv.y, v.flags), i);

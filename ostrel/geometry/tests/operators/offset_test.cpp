@@ -1,9 +1,9 @@
 // Offset curves: sides, lone lines, round corner steps, squared and
-// mitred tips, repeated vertices under every join, pass-through, envelopes
-// in both routes, coarse flattening, and GEOS's offset curve as the
-// reference for round joins; a long rough walk whose loops must be cut
-// without trying every pair of its segments, and open paths whose loops
-// cannot all be cut where they cross.
+// mitred tips, mitre cuts that would come too near their vertex, repeated
+// vertices under every join, pass-through, envelopes in both routes, coarse
+// flattening, and GEOS's offset curve as the reference for round joins; a
+// long rough walk whose loops must be cut without trying every pair of its
+// segments, and open paths whose loops cannot all be cut where they cross.
 #include "geometry/envelope.h"
 #include "geometry/line.h"
 #include "geometry/point.h"
@@ -82,9 +82,13 @@ TEST(Offset, tips_and_corners)
                 {{0, -d}, {2 + d, -d}, {2 + d, d}, {1, d}});
   }
   // A right-angle corner outside: the exact miter point, or the cut
-  // square to the bisector through the vertex.
+  // square to the bisector, in front of the offset lines' points at the
+  // vertex or through the vertex itself.
   auto corner = single_path<Polyline>({{0, 0}, {0, 10}, {10, 10}});
   expect_near(vertices(mp(offset(corner, -1, J::Miter, 10))), {{-1, 0}, {-1, 11}, {10, 11}});
+  const double past = (0.8 - std::sqrt(0.5)) / std::sqrt(0.5);
+  expect_near(vertices(mp(offset(corner, -1, J::Miter, 0.8))),
+              {{-1, 0}, {-1, 10 + past}, {-past, 11}, {10, 11}});
   expect_near(vertices(mp(offset(corner, -1, J::Miter, 0))), {{-1, 0}, {-1, 9}, {1, 11}, {10, 11}});
   expect_near(vertices(mp(offset(corner, -1, J::Bevel))), {{-1, 0}, {-1, 10}, {0, 11}, {10, 11}});
   // Inside the corner the two offsets meet.
@@ -139,6 +143,135 @@ TEST(Offset, mitres_where_a_path_goes_straight_on)
     ASSERT_NE(at, got.end());
     got.erase(at);
     expect_near(got, want);
+  }
+}
+
+// A ratio under the cosine of half the turn puts the cut nearer the vertex
+// than the offset lines' own points there, so that it ends back along both
+// lines: some way at a right angle, without bound as the turn shrinks.
+// Where it ended past a vertex beside it, the offset ran back over that
+// vertex's points: a ring came back empty, a path in slivers, and a nearly
+// straight vertex sent a path's offset hundreds of distances away. Such a
+// corner is bevelled; every other keeps its cut.
+TEST(Offset, mitres_cut_nearer_than_the_offset_lines_are_bevels)
+{
+  // How far a right angle's cut under a ratio of 0.5 ends back from the
+  // offset lines' points at the vertex.
+  const double p = (std::sqrt(0.5) - 0.5) / std::sqrt(0.5);
+  struct Ring_case {
+    const char* what;
+    Pts pts;
+    double ratio, tolerance;
+    Pts want; // in any order
+  };
+  const Ring_case rings[] = {
+      {"a square with a straight vertex beside a corner",
+       {{0, 0}, {0, 10}, {0.1, 10}, {10, 10}, {10, 0}},
+       0.5,
+       1e-9,
+       {{p, -1},
+        {-1, p},
+        {-1, 10},
+        {0, 11},
+        {0.1, 11},
+        {10 - p, 11},
+        {11, 10 - p},
+        {11, p},
+        {10 - p, -1}}},
+      {"the same, cut through the vertices",
+       {{0, 0}, {0, 10}, {0.1, 10}, {10, 10}, {10, 0}},
+       0,
+       1e-9,
+       {{1, -1}, {-1, 1}, {-1, 10}, {0, 11}, {0.1, 11}, {9, 11}, {11, 9}, {11, 1}, {9, -1}}},
+      {"the straight vertex before the other corner",
+       {{0, 0}, {0, 10}, {9.9, 10}, {10, 10}, {10, 0}},
+       0.5,
+       1e-9,
+       {{p, -1},
+        {-1, p},
+        {-1, 10 - p},
+        {p, 11},
+        {9.9, 11},
+        {10, 11},
+        {11, 10},
+        {11, p},
+        {10 - p, -1}}},
+      {"a square with a nearly straight vertex",
+       {{0, 0}, {0, 10}, {5, 10.001}, {10, 10}, {10, 0}},
+       0.5,
+       2e-3,
+       {{p, -1},
+        {-1, p},
+        {-1, 10 - p},
+        {p, 11},
+        {5, 11.001},
+        {5, 11.001},
+        {10 - p, 11},
+        {11, 10 - p},
+        {11, p},
+        {10 - p, -1}}},
+  };
+  const auto sorted = [](Pts pts) {
+    std::sort(pts.begin(), pts.end(), [](const Point_2D& a, const Point_2D& b) {
+      return a.x < b.x - 1e-2 || (a.x <= b.x + 1e-2 && a.y < b.y);
+    });
+    return pts;
+  };
+  for (const Ring_case& c : rings) {
+    SCOPED_TRACE(c.what);
+    const auto got = offset(single_path<Polygon>(c.pts), -1, J::Miter, c.ratio);
+    ASSERT_EQ(mp(got).get_path_count(), 1);
+    const Pts ours = sorted(vertices(mp(got))), want = sorted(c.want);
+    ASSERT_EQ(ours.size(), want.size());
+    for (std::size_t i = 0; i < ours.size(); ++i) {
+      EXPECT_NEAR(ours[i].x, want[i].x, c.tolerance) << i;
+      EXPECT_NEAR(ours[i].y, want[i].y, c.tolerance) << i;
+    }
+  }
+
+  // A corner beside a short edge, and paths whose every vertex is nearly
+  // straight: their mitres are the bevels, as GEOS has them too.
+  Pts wiggle, arc;
+  for (int i = 0; i <= 40; ++i)
+    wiggle.emplace_back(i, (i % 2) * 1e-3);
+  for (int i = 0; i <= 2000; ++i)
+    arc.emplace_back(1000 * std::cos(i * 1e-6), 1000 * std::sin(i * 1e-6));
+  struct Path_case {
+    const char* what;
+    Pts pts;
+    double d;
+  };
+  const Path_case paths[] = {
+      {"a corner and a straight vertex", {{0, 0}, {0, 10}, {0.1, 10}, {10, 10}}, -1},
+      {"a nearly straight vertex", {{0, 0}, {1, 0.001}, {2, 0}}, -1},
+      {"a wiggle", wiggle, 1},
+      {"a densified arc", arc, 0.3},
+  };
+  expect_near(vertices(mp(offset(single_path<Polyline>(paths[0].pts), -1, J::Miter, 0.5))),
+              {{-1, 0}, {-1, 10}, {0, 11}, {0.1, 11}, {10, 11}});
+  for (const Path_case& c : paths) {
+    SCOPED_TRACE(c.what);
+    const auto shape = single_path<Polyline>(c.pts);
+    const auto got = offset(shape, c.d, J::Miter, 0.5);
+    ASSERT_EQ(mp(got).get_path_count(), 1);
+    // The bevel at a straight vertex puts both its points at one place.
+    Pts bevel = vertices(mp(offset(shape, c.d, J::Bevel)));
+    bevel.erase(std::unique(bevel.begin(), bevel.end(),
+                            [](const Point_2D& a, const Point_2D& b) { return a == b; }),
+                bevel.end());
+    expect_near(vertices(mp(got)), bevel);
+#if GAVLIN_HAVE_GEOS
+    Geos_context context;
+    GEOSContextHandle_t h = context.h;
+    Geos_geometry ours{h, geos_line_string(h, vertices(mp(got)))};
+    Geos_geometry line{h, geos_line_string(h, c.pts)};
+    Geos_geometry reference{h, GEOSOffsetCurve_r(h, line.g, -c.d, 8, GEOSBUF_JOIN_MITRE, 0.5)};
+    double hd = 0;
+    ASSERT_EQ(GEOSHausdorffDistance_r(h, ours.g, reference.g, &hd), 1);
+    // GEOS first drops the vertices nearly in line with their neighbours,
+    // which moves its offset by about d times the square of their turn.
+    EXPECT_LE(hd, 1e-6);
+#endif
   }
 }
 
