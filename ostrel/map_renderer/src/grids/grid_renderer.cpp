@@ -587,6 +587,19 @@ void Grid_renderer::map_to_geographic_(Envelope_2D e, std::vector<Envelope_2D>& 
           else if (ll.x <= world.xmin)
             gll.x = -180;
         }
+        // Still reversed, the envelope holds the antimeridian inside the
+        // world (a map whose central meridian is not 0): its two sides.
+        if (gur.x < gll.x) {
+          for (const Envelope_2D side :
+               {Envelope_2D(gll.x, gll.y, 180, gur.y), Envelope_2D(-180, gll.y, gur.x, gur.y)}) {
+            if (side.xmin >= 180 || side.xmax <= -180)
+              continue; // a corner on the antimeridian: nothing on its far side
+            Envelope_2D g(clamp_lon(side.xmin), side.ymin, clamp_lon(side.xmax), side.ymax);
+            g.normalize();
+            out.push_back(g);
+          }
+          return;
+        }
         Envelope_2D g(clamp_lon(gll.x), gll.y, clamp_lon(gur.x), gur.y);
         g.normalize();
         out.push_back(g);

@@ -142,6 +142,28 @@ void from_wgs84(std::vector<Point_2D>& points, Projection_cache& cache)
       p.set_NAN();
 }
 
+void from_wgs84_as_given(std::vector<Point_2D>& points, Projection_cache& cache)
+{
+  if (!points.empty() &&
+      !cache.project_to(wgs84_wkid, points.data(), int(points.size()), points.data()))
+    for (Point_2D& p : points)
+      p.set_NAN();
+}
+
+double seam_longitude(Projection_cache& cache)
+{
+  if (!cache.is_pannable())
+    return NAN;
+  // A map that pans is cylindrical: its x runs evenly with the longitude,
+  // once round the world over its width, from the central meridian at 0.
+  const double width = cache.spatial_reference()->get_pannable_extent().get_width();
+  Point_2D greenwich;
+  if (!(width > 0) || !from_wgs84(0, 0, greenwich, cache))
+    return NAN;
+  const double seam = 180.0 - greenwich.x / width * 360.0;
+  return seam > 180.0 ? seam - 360.0 : seam <= -180.0 ? seam + 360.0 : seam;
+}
+
 void project_and_densify_line_from_wgs84(const Point_2D& a, const Point_2D& b, double tolerance,
                                          Projection_cache& cache, std::vector<Point_2D>& out)
 {

@@ -122,6 +122,17 @@ void MGRS_grid_renderer::draw(const std::shared_ptr<HAL::Device>& device,
 
 namespace {
 
+// A position on the antimeridian moved just off it, towards its own side;
+// any other left where it is.
+Point_2D off_antimeridian(Point_2D p)
+{
+  if (p.x >= 180.0)
+    p.x = Grid_util::max_lon_degrees;
+  else if (p.x <= -180.0)
+    p.x = Grid_util::min_lon_degrees;
+  return p;
+}
+
 bool same_envelope(const Envelope_2D& a, const Envelope_2D& b)
 {
   if (a.is_empty() || b.is_empty())
@@ -210,14 +221,15 @@ bool MGRS_grid_renderer::zone_points_(int zone, const Envelope_2D& visible, Rows
     return false;
   Projection_cache& cache = *projection_cache();
   // On a map whose reference pans (repeats round the world, whether or not
-  // the view wraps) a point of zone 1 or 60 past the antimeridian has a
-  // place of its own, in the copy of the world next to the zone: there the
-  // lines towards it cross the zone's edge where they really do, and it lies
-  // outside the cell. Held at the edge, it drags its lines off their easting
-  // or northing and carries its labels onto the edge. A map that does not
-  // pan may still run on across the antimeridian (a UTM zone 60 or a polar
-  // map): there the point goes where it lies; only where the map's own edge
-  // is the antimeridian is it held there.
+  // the view wraps) every point of a zone lies in the copy of the world
+  // next to the zone's central meridian: a point of zone 1 or 60 past the
+  // antimeridian, or of a zone at the map's own edge past that edge, is
+  // placed there, so the lines towards it cross the zone's edge where they
+  // really do, and it lies outside the cell. Held at the edge, it drags its
+  // lines off their easting or northing and carries its labels onto the
+  // edge. A map that does not pan may still run on across the antimeridian
+  // (a UTM zone 60 or a polar map): there the point goes where it lies;
+  // only where the map's own edge is the antimeridian is it held there.
   const double world =
       cache.is_pannable() ? cache.spatial_reference()->get_pannable_extent().get_width() : 0.0;
   std::vector<std::size_t> past;
@@ -227,7 +239,7 @@ bool MGRS_grid_renderer::zone_points_(int zone, const Envelope_2D& visible, Rows
   const int row_count = lattice.row_last - lattice.row_first + 1;
   const std::size_t count = std::size_t(columns) * std::size_t(row_count);
   std::vector<Point_2D> points;
-  points.reserve(count);
+  points.reserve(count + (world > 0 ? 1 : 0));
   for (int k = lattice.row_first; k <= lattice.row_last; ++k) {
     for (int m = lattice.column_first; m <= lattice.column_last; ++m) {
       const double x = lattice.base.x + double(m) * spacing_;
@@ -235,11 +247,11 @@ bool MGRS_grid_renderer::zone_points_(int zone, const Envelope_2D& visible, Rows
       double lat = 0, lon = 0;
       Utm_series::utm_to_lat_lon_unbounded(zone, x, y, lat, lon);
       if (lon >= 180.0 || lon < -180.0) {
-        past.push_back(points.size());
         const double wrapped = lon + (lon >= 180.0 ? -360.0 : 360.0);
         if (world > 0) {
           lon = wrapped;
         } else {
+          past.push_back(points.size());
           beyond.emplace_back(wrapped, lat);
           Utm_series::utm_to_lat_lon(zone, x, y, lat, lon);
         }
@@ -248,10 +260,15 @@ bool MGRS_grid_renderer::zone_points_(int zone, const Envelope_2D& visible, Rows
     }
   }
   if (world <= 0) {
-    Grid_util::from_wgs84(points, cache);
+    // A point near the antimeridian goes where it lies, short of it or
+    // past it; one on it, which a map whose edge it is may put on either
+    // edge, is held off it.
+    for (Point_2D& p : points)
+      p = off_antimeridian(p);
+    Grid_util::from_wgs84_as_given(points, cache);
     place_beyond_antimeridian_(past, beyond, points);
   } else {
-    pan_beyond_antimeridian_(past, world, count, points);
+    pan_to_zone_(zone, world, points);
   }
   points.resize(count);
   rows.assign(std::size_t(row_count), {});
@@ -262,25 +279,20 @@ bool MGRS_grid_renderer::zone_points_(int zone, const Envelope_2D& visible, Rows
   return true;
 }
 
-void MGRS_grid_renderer::pan_beyond_antimeridian_(const std::vector<std::size_t>& past,
-                                                  double world, std::size_t count,
-                                                  std::vector<Point_2D>& points) const
+void MGRS_grid_renderer::pan_to_zone_(int zone, double world, std::vector<Point_2D>& points) const
 {
-  Projection_cache& cache = *projection_cache();
-  // Each point past the antimeridian goes with the edge at its latitude,
-  // whichever side of the map the map's central meridian puts that: the copy
-  // of the world nearest the edge point continues the zone.
-  for (const std::size_t i : past) {
-    const Point_2D wrapped = points[i];
-    points.emplace_back(wrapped.x < 0 ? 180.0 : -180.0, wrapped.y);
-  }
-  Grid_util::from_wgs84(points, cache);
-  for (std::size_t j = 0; j < past.size(); ++j) {
-    Point_2D& p = points[past[j]];
-    const Point_2D& edge = points[count + j];
+  // Projected where they lie, the points on the antimeridian or the map's
+  // edge included: the copy of the world is chosen after. The zone's
+  // central meridian is never near the map's edge, the zone's points never
+  // half a world from it.
+  points.emplace_back(Utm_series::central_meridian(zone), 0.0);
+  Grid_util::from_wgs84_as_given(points, *projection_cache());
+  const double middle = points.back().x;
+  points.pop_back();
+  for (Point_2D& p : points) {
     double best = 0;
     for (const double shift : {world, -world})
-      if (std::fabs(p.x + shift - edge.x) < std::fabs(p.x + best - edge.x))
+      if (std::fabs(p.x + shift - middle) < std::fabs(p.x + best - middle))
         best = shift;
     p.x += best;
   }
@@ -308,12 +320,15 @@ void MGRS_grid_renderer::place_beyond_antimeridian_(const std::vector<std::size_
     placed.push_back(at);
     placed.emplace_back(2 * edge - over, at.y);
   }
+  for (Point_2D& p : placed)
+    p = off_antimeridian(p);
   std::vector<Point_2D> projected = placed;
-  Grid_util::from_wgs84(projected, cache);
+  Grid_util::from_wgs84_as_given(projected, cache);
   // One point the map cannot take fails the whole call: then one by one.
   if (std::any_of(projected.begin(), projected.end(), [](const Point_2D& p) { return p.is_NAN(); }))
     for (std::size_t i = 0; i < placed.size(); ++i)
-      Grid_util::from_wgs84(placed[i].x, placed[i].y, projected[i], cache);
+      if (!cache.project_to(Grid_util::wgs84_wkid, placed[i], projected[i]))
+        projected[i].set_NAN();
   // A jump across the world is some tens of times the mirror's distance at
   // the least (a point lies a lattice step or so past the edge, a few
   // degrees at most); the map's scale either side of the antimeridian
@@ -406,6 +421,14 @@ bool cell_to_cell(const Grid_cell& from, const Grid_cell& to, Transformation_2D&
   return out.set_from_two_triangles(a, b);
 }
 
+// Whether two straight-sided cells of zones equally wide in degrees are
+// equally wide in the map: not where one is kept off the map's edge.
+bool as_wide(const Grid_cell& a, const Grid_cell& b)
+{
+  const double wa = a.envelope.get_width(), wb = b.envelope.get_width();
+  return std::fabs(wa - wb) <= 1e-9 * std::max(wa, wb);
+}
+
 } // namespace
 
 void MGRS_grid_renderer::calc_intersecting_geographic_(const Envelope_2D& envelope, bool lines,
@@ -461,13 +484,14 @@ void MGRS_grid_renderer::calc_intersecting_geographic_(const Envelope_2D& envelo
       if (zone_grid_->can_coalesce_bands(zone, band_min, band_max) &&
           zone_grid_->get_coalesced_cell(zone, band_min, band_max, cache, coalesced)) {
         // Only a zone as wide as the template is the template moved: zones
-        // 1 and 60 stop short of the antimeridian.
+        // 1 and 60 stop short of the antimeridian, and a zone at the edge
+        // of a map whose central meridian is not 0 short of that edge.
         const Envelope_2D rectangle = zone_rectangle(zone, band_min, band_max);
         Transformation_2D t;
         if (templ && coalesced.straight_edges && !coalesced.empty() &&
             rectangle.get_width() == templ->rectangle.get_width() &&
             rectangle.get_height() == templ->rectangle.get_height() &&
-            cell_to_cell(templ->cell, coalesced, t)) {
+            as_wide(coalesced, templ->cell) && cell_to_cell(templ->cell, coalesced, t)) {
           calc_utm_grid_(templ->rows, t, coalesced, templ->lattice, stride_x, stride_y, lines,
                          labels, sequences);
           break;

@@ -164,7 +164,28 @@ const Grid_cell& UTM_grid::get_projected_cell(int zone, char band, Projection_ca
   double west = 0, east = 0, south = 0, north = 0;
   cell_longitudes(zone, band, west, east);
   band_latitudes(band, south, north);
+  keep_off_seam_(west, east, cache);
   return cells_.emplace(key, Grid_cell::construct(west, south, east, north, cache)).first->second;
+}
+
+void UTM_grid::keep_off_seam_(double& west, double& east, Projection_cache& cache)
+{
+  const double seam = Grid_util::seam_longitude(cache);
+  if (std::isnan(seam) || std::fabs(seam) > 180.0 - seam_tolerance)
+    return; // no seam, or the antimeridian, which the cell longitudes keep off
+  // The antimeridian lies inside this map's world: zones 60 and 1 meet
+  // there without the gap that keeps them off a Greenwich map's edges. The
+  // map's own edge is kept off as the antimeridian is there, each side on
+  // its own zone's side, so no cell reaches round the world.
+  if (east == c_max_lon_degrees)
+    east = 180.0;
+  if (west == c_min_lon_degrees)
+    west = -180.0;
+  constexpr double off_edge = 180.0 - c_max_lon_degrees;
+  if (std::fabs(east - seam) < seam_tolerance)
+    east = seam - off_edge;
+  if (std::fabs(west - seam) < seam_tolerance)
+    west = seam + off_edge;
 }
 
 bool UTM_grid::get_coalesced_cell(int zone, char band_from, char band_to, Projection_cache& cache,
@@ -196,6 +217,14 @@ void UTM_grid::get_projected_xydomain(Geometry::Envelope_2D& out, Projection_cac
   if (Grid_util::from_wgs84(c_min_lon_degrees, -80.0, a, cache) &&
       Grid_util::from_wgs84(c_max_lon_degrees, 84.0, b, cache) && !a.is_NAN() && !b.is_NAN()) {
     out = Geometry::Envelope_2D(a.x, a.y, b.x, b.y);
+    // Where the map's central meridian is not 0 the antimeridian lies inside
+    // the world, and the zones run on round it from one edge to the other:
+    // its two sides, a few metres apart, are not the domain's.
+    if (a.x > b.x) {
+      const Geometry::Envelope_2D world = cache.spatial_reference()->get_pannable_extent();
+      out.xmin = world.xmin;
+      out.xmax = world.xmax;
+    }
     out.normalize();
     return;
   }

@@ -24,6 +24,7 @@
 
 namespace {
 
+using Wexo_ostrel::Geometry::Envelope_2D;
 using Wexo_ostrel::Geometry::Point_2D;
 namespace mr = Wexo_ostrel::Map_renderer;
 
@@ -302,6 +303,205 @@ TEST(MGRS_grid_renderer, maps_that_do_not_pan_carry_zones_1_and_60_on_across_the
       // points are still drawn.
       EXPECT_GT(across[60], 0);
     }
+  }
+}
+
+// A chord between two neighbouring lattice points of the fixture, as a map
+// places them, and whether it crosses the antimeridian.
+struct Lattice_chord {
+  Point_2D a, b;
+  int zone;
+  bool across;
+};
+
+// The chords `step` apart between the fixture's lattice points of `zones`
+// that `keep` takes, placed on the map of `cache`: on a map that pans each
+// in the copy of the world next to its zone's central meridian, as the
+// zone's lines run on there.
+template <class Keep>
+std::vector<Lattice_chord> lattice_chords(mr::Projection_cache& cache, const std::set<int>& zones,
+                                          int step, Keep keep)
+{
+  const double world =
+      cache.is_pannable() ? cache.spatial_reference()->get_pannable_extent().get_width() : 0.0;
+  const auto placed = [&](double lon, double lat) {
+    Point_2D out;
+    EXPECT_TRUE(cache.project_to(4326, Point_2D(lon, lat), out)) << lon << " " << lat;
+    return out;
+  };
+  struct End {
+    Point_2D at;
+    double lon;
+  };
+  std::map<std::tuple<int, int, int>, End> at;
+  for (const auto& p : grid_test::lattice_points()) {
+    if (p.kind != "utm" || zones.count(p.zone) == 0 || !keep(p))
+      continue;
+    Point_2D here = placed(p.lon, p.lat);
+    if (world > 0) {
+      const double middle = placed(6.0 * p.zone - 183.0, p.lat).x;
+      here.x -= world * std::round((here.x - middle) / world);
+    }
+    at[{p.zone, int(p.easting), int(p.northing)}] = {here, p.lon};
+  }
+  std::vector<Lattice_chord> chords;
+  for (const auto& [key, a] : at) {
+    const auto [zone, easting, northing] = key;
+    for (const auto& next : {std::make_tuple(zone, easting + step, northing),
+                             std::make_tuple(zone, easting, northing + step)}) {
+      const auto b = at.find(next);
+      if (b != at.end())
+        chords.push_back({a.at, b->second.at, zone, (a.lon < 0) != (b->second.lon < 0)});
+    }
+  }
+  return chords;
+}
+
+// The chords (a world over on a map that pans) each of `lines` lies on,
+// within `tolerance`; a line on none is a failure.
+std::vector<std::vector<const Lattice_chord*>>
+chords_under(const std::vector<mr::Grid_renderer::Grid_sequences::Added_line>& lines,
+             const std::vector<Lattice_chord>& chords, double world, double tolerance)
+{
+  std::vector<std::vector<const Lattice_chord*>> under;
+  for (const auto& line : lines) {
+    under.emplace_back();
+    for (const Lattice_chord& chord : chords)
+      for (const double shift : {0.0, world, -world}) {
+        const Point_2D a(chord.a.x + shift, chord.a.y), b(chord.b.x + shift, chord.b.y);
+        if (distance_to_segment(line.first, a, b) < tolerance &&
+            distance_to_segment(line.last, a, b) < tolerance)
+          under.back().push_back(&chord);
+      }
+    EXPECT_FALSE(under.back().empty()) << std::fixed << line.first.x << " " << line.first.y
+                                       << " to " << line.last.x << " " << line.last.y;
+  }
+  return under;
+}
+
+TEST(MGRS_grid_renderer, maps_centred_off_greenwich_draw_each_zone_on_its_lattice_points)
+{
+  // Mercator maps centred on 150° E (EPSG:3832, whose edge is 30° W) and on
+  // 90° W, views of 600 km at 45° N: in the middle of the map, across the
+  // antimeridian (inside these worlds) and across the map's own edge.
+  // Every line drawn lies on a 100 km chord between GeographicLib's lattice
+  // points as the map places them, each zone in view draws its lines, and
+  // zones 1 and 60 meet across the antimeridian.
+  const char* const mercator_90_west_wkt =
+      "PROJCS[\"Mercator_90_W\",GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\","
+      "SPHEROID[\"WGS_1984\",6378137.0,298.257223563]],PRIMEM[\"Greenwich\",0.0],"
+      "UNIT[\"Degree\",0.0174532925199433]],PROJECTION[\"Mercator\"],"
+      "PARAMETER[\"False_Easting\",0.0],PARAMETER[\"False_Northing\",0.0],"
+      "PARAMETER[\"Central_Meridian\",-90.0],PARAMETER[\"Standard_Parallel_1\",0.0],"
+      "UNIT[\"Meter\",1.0]]";
+  const auto pdc = grid_test::sr(3832);
+  const auto west = Wexo_ostrel::Geometry::Spatial_reference::create(mercator_90_west_wkt);
+  struct Case {
+    const char* name;
+    std::shared_ptr<Wexo_ostrel::Geometry::Spatial_reference> reference;
+    double lon;
+    bool wrap;
+    std::set<int> zones; // in view
+  };
+  const Case cases[] = {{"150° E, in the middle", pdc, 6, false, {31, 32}},
+                        {"150° E, over the antimeridian", pdc, 180, false, {60, 1}},
+                        {"150° E, over the antimeridian, wrapping", pdc, 180, true, {60, 1}},
+                        {"150° E, over its edge, wrapping", pdc, -30.001, true, {25, 26}},
+                        {"150° E, at its edge", pdc, -30.001, false, {25}},
+                        {"90° W, over the antimeridian, wrapping", west, 180, true, {60, 1}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto place = grid_test::cache_over(c.reference);
+    ASSERT_TRUE(place->is_pannable());
+    const double world = c.reference->get_pannable_extent().get_width();
+    const auto chords = lattice_chords(*place, {1, 25, 26, 31, 32, 60}, 100000, [](const auto& p) {
+      return std::fmod(p.easting, 100000) == 0 && std::fmod(p.northing, 100000) == 0;
+    });
+    Point_2D centre;
+    ASSERT_TRUE(place->project_to(4326, Point_2D(c.lon, 45), centre));
+    grid_test::Bound_level bound(level_100km(), c.reference);
+    auto d = grid_test::view(centre, 1000, 600, 600);
+    if (c.wrap)
+      grid_test::wrapping(d, world);
+    auto result = bound.calculate(d);
+    const auto& lines = result.second->added_lines();
+    ASSERT_FALSE(lines.empty());
+    // The series is within a millimetre of GeographicLib; Mercator
+    // lengthens by 1.4 here.
+    const auto under = chords_under(lines, chords, world, 0.005);
+    const auto visible = d->north_aligned_visible_envelope();
+    std::map<int, int> drawn, across; // lines in view, and across the antimeridian, by zone
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      Point_2D a = lines[i].first, b = lines[i].last;
+      bool seen = false;
+      for (const double shift : {0.0, world, -world}) {
+        Envelope_2D in_view = visible;
+        Point_2D sa(a.x + shift, a.y), sb(b.x + shift, b.y);
+        seen = seen || in_view.clip_line(sa, sb) != 0;
+      }
+      if (seen && !under[i].empty()) {
+        ++drawn[under[i].front()->zone];
+        across[under[i].front()->zone] += under[i].front()->across;
+      }
+    }
+    for (const int zone : c.zones)
+      EXPECT_GT(drawn[zone], 3) << zone;
+    if (c.zones.count(60) != 0) {
+      EXPECT_GT(across[60], 0);
+      EXPECT_GT(across[1], 0);
+    }
+  }
+}
+
+TEST(MGRS_grid_renderer, lattice_points_next_to_the_antimeridian_are_placed_where_they_lie)
+{
+  // A 10 m level over the antimeridian at 45° N, where GeographicLib's
+  // 10 m lattice points of zones 60 and 1 come within 0.0001° of it on
+  // either side: every line drawn lies on a 10 m chord between them as the
+  // map places them, on maps that pan (wrapping or not), on maps that do
+  // not but run on across the antimeridian, and on one centred on 150° E.
+  // Held 0.0001° short of the antimeridian, such a point was up to 8 m off.
+  struct Case {
+    const char* name;
+    int wkid;
+    bool wrap;
+  };
+  const Case cases[] = {{"Web Mercator", 3857, false},
+                        {"Web Mercator, wrapping", 3857, true},
+                        {"UTM zone 60", 32660, false},
+                        {"Arctic polar stereographic", 3995, false},
+                        {"Mercator centred on 150° E", 3832, false}};
+  auto style = mr::Grid_layer::default_style("100KM");
+  style.line_min_scale = style.line_max_scale = 0;
+  style.labels_visible = false;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto place = grid_test::cache_over(c.wkid);
+    const double world =
+        place->is_pannable() ? place->spatial_reference()->get_pannable_extent().get_width() : 0.0;
+    int near = 0; // chord ends within 0.0001° of the antimeridian
+    const auto chords = lattice_chords(*place, {1, 60}, 10, [&](const auto& p) {
+      const bool fine =
+          std::fmod(p.easting, 1000) != 0 && p.northing > 4987000 && p.northing < 4988000;
+      near += fine && std::fabs(std::fabs(p.lon) - 180) < 0.0001;
+      return fine;
+    });
+    ASSERT_GT(near, 0);
+    Point_2D centre;
+    ASSERT_TRUE(place->project_to(4326, Point_2D(179.99999, 45.000003), centre));
+    grid_test::Bound_level bound(mr::MGRS_grid_renderer::create("10M", mr::UTM_grid::create(),
+                                                                mr::UPS_grid::create(), style, 10,
+                                                                nullptr),
+                                 c.wkid);
+    auto d = grid_test::view(centre, 1, 30, 30);
+    if (c.wrap)
+      grid_test::wrapping(d, world);
+    auto result = bound.calculate(d);
+    const auto& lines = result.second->added_lines();
+    ASSERT_FALSE(lines.empty());
+    // The series is within a millimetre of GeographicLib; these maps
+    // lengthen by at most 1.4 here.
+    chords_under(lines, chords, world, 0.005);
   }
 }
 

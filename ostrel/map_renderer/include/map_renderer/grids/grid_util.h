@@ -63,6 +63,13 @@ bool from_wgs84(double lon, double lat, Geometry::Point_2D& out, Projection_cach
 // Many positions (longitude, latitude) projected in place in one call; NaN
 // where one cannot be.
 void from_wgs84(std::vector<Geometry::Point_2D>& points, Projection_cache& cache);
+// The same with each position where it is, for a caller that settles which
+// side of a fold a position on it belongs to.
+void from_wgs84_as_given(std::vector<Geometry::Point_2D>& points, Projection_cache& cache);
+// The longitude of a wrap-around map's own edge, opposite its central
+// meridian, in (-180, 180]: 180 for a map centred on Greenwich; NaN when the
+// map does not pan or cannot say.
+double seam_longitude(Projection_cache& cache);
 
 // The projected segment a-b (geographic): its two ends on a wrap-around
 // map, else densified until every chord's geographic midpoint lies within

@@ -117,11 +117,10 @@ private:
   // one row per northing; false when the zone is skipped.
   bool zone_points_(int zone, const Geometry::Envelope_2D& visible, Rows& rows,
                     Mgrs_lattice::Zone_lattice& lattice) const;
-  // The points of `points` at `past` (of a map that pans, projected with
-  // their edge points after the first `count`) moved to the copy of the
-  // world next to their edge points.
-  void pan_beyond_antimeridian_(const std::vector<std::size_t>& past, double world,
-                                std::size_t count, std::vector<Geometry::Point_2D>& points) const;
+  // The zone's points in degrees (of a map that pans, `world` wide)
+  // projected into the copy of the world next to the zone's central
+  // meridian.
+  void pan_to_zone_(int zone, double world, std::vector<Geometry::Point_2D>& points) const;
   // The projected edge points at `past` (of a map that does not pan)
   // replaced by `beyond`, their own positions in degrees, where the map
   // runs on across the antimeridian there.

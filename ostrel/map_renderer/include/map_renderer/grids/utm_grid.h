@@ -95,6 +95,12 @@ protected:
 
 private:
   static int key_(int zone, char band) { return zone * 100 + band; }
+  // How near the seam a cell side counts as on it (degrees): the seam comes
+  // from the map's own numbers, some ulps off the whole degree.
+  static constexpr double seam_tolerance = 1e-7;
+  // A cell's longitudes on a wrap-around map whose edge is not the
+  // antimeridian, kept off that edge.
+  static void keep_off_seam_(double& west, double& east, Projection_cache& cache);
 
   static std::mutex cache_mutex_;
   mutable std::map<int, Grid_cell> cells_;
