@@ -421,8 +421,9 @@ bool cell_to_cell(const Grid_cell& from, const Grid_cell& to, Transformation_2D&
   return out.set_from_two_triangles(a, b);
 }
 
-// Whether two straight-sided cells of zones equally wide in degrees are
-// equally wide in the map: not where one is kept off the map's edge.
+// Whether two cells of a wrap-around map, of zones equally wide in
+// degrees, are equally wide in the map: not where one is kept off the
+// map's edge. (Other maps turn their cells, and keep no edge off.)
 bool as_wide(const Grid_cell& a, const Grid_cell& b)
 {
   const double wa = a.envelope.get_width(), wb = b.envelope.get_width();
@@ -491,7 +492,8 @@ void MGRS_grid_renderer::calc_intersecting_geographic_(const Envelope_2D& envelo
         if (templ && coalesced.straight_edges && !coalesced.empty() &&
             rectangle.get_width() == templ->rectangle.get_width() &&
             rectangle.get_height() == templ->rectangle.get_height() &&
-            as_wide(coalesced, templ->cell) && cell_to_cell(templ->cell, coalesced, t)) {
+            (!cache.is_pannable() || as_wide(coalesced, templ->cell)) &&
+            cell_to_cell(templ->cell, coalesced, t)) {
           calc_utm_grid_(templ->rows, t, coalesced, templ->lattice, stride_x, stride_y, lines,
                          labels, sequences);
           break;

@@ -219,11 +219,17 @@ void UTM_grid::get_projected_xydomain(Geometry::Envelope_2D& out, Projection_cac
     out = Geometry::Envelope_2D(a.x, a.y, b.x, b.y);
     // Where the map's central meridian is not 0 the antimeridian lies inside
     // the world, and the zones run on round it from one edge to the other:
-    // its two sides, a few metres apart, are not the domain's.
+    // its two sides, a few metres apart, are not the domain's. The domain
+    // keeps as far off the map's own edge as it keeps off a Greenwich map's
+    // antimeridian, where either longitude could be the edge's.
     if (a.x > b.x) {
       const Geometry::Envelope_2D world = cache.spatial_reference()->get_pannable_extent();
-      out.xmin = world.xmin;
-      out.xmax = world.xmax;
+      const double off_edge = (a.x - b.x) / 2;
+      out.xmin = world.xmin + off_edge;
+      out.xmax = world.xmax - off_edge;
+      out.ymin = std::min(a.y, b.y);
+      out.ymax = std::max(a.y, b.y);
+      return;
     }
     out.normalize();
     return;

@@ -1,12 +1,15 @@
 // The zone level. Each cell adds its west and south sides, and its east
 // and north sides only where no valid neighbour follows or the visible
 // range ends, so a side shared by two cells is drawn once; across the
-// antimeridian the east side of zone 60 is the west side of zone 1.
+// antimeridian the east side of zone 60 is the west side of zone 1, on a
+// wrap-around map's edge or inside a world centred off Greenwich.
 #include "map_renderer/grids/utm_grid_renderer.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "map_renderer/grids/grid_cell.h"
+#include "map_renderer/grids/grid_util.h"
 #include "map_renderer/grids/projection_cache.h"
 #include "map_renderer/grids/ups_grid.h"
 #include "map_renderer/grids/utm_grid.h"
@@ -83,6 +86,12 @@ void UTM_grid_renderer::calc_intersecting_geographic_(const Geometry::Envelope_2
   const int zone_min = range.zone_min, zone_max = range.zone_max;
   const char band_min = range.band_min, band_max = range.band_max;
   const Style& style = current_style_();
+  // On a map centred off Greenwich the antimeridian lies inside the world:
+  // a view across it takes both its sides, and zone 1's west side stands
+  // for zone 60's east side there too.
+  const double seam = Grid_util::seam_longitude(cache);
+  const bool both_sides = envelope.xmax >= Grid_util::max_lon_degrees && !std::isnan(seam) &&
+                          std::fabs(seam) < Grid_util::max_lon_degrees;
   int cells_with_lines = 0, cells_with_labels = 0;
   for (int zone = zone_min; zone <= zone_max; ++zone) {
     for (char band = band_min; band <= band_max; ++band) {
@@ -100,7 +109,7 @@ void UTM_grid_renderer::calc_intersecting_geographic_(const Geometry::Envelope_2
         east = false;
       east = east || zone == zone_max;
       north = north || band == band_max;
-      if (zone == 60 && sequences.split_extent)
+      if (zone == 60 && (sequences.split_extent || both_sides))
         east = false;
       if (lines) {
         const Point_2D* p = cell.points.data();

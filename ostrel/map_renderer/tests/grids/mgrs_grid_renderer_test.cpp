@@ -5,7 +5,9 @@
 // polar limit, and a layer's chain of levels ends with the finest level
 // marked; lines of zones 1 and 60 keep to their eastings and northings up
 // to the antimeridian, and on across it where a map that does not pan runs
-// on there.
+// on there; maps centred off Greenwich draw every zone on its lattice
+// points, across the antimeridian and their own edge, and lattice points
+// next to the antimeridian go where they lie.
 #include "map_renderer/grids/mgrs_grid_renderer.h"
 
 #include <gtest/gtest.h>

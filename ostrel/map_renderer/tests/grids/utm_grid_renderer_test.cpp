@@ -1,7 +1,7 @@
 // The zone level: every cell outlined and labelled once on a whole-world
-// view with both completeness flags, shared sides added once, no east side
-// of zone 60 across the antimeridian, and the polar lines and quadrant
-// letters on UPS maps (against PROJ's UPS coordinates).
+// view with both completeness flags (also on a map centred off Greenwich), shared sides added once,
+// no east side of zone 60 across the antimeridian, and the polar lines and quadrant letters on UPS
+// maps (against PROJ's UPS coordinates).
 #include "map_renderer/grids/utm_grid_renderer.h"
 
 #include <gtest/gtest.h>
@@ -43,17 +43,26 @@ TEST(UTM_grid_renderer, cells_are_labelled_with_zone_and_band)
 
 TEST(UTM_grid_renderer, a_whole_world_view_adds_every_cell_once)
 {
+  // Also on a Mercator map centred on 150° E (EPSG:3832), whose edge is
+  // 30° W and whose zones 60 and 1 meet inside the world: there the world
+  // is the two sides of the antimeridian, each added on its own, and
+  // neither is the whole grid.
   struct Case {
     std::shared_ptr<mr::UTM_grid> grid;
     int cells;
+    int wkid;
+    bool complete;
   };
-  for (const Case& c : {Case{mr::UTM_grid::create(), 1197}, Case{mr::USN_grid::create(), 123}}) {
+  for (const Case& c : {Case{mr::UTM_grid::create(), 1197, 3857, true},
+                        Case{mr::USN_grid::create(), 123, 3857, true},
+                        Case{mr::UTM_grid::create(), 1197, 3832, false}}) {
+    SCOPED_TRACE(c.wkid);
     // The zone labels' scale range ends before the whole world.
     auto level = zone_level(c.grid);
     auto style = level->style();
     style.label_max_scale = 0;
     level->set_style(style);
-    grid_test::Bound_level bound(level, 3857);
+    grid_test::Bound_level bound(level, c.wkid);
     auto result = bound.calculate(whole_world());
     const auto& q = *result.second;
     std::set<std::string> labels;
@@ -62,8 +71,8 @@ TEST(UTM_grid_renderer, a_whole_world_view_adds_every_cell_once)
     EXPECT_EQ(int(labels.size()), c.cells);
     EXPECT_EQ(int(q.added_labels().size()), c.cells);
     EXPECT_TRUE(labels.count("07W") == 1 || c.cells == 123);
-    EXPECT_TRUE(q.all_lines_added) << c.cells;
-    EXPECT_TRUE(q.all_labels_added) << c.cells;
+    EXPECT_EQ(q.all_lines_added, c.complete) << c.cells;
+    EXPECT_EQ(q.all_labels_added, c.complete) << c.cells;
     // Every side once: no two lines with the same ends either way round.
     std::set<std::pair<std::pair<double, double>, std::pair<double, double>>> sides;
     for (const auto& line : q.added_lines()) {
