@@ -22,6 +22,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Wexo_ostrel {
@@ -55,7 +56,17 @@ int read_vertex(JSON_iterator& it, double (&v)[4])
 struct Multi_path_read {
   Vertex_gatherer vertices;
   std::vector<int> starts; // one per path
+  // Rings whose last vertex repeats the first in x and y but not in every
+  // further number: whether it closes the ring waits for the flags.
+  std::vector<int> undecided;
 };
+
+// Two numbers of a vertex alike: 0 and -0 are, and so are two NaNs (a null
+// or "NaN" closing a ring that starts with one).
+bool same_number(double a, double b)
+{
+  return a == b || (std::isnan(a) && std::isnan(b));
+}
 
 void read_multi_path(bool polygon, JSON_iterator& it, Multi_path_read& out)
 {
@@ -100,10 +111,58 @@ void read_multi_path(bool polygon, JSON_iterator& it, Multi_path_read& out)
       std::memcpy(last, v, sizeof v);
       last_count = count;
     }
-    if (polygon && path_size > 3 && last_count == first_count &&
-        std::memcmp(last, first, sizeof(double) * static_cast<std::size_t>(first_count)) == 0)
-      vs.drop_last();
+    // A last vertex that repeats the first closes the ring and is dropped.
+    // A z or m it differs in may be one no attribute takes, which only the
+    // flags tell, and they may come after the rings.
+    if (polygon && path_size > 3 && same_number(last[0], first[0]) &&
+        same_number(last[1], first[1])) {
+      bool same = last_count == first_count;
+      for (int k = 2; same && k < first_count; ++k)
+        same = same_number(last[k], first[k]);
+      if (same)
+        vs.drop_last();
+      else
+        out.undecided.push_back(static_cast<int>(out.starts.size()) - 1);
+    }
   }
+}
+
+// Drops the last vertex of each undecided ring where it repeats the first in
+// every number an attribute takes (the third number is z with hasZ, else m;
+// the fourth m with both), so that a z read without hasZ does not keep a
+// second copy of the first vertex in the ring.
+void drop_closing_vertices(Multi_path_read& read, bool has_z, bool has_m)
+{
+  Vertex_gatherer& vs = read.vertices;
+  const bool third = has_z || has_m, fourth = has_z && has_m;
+  const int rings = static_cast<int>(read.starts.size());
+  auto end_of = [&](int ring) { return ring + 1 < rings ? read.starts[ring + 1] : vs.size(); };
+  std::vector<bool> drop(read.starts.size(), false);
+  bool any = false;
+  for (int ring : read.undecided) {
+    const int first = read.starts[ring], last = end_of(ring) - 1;
+    const bool same = (!third || !vs.has_third || same_number(vs.third[first], vs.third[last])) &&
+                      (!fourth || !vs.has_fourth || same_number(vs.fourth[first], vs.fourth[last]));
+    drop[ring] = same;
+    any = any || same;
+  }
+  if (!any)
+    return;
+  Vertex_gatherer kept;
+  std::vector<int> starts;
+  const int count = 2 + (vs.has_third ? 1 : 0) + (vs.has_fourth ? 1 : 0);
+  for (int ring = 0; ring < rings; ++ring) {
+    starts.push_back(kept.size());
+    const int end = end_of(ring) - (drop[ring] ? 1 : 0);
+    for (int i = read.starts[ring]; i < end; ++i) {
+      const double v[4] = {vs.xy[i].x, vs.xy[i].y, vs.has_third ? vs.third[i] : 0.0,
+                           vs.has_fourth ? vs.fourth[i] : 0.0};
+      kept.add(v, count);
+    }
+  }
+  read.vertices = std::move(kept);
+  read.starts = std::move(starts);
+  read.undecided.clear();
 }
 
 void read_multi_point(JSON_iterator& it, Vertex_gatherer& vs)
@@ -275,6 +334,8 @@ void Operator_import_from_JSON_helper::import_map_geometry_from_JSON(
     it.skip_children();
   }
 
+  if (last_multi == rings && !mp_read.undecided.empty())
+    drop_closing_vertices(mp_read, has_z, has_m);
   if (last_multi == rings || last_multi == paths)
     multi = make_multi_path(multi_polygon, mp_read.vertices, mp_read.starts, has_z, has_m);
   else if (last_multi == points)

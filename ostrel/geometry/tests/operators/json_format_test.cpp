@@ -238,6 +238,60 @@ TEST(JSON_format, reader_results)
     EXPECT_EQ(reread(c.text, c.type), c.rewritten) << c.text;
 }
 
+// A ring's last vertex closes it when it repeats the first in every number
+// that becomes an attribute: 0 and -0 alike, and a z given without hasZ (or
+// an m without hasM) not counted, whether the flags come before the rings or
+// after them. The ring then keeps only its distinct vertices, as the same
+// text without those numbers reads. The first two cases' expected values
+// were computed with GDAL's OGR_G_CreateGeometryFromEsriJson (three
+// distinct vertices and the closing point); where it takes a z without
+// hasZ it keeps it, so the others' expected values come from the text
+// without the numbers no attribute takes.
+TEST(JSON_format, ring_closed_by_the_numbers_that_are_kept)
+{
+  struct Case {
+    const char* text;
+    int points;
+    const char* rewritten;
+  } cases[] = {
+      {R"({"rings":[[[0,0],[1,0],[1,1],[-0.0,0]]]})", 3,
+       R"({"rings":[[[0,0],[1,0],[1,1],[0,0]]]})"},
+      {R"({"rings":[[[0,-0.0],[1,0],[1,1],[0,0]],[[5,5],[6,5],[6,6],[5,5]]]})", 6,
+       R"({"rings":[[[0,-0],[1,0],[1,1],[0,-0]],[[5,5],[6,5],[6,6],[5,5]]]})"},
+      {R"({"rings":[[[0,0,1],[1,0,2],[1,1,3],[0,0,9]]]})", 3,
+       R"({"rings":[[[0,0],[1,0],[1,1],[0,0]]]})"},
+      {R"({"hasZ":false,"rings":[[[0,0,1],[1,0,2],[1,1,3],[0,0,9]]]})", 3,
+       R"({"rings":[[[0,0],[1,0],[1,1],[0,0]]]})"},
+      {R"({"rings":[[[0,0],[1,0],[1,1],[0,0,5]]]})", 3, R"({"rings":[[[0,0],[1,0],[1,1],[0,0]]]})"},
+      // Only the fourth number differs, and with hasM alone it is dropped.
+      {R"({"rings":[[[0,0,1,5],[1,0,2,5],[1,1,3,5],[0,0,1,6]]],"hasM":true})", 3,
+       R"({"hasM":true,"rings":[[[0,0,1],[1,0,2],[1,1,3],[0,0,1]]]})"},
+      // Among rings that close plainly, the rings after the rebuilt one keep
+      // their vertices.
+      {R"({"rings":[[[5,5],[6,5],[6,6],[5,5]],[[0,0,1],[1,0,2],[1,1,3],[0,0,9]],)"
+       R"([[7,7],[8,7],[8,8],[7,7,4]]]})",
+       9,
+       R"({"rings":[[[5,5],[6,5],[6,6],[5,5]],[[0,0],[1,0],[1,1],[0,0]],)"
+       R"([[7,7],[8,7],[8,8],[7,7]]]})"},
+      // A number an attribute takes keeps a differing last vertex.
+      {R"({"hasZ":true,"rings":[[[0,0,1],[1,0,2],[1,1,3],[0,0,9]]]})", 4,
+       R"({"hasZ":true,"rings":[[[0,0,1],[1,0,2],[1,1,3],[0,0,9],[0,0,1]]]})"},
+      {R"({"rings":[[[0,0,1],[1,0,2],[1,1,3],[0,0,9]]],"hasM":true})", 4,
+       R"({"hasM":true,"rings":[[[0,0,1],[1,0,2],[1,1,3],[0,0,9],[0,0,1]]]})"},
+      {R"({"hasZ":true,"hasM":true,"rings":[[[0,0,1,5],[1,0,2,5],[1,1,3,5],[0,0,1,6]]]})", 4,
+       R"({"hasZ":true,"hasM":true,"rings":[[[0,0,1,5],[1,0,2,5],[1,1,3,5],[0,0,1,6],[0,0,1,5]]]})"},
+      {R"({"hasZ":true,"rings":[[[0,0,5],[1,0,2],[1,1,3],[0,0]]]})", 4,
+       R"({"hasZ":true,"rings":[[[0,0,5],[1,0,2],[1,1,3],[0,0,null],[0,0,5]]]})"},
+  };
+  for (const Case& c : cases) {
+    auto mg = reader()->execute(0, G::enum_unknown, c.text, nullptr);
+    ASSERT_TRUE(mg && mg->get_geometry()) << c.text;
+    EXPECT_EQ(static_cast<const Polygon&>(*mg->get_geometry()).get_point_count(), c.points)
+        << c.text;
+    EXPECT_EQ(write(mg->get_geometry().get()), c.rewritten) << c.text;
+  }
+}
+
 TEST(JSON_format, reader_messages)
 {
   struct Case {
