@@ -22,6 +22,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <cstring>
 #include <string_view>
 
@@ -105,14 +106,28 @@ void export_int32(std::string_view name, int value, std::string& out)
   out.append(buffer, static_cast<std::size_t>(p - buffer));
 }
 
+// The reader takes a number member from a 32-bit integer or a number with a
+// fraction or exponent, never from a longer integer: a whole value beyond
+// the 32-bit range that %.17g prints as plain digits gets a fraction of
+// ".0", the same number, so that what is written reads back.
+bool needs_a_fraction(double value)
+{
+  return value == std::trunc(value) &&
+         (value < std::numeric_limits<std::int32_t>::min() ||
+          value > std::numeric_limits<std::int32_t>::max()) &&
+         std::fabs(value) < 1e17;
+}
+
 void export_double(std::string_view name, double value, std::string& out)
 {
   if (value == 0 || !std::isfinite(value))
     return;
   char buffer[member_buffer_size];
-  if (!fits(name, 32)) {
+  if (!fits(name, 34)) {
     member(name, out);
     Common::String_utils::append_double(value, 17, out);
+    if (needs_a_fraction(value))
+      out += ".0";
     return;
   }
   char* p = write_member(name, buffer);
@@ -121,6 +136,10 @@ void export_double(std::string_view name, double value, std::string& out)
     p = std::to_chars(p, buffer + sizeof buffer, static_cast<std::int64_t>(value)).ptr;
   else
     p = Common::JSON_string_writer::write_number(value, 17, p);
+  if (needs_a_fraction(value)) {
+    *p++ = '.';
+    *p++ = '0';
+  }
   out.append(buffer, static_cast<std::size_t>(p - buffer));
 }
 
