@@ -27,6 +27,24 @@ int line_count(double d, std::int32_t spacing)
   return static_cast<int>(n);
 }
 
+// The least and greatest easting of `zone` over the rectangle. Within a
+// zone's reach a parallel's easting grows with the distance from the
+// central meridian and a meridian's shrinks towards the pole, so both lie
+// at the rectangle's corners or where it meets the equator or the central
+// meridian (lat_ref and lon_ref when it does).
+void easting_range(int zone, double south, double lat_ref, double north, double west,
+                   double lon_ref, double east, double& least, double& greatest)
+{
+  least = INFINITY;
+  greatest = -INFINITY;
+  for (const double lat : {south, lat_ref, north})
+    for (const double lon : {west, lon_ref, east}) {
+      const double x = Utm_series::lat_lon_to_utm(zone, lat, lon).x;
+      least = std::min(least, x);
+      greatest = std::max(greatest, x);
+    }
+}
+
 } // namespace
 
 int origin_in_square(double coordinate)
@@ -83,6 +101,23 @@ bool zone_lattice(int zone, const Geometry::Envelope_2D& visible, std::int32_t s
     lattice.column_first = -left;
     lattice.column_last = right;
   }
+
+  // The counts above follow the latitude nearest the equator, where a
+  // longitude's easting is largest: towards the pole the rectangle's side
+  // nearer the central meridian comes nearer it still, past the column on
+  // that side. The columns reach every easting over the rectangle, keeping
+  // those the counts gave (their outer line past the view included).
+  double least = 0, greatest = 0;
+  easting_range(zone, south, lat_ref, north, west, lon_ref, east, least, greatest);
+  const double first = std::floor((least - lattice.base.x) / spacing);
+  const double last = std::ceil((greatest - lattice.base.x) / spacing);
+  const double bound = max_lines_per_zone + 1.0; // keeps the casts in range
+  if (!std::isfinite(first) || !std::isfinite(last))
+    return false;
+  lattice.column_first = std::min(lattice.column_first, int(std::max(first, -bound)));
+  lattice.column_last = std::max(lattice.column_last, int(std::min(last, bound)));
+  if (lattice.column_last - lattice.column_first > max_lines_per_zone)
+    return false;
 
   lattice.origin_x = origin_in_square(lattice.base.x + double(lattice.column_first) * spacing);
   lattice.origin_y = origin_in_square(lattice.base.y + double(lattice.row_first) * spacing);

@@ -455,6 +455,91 @@ TEST(MGRS_grid_renderer, maps_centred_off_greenwich_draw_each_zone_on_its_lattic
   }
 }
 
+TEST(MGRS_grid_renderer, views_towards_the_pole_draw_every_column_of_a_zone_they_reach_into)
+{
+  // Views of about 1000 km by 1200 km around 61.5° N that reach a degree or
+  // so into a zone on its central meridian's side: towards the pole that
+  // side comes nearer the meridian, past the column through the view's
+  // equator-side corner. Split at the world's edge, the views are computed
+  // as they are, without the margin around other views that hid this.
+  // Every 100 km chord of that zone between GeographicLib's lattice points,
+  // cut to the view and the zone, is drawn: lines from the view's edge
+  // towards the meridian had been missing at its corner nearer the pole,
+  // pieces of up to 20 km on the map.
+  struct Case {
+    const char* name;
+    int wkid;
+    double lon;
+    bool wrap;
+    int zone;
+  };
+  const Case cases[] = {
+      {"Web Mercator over the antimeridian, wrapping", 3857, 177.5, true, 59},
+      {"Web Mercator over the antimeridian", 3857, 177.5, false, 59},
+      {"Mercator centred on 150° E over its edge, wrapping", 3832, -33.4, true, 26}};
+  auto style = mr::Grid_layer::default_style("100KM");
+  style.line_min_scale = style.line_max_scale = 0;
+  style.labels_visible = false;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto place = grid_test::cache_over(c.wkid);
+    const double world = place->spatial_reference()->get_pannable_extent().get_width();
+    const auto chords = lattice_chords(*place, {c.zone}, 100000, [](const auto& p) {
+      return p.northing >= 6400000 && std::fmod(p.easting, 100000) == 0 &&
+             std::fmod(p.northing, 100000) == 0;
+    });
+    ASSERT_FALSE(chords.empty());
+    Point_2D centre, meridian, degree_east;
+    const double central = 6.0 * c.zone - 183.0;
+    ASSERT_TRUE(place->project_to(4326, Point_2D(c.lon, 61.5), centre));
+    ASSERT_TRUE(place->project_to(4326, Point_2D(central, 61.5), meridian));
+    ASSERT_TRUE(place->project_to(4326, Point_2D(central + 1, 61.5), degree_east));
+    // The zone in the copy of the world next to its meridian, as the
+    // chords are, short of its sides, where lines are cut (at the map's
+    // edge 0.0001° short of it, 11 m).
+    const double half_zone = 3 * (degree_east.x - meridian.x) - 20;
+    grid_test::Bound_level bound(mr::MGRS_grid_renderer::create("100KM", mr::UTM_grid::create(),
+                                                                mr::UPS_grid::create(), style,
+                                                                100000, nullptr),
+                                 c.wkid);
+    auto d = grid_test::view(centre, 1908, 541, 643);
+    if (c.wrap)
+      grid_test::wrapping(d, world);
+    auto result = bound.calculate(d);
+    const auto& lines = result.second->added_lines();
+    ASSERT_FALSE(lines.empty());
+    const auto visible = d->north_aligned_visible_envelope();
+    const auto drawn = [&](const Point_2D& p) {
+      for (const auto& line : lines)
+        for (const double shift : {0.0, world, -world})
+          // The series is within a millimetre of GeographicLib; Mercator
+          // lengthens by at most 2.3 here.
+          if (distance_to_segment(Point_2D(p.x + shift, p.y), line.first, line.last) < 0.01)
+            return true;
+      return false;
+    };
+    int pieces = 0;
+    for (const Lattice_chord& chord : chords) {
+      for (const double shift : {0.0, world, -world}) {
+        Envelope_2D cut = visible;
+        if (!cut.intersect(Envelope_2D(meridian.x - half_zone + shift, visible.ymin,
+                                       meridian.x + half_zone + shift, visible.ymax)))
+          continue;
+        Point_2D a(chord.a.x + shift, chord.a.y), b(chord.b.x + shift, chord.b.y);
+        if (cut.clip_line(a, b) == 0 || std::hypot(b.x - a.x, b.y - a.y) < 1)
+          continue;
+        ++pieces;
+        bool whole = true;
+        for (int k = 0; k <= 8; ++k)
+          whole = whole &&
+                  drawn(Point_2D(a.x + k / 8.0 * (b.x - a.x) - shift, a.y + k / 8.0 * (b.y - a.y)));
+        EXPECT_TRUE(whole) << std::fixed << a.x << " " << a.y << " to " << b.x << " " << b.y;
+      }
+    }
+    EXPECT_GT(pieces, 10);
+  }
+}
+
 TEST(MGRS_grid_renderer, lattice_points_next_to_the_antimeridian_are_placed_where_they_lie)
 {
   // A 10 m level over the antimeridian at 45° N, where GeographicLib's

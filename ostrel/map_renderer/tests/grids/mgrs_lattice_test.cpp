@@ -38,6 +38,11 @@ TEST(Mgrs_lattice, zone_lattice_covers_the_visible_rectangle)
       {"north, across the meridian", 31, degrees(0, 60, 6, 63), 100000},
       {"north, west of the meridian", 31, degrees(0.5, 40, 2.5, 41), 10000},
       {"north, east of the meridian", 32, degrees(9.5, 10, 12, 11), 10000},
+      // Towards the pole the side nearer the meridian comes nearer it, past
+      // the first column at the southern edge (100 km from it there, 93 km
+      // at 64° N).
+      {"north, east of the meridian, 5° tall", 59, degrees(172.9, 58.8, 174, 64), 100000},
+      {"south, west of the meridian, 5° tall", 26, degrees(-30, -64, -28.8, -58.8), 100000},
       {"south, across the meridian", 33, degrees(12, -45, 18, -40), 100000},
       {"south, east of the meridian", 1, degrees(-176.5, -20, -174.2, -19.5), 1000},
       {"across the equator", 60, degrees(174, -3, 180, 2), 100000},

@@ -5,10 +5,13 @@
 #   coordinates (false easting 500000 included) on the 100 km lines of
 #   zones 1 to 5, 25 and 26 (either side of -30°, where a map centred on
 #   150° E has its edge), 30 to 34 and 57 to 60 between 4600 km and 5400 km
-#   north, on the 10 km lines of zones 31 and 32 around 60° N, and on the
-#   10 km lines of zones 1 and 60 either side of the antimeridian around
-#   45° N (a zone's coordinates go on past its edge), and on the 10 m
-#   lines of the same zones within 50 m of the antimeridian at 45° N;
+#   north, on those of zones 26 and 59 between 6400 km and 7300 km north
+#   (views near 62° N that reach just into a zone on its central
+#   meridian's side), on the 10 km lines of zones 31 and 32 around 60° N,
+#   and on the 10 km lines of zones 1 and 60 either side of the
+#   antimeridian around 45° N (a zone's coordinates go on past its edge),
+#   and on the 10 m lines of the same zones within 50 m of the
+#   antimeridian at 45° N;
 # - kind "square": the square letters (GeoConvert -m -p -5; "-p 0" would
 #   print metres) of the centres of the 100 km squares of zones 31 and 32
 #   between 6000 km and 7200 km north, and of points 20 km either side of
@@ -36,6 +39,8 @@ rows = []
 utm = [(z, e, n) for z in [*range(1, 6), 25, 26, *range(30, 35), *range(57, 61)]
        for e in range(100000, 1000000, 100000)
        for n in range(4600000, 5500000, 100000)]
+utm += [(z, e, n) for z in (26, 59) for e in range(100000, 1000000, 100000)
+        for n in range(6400000, 7400000, 100000)]
 utm += [(z, e, n) for z in (31, 32) for e in range(100000, 710000, 10000)
         for n in range(6600000, 6730000, 10000)]
 utm += [(z, e, n) for z, eastings in ((1, range(220000, 310000, 10000)), (60, range(700000, 790000, 10000)))
