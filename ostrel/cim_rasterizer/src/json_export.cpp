@@ -22,8 +22,8 @@
 
 #include <charconv>
 #include <cmath>
-#include <limits>
 #include <cstring>
+#include <limits>
 #include <string_view>
 
 namespace Wexo_ostrel {

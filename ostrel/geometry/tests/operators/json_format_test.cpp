@@ -243,7 +243,7 @@ TEST(JSON_format, reader_results)
 // an m without hasM) not counted, whether the flags come before the rings or
 // after them. The ring then keeps only its distinct vertices, as the same
 // text without those numbers reads. The first two cases' expected values
-// were computed with GDAL's OGR_G_CreateGeometryFromEsriJson (three
+// were computed with GDAL's C API reader of this JSON geometry form (three
 // distinct vertices and the closing point); where it takes a z without
 // hasZ it keeps it, so the others' expected values come from the text
 // without the numbers no attribute takes.

@@ -131,23 +131,19 @@ bool from_wgs84(double lon, double lat, Point_2D& out, Projection_cache& cache)
   return !out.is_NAN();
 }
 
-void from_wgs84(std::vector<Point_2D>& points, Projection_cache& cache)
-{
-  if (points.empty())
-    return;
-  for (Point_2D& p : points)
-    p = off_antimeridian(p);
-  if (!cache.project_to(wgs84_wkid, points.data(), int(points.size()), points.data()))
-    for (Point_2D& p : points)
-      p.set_NAN();
-}
-
 void from_wgs84_as_given(std::vector<Point_2D>& points, Projection_cache& cache)
 {
   if (!points.empty() &&
       !cache.project_to(wgs84_wkid, points.data(), int(points.size()), points.data()))
     for (Point_2D& p : points)
       p.set_NAN();
+}
+
+void from_wgs84(std::vector<Point_2D>& points, Projection_cache& cache)
+{
+  for (Point_2D& p : points)
+    p = off_antimeridian(p);
+  from_wgs84_as_given(points, cache);
 }
 
 double seam_longitude(Projection_cache& cache)

@@ -122,9 +122,10 @@ void MGRS_grid_renderer::draw(const std::shared_ptr<HAL::Device>& device,
 
 namespace {
 
-// A position on the antimeridian moved just off it, towards its own side;
-// any other left where it is.
-Point_2D off_antimeridian(Point_2D p)
+// A position on or past the antimeridian held just off it, on its own
+// side; any other, one just short of it too, left where it is (where
+// Grid_util::from_wgs84 moves every position beyond ±179.9999).
+Point_2D held_off_antimeridian(Point_2D p)
 {
   if (p.x >= 180.0)
     p.x = Grid_util::max_lon_degrees;
@@ -251,9 +252,9 @@ bool MGRS_grid_renderer::zone_points_(int zone, const Envelope_2D& visible, Rows
         if (world > 0) {
           lon = wrapped;
         } else {
+          // Left past it here, to be held just off it below.
           past.push_back(points.size());
           beyond.emplace_back(wrapped, lat);
-          Utm_series::utm_to_lat_lon(zone, x, y, lat, lon);
         }
       }
       points.emplace_back(lon, lat);
@@ -264,7 +265,7 @@ bool MGRS_grid_renderer::zone_points_(int zone, const Envelope_2D& visible, Rows
     // past it; one on it, which a map whose edge it is may put on either
     // edge, is held off it.
     for (Point_2D& p : points)
-      p = off_antimeridian(p);
+      p = held_off_antimeridian(p);
     Grid_util::from_wgs84_as_given(points, cache);
     place_beyond_antimeridian_(past, beyond, points);
   } else {
@@ -321,7 +322,7 @@ void MGRS_grid_renderer::place_beyond_antimeridian_(const std::vector<std::size_
     placed.emplace_back(2 * edge - over, at.y);
   }
   for (Point_2D& p : placed)
-    p = off_antimeridian(p);
+    p = held_off_antimeridian(p);
   std::vector<Point_2D> projected = placed;
   Grid_util::from_wgs84_as_given(projected, cache);
   // One point the map cannot take fails the whole call: then one by one.

@@ -214,6 +214,91 @@ TEST(MGRS_grid_renderer, zones_1_and_60_keep_their_eastings_and_northings_up_to_
   }
 }
 
+// A chord between two neighbouring lattice points of the fixture, as a map
+// places them, and whether it crosses the antimeridian.
+struct Lattice_chord {
+  Point_2D a, b;
+  int zone;
+  bool across;
+};
+
+// The chords `step` apart between the fixture's lattice points of `zones`
+// that `keep` takes, each placed on the map of `cache` at the longitude
+// `lon_of` gives it (a point held at an edge) and its own latitude: on a
+// map that pans each in the copy of the world next to its zone's central
+// meridian, as the zone's lines run on there.
+template <class Keep, class Lon>
+std::vector<Lattice_chord> lattice_chords(mr::Projection_cache& cache, const std::set<int>& zones,
+                                          int step, Keep keep, Lon lon_of)
+{
+  const double world =
+      cache.is_pannable() ? cache.spatial_reference()->get_pannable_extent().get_width() : 0.0;
+  const auto placed = [&](double lon, double lat) {
+    Point_2D out;
+    EXPECT_TRUE(cache.project_to(4326, Point_2D(lon, lat), out)) << lon << " " << lat;
+    return out;
+  };
+  struct End {
+    Point_2D at;
+    double lon;
+  };
+  std::map<std::tuple<int, int, int>, End> at;
+  for (const auto& p : grid_test::lattice_points()) {
+    if (p.kind != "utm" || zones.count(p.zone) == 0 || !keep(p))
+      continue;
+    Point_2D here = placed(lon_of(p), p.lat);
+    if (world > 0) {
+      const double middle = placed(6.0 * p.zone - 183.0, p.lat).x;
+      here.x -= world * std::round((here.x - middle) / world);
+    }
+    at[{p.zone, int(p.easting), int(p.northing)}] = {here, p.lon};
+  }
+  std::vector<Lattice_chord> chords;
+  for (const auto& [key, a] : at) {
+    const auto [zone, easting, northing] = key;
+    for (const auto& next : {std::make_tuple(zone, easting + step, northing),
+                             std::make_tuple(zone, easting, northing + step)}) {
+      const auto b = at.find(next);
+      if (b != at.end())
+        chords.push_back({a.at, b->second.at, zone, (a.lon < 0) != (b->second.lon < 0)});
+    }
+  }
+  return chords;
+}
+
+// The same with every point at its own longitude.
+template <class Keep>
+std::vector<Lattice_chord> lattice_chords(mr::Projection_cache& cache, const std::set<int>& zones,
+                                          int step, Keep keep)
+{
+  return lattice_chords(cache, zones, step, keep, [](const auto& p) { return p.lon; });
+}
+
+// The chords (a world over on a map that pans, `world` wide; 0 for one
+// that does not) each of `lines` lies on, within `tolerance`; a line on
+// none is a failure.
+std::vector<std::vector<const Lattice_chord*>>
+chords_under(const std::vector<mr::Grid_renderer::Grid_sequences::Added_line>& lines,
+             const std::vector<Lattice_chord>& chords, double world, double tolerance)
+{
+  std::vector<std::vector<const Lattice_chord*>> under;
+  for (const auto& line : lines) {
+    under.emplace_back();
+    const std::vector<double> shifts =
+        world > 0 ? std::vector<double>{0.0, world, -world} : std::vector<double>{0.0};
+    for (const Lattice_chord& chord : chords)
+      for (const double shift : shifts) {
+        const Point_2D a(chord.a.x + shift, chord.a.y), b(chord.b.x + shift, chord.b.y);
+        if (distance_to_segment(line.first, a, b) < tolerance &&
+            distance_to_segment(line.last, a, b) < tolerance)
+          under.back().push_back(&chord);
+      }
+    EXPECT_FALSE(under.back().empty()) << std::fixed << line.first.x << " " << line.first.y
+                                       << " to " << line.last.x << " " << line.last.y;
+  }
+  return under;
+}
+
 TEST(MGRS_grid_renderer, maps_that_do_not_pan_carry_zones_1_and_60_on_across_the_antimeridian)
 {
   // Views of 400 km around the antimeridian at 45° N. A UTM zone 60 map
@@ -242,61 +327,30 @@ TEST(MGRS_grid_renderer, maps_that_do_not_pan_carry_zones_1_and_60_on_across_the
     SCOPED_TRACE(c.name);
     auto place = grid_test::cache_over(c.reference);
     ASSERT_FALSE(place->is_pannable());
-    const auto placed = [&](double lon, double lat) {
-      Point_2D out;
-      EXPECT_TRUE(place->project_to(4326, Point_2D(lon, lat), out)) << lon << " " << lat;
-      return out;
-    };
-    struct End {
-      Point_2D at;
-      double lon;
-    };
-    std::map<std::tuple<int, int, int>, End> at;
-    for (const auto& p : grid_test::lattice_points()) {
-      if (p.kind != "utm" || (p.zone != 1 && p.zone != 60) || std::fmod(p.easting, 100000) != 0 ||
-          std::fmod(p.northing, 100000) != 0)
-        continue;
-      double lon = p.lon;
-      if (!c.runs_on && p.zone == 60 && lon < 0)
-        lon = edge;
-      else if (!c.runs_on && p.zone == 1 && lon > 0)
-        lon = -edge;
-      at[{p.zone, int(p.easting), int(p.northing)}] = {placed(lon, p.lat), p.lon};
-    }
-    struct Chord {
-      Point_2D a, b;
-      int zone;
-      bool across; // the antimeridian
-    };
-    std::vector<Chord> chords;
-    for (const auto& [key, a] : at) {
-      const auto [zone, easting, northing] = key;
-      for (const auto& next : {std::make_tuple(zone, easting + 100000, northing),
-                               std::make_tuple(zone, easting, northing + 100000)}) {
-        const auto b = at.find(next);
-        if (b != at.end())
-          chords.push_back({a.at, b->second.at, zone, (a.lon < 0) != (b->second.lon < 0)});
-      }
-    }
+    const auto chords = lattice_chords(
+        *place, {1, 60}, 100000,
+        [](const auto& p) {
+          return std::fmod(p.easting, 100000) == 0 && std::fmod(p.northing, 100000) == 0;
+        },
+        [&](const auto& p) {
+          if (!c.runs_on && p.zone == 60 && p.lon < 0)
+            return edge;
+          if (!c.runs_on && p.zone == 1 && p.lon > 0)
+            return -edge;
+          return p.lon;
+        });
+    Point_2D centre;
+    ASSERT_TRUE(place->project_to(4326, Point_2D(edge, 45), centre));
     grid_test::Bound_level bound(level_100km(), c.reference);
-    auto result = bound.calculate(grid_test::view(placed(edge, 45), 1000, 400, 400));
+    auto result = bound.calculate(grid_test::view(centre, 1000, 400, 400));
     const auto& lines = result.second->added_lines();
     ASSERT_FALSE(lines.empty());
     std::map<int, int> across; // lines on chords across the antimeridian, by zone
-    for (const auto& line : lines) {
-      bool on_a_chord = false;
-      for (const Chord& chord : chords) {
-        // The series is within a millimetre of GeographicLib; these maps
-        // lengthen by at most 1.2 here.
-        if (distance_to_segment(line.first, chord.a, chord.b) < 0.005 &&
-            distance_to_segment(line.last, chord.a, chord.b) < 0.005) {
-          on_a_chord = true;
-          across[chord.zone] += chord.across;
-        }
-      }
-      EXPECT_TRUE(on_a_chord) << std::fixed << line.first.x << " " << line.first.y << " to "
-                              << line.last.x << " " << line.last.y;
-    }
+    // The series is within a millimetre of GeographicLib; these maps
+    // lengthen by at most 1.2 here.
+    for (const auto& on : chords_under(lines, chords, 0.0, 0.005))
+      for (const Lattice_chord* chord : on)
+        across[chord->zone] += chord->across;
     if (c.runs_on) {
       EXPECT_GT(across[60], 0);
       EXPECT_GT(across[1], 0);
@@ -306,79 +360,6 @@ TEST(MGRS_grid_renderer, maps_that_do_not_pan_carry_zones_1_and_60_on_across_the
       EXPECT_GT(across[60], 0);
     }
   }
-}
-
-// A chord between two neighbouring lattice points of the fixture, as a map
-// places them, and whether it crosses the antimeridian.
-struct Lattice_chord {
-  Point_2D a, b;
-  int zone;
-  bool across;
-};
-
-// The chords `step` apart between the fixture's lattice points of `zones`
-// that `keep` takes, placed on the map of `cache`: on a map that pans each
-// in the copy of the world next to its zone's central meridian, as the
-// zone's lines run on there.
-template <class Keep>
-std::vector<Lattice_chord> lattice_chords(mr::Projection_cache& cache, const std::set<int>& zones,
-                                          int step, Keep keep)
-{
-  const double world =
-      cache.is_pannable() ? cache.spatial_reference()->get_pannable_extent().get_width() : 0.0;
-  const auto placed = [&](double lon, double lat) {
-    Point_2D out;
-    EXPECT_TRUE(cache.project_to(4326, Point_2D(lon, lat), out)) << lon << " " << lat;
-    return out;
-  };
-  struct End {
-    Point_2D at;
-    double lon;
-  };
-  std::map<std::tuple<int, int, int>, End> at;
-  for (const auto& p : grid_test::lattice_points()) {
-    if (p.kind != "utm" || zones.count(p.zone) == 0 || !keep(p))
-      continue;
-    Point_2D here = placed(p.lon, p.lat);
-    if (world > 0) {
-      const double middle = placed(6.0 * p.zone - 183.0, p.lat).x;
-      here.x -= world * std::round((here.x - middle) / world);
-    }
-    at[{p.zone, int(p.easting), int(p.northing)}] = {here, p.lon};
-  }
-  std::vector<Lattice_chord> chords;
-  for (const auto& [key, a] : at) {
-    const auto [zone, easting, northing] = key;
-    for (const auto& next : {std::make_tuple(zone, easting + step, northing),
-                             std::make_tuple(zone, easting, northing + step)}) {
-      const auto b = at.find(next);
-      if (b != at.end())
-        chords.push_back({a.at, b->second.at, zone, (a.lon < 0) != (b->second.lon < 0)});
-    }
-  }
-  return chords;
-}
-
-// The chords (a world over on a map that pans) each of `lines` lies on,
-// within `tolerance`; a line on none is a failure.
-std::vector<std::vector<const Lattice_chord*>>
-chords_under(const std::vector<mr::Grid_renderer::Grid_sequences::Added_line>& lines,
-             const std::vector<Lattice_chord>& chords, double world, double tolerance)
-{
-  std::vector<std::vector<const Lattice_chord*>> under;
-  for (const auto& line : lines) {
-    under.emplace_back();
-    for (const Lattice_chord& chord : chords)
-      for (const double shift : {0.0, world, -world}) {
-        const Point_2D a(chord.a.x + shift, chord.a.y), b(chord.b.x + shift, chord.b.y);
-        if (distance_to_segment(line.first, a, b) < tolerance &&
-            distance_to_segment(line.last, a, b) < tolerance)
-          under.back().push_back(&chord);
-      }
-    EXPECT_FALSE(under.back().empty()) << std::fixed << line.first.x << " " << line.first.y
-                                       << " to " << line.last.x << " " << line.last.y;
-  }
-  return under;
 }
 
 TEST(MGRS_grid_renderer, maps_centred_off_greenwich_draw_each_zone_on_its_lattice_points)
