@@ -100,7 +100,7 @@ private:
   std::vector<int> m_starts;
   std::vector<bool> m_exterior;
   std::shared_ptr<Point> m_point;
-  bool m_has_z = false, m_has_m = false, m_dimension_fixed = false;
+  bool m_has_z = false, m_has_m = false;
   int m_lower = 4, m_upper = 1;
   int m_level = 0;
   bool m_swap = false;
@@ -164,26 +164,28 @@ void GeoJSON_reader::add_coordinate_()
   v[1] = read_double(m_it);
   m_it.next_token();
   int count = 2;
-  for (int k = 0; k < 2; ++k) {
-    const bool present = is_double(m_it);
-    bool& has = k == 0 ? m_has_z : m_has_m;
-    if (!m_dimension_fixed)
-      has = present;
-    else if (has != present)
-      bad();
-    if (present) {
-      v[count++] = read_double(m_it);
-      m_it.next_token();
-    }
-    if (!present)
-      break;
+  // An m stands only after a z.
+  while (count < 4 && is_double(m_it)) {
+    v[count++] = read_double(m_it);
+    m_it.next_token();
   }
-  if (!m_dimension_fixed && !m_has_z)
-    m_has_m = false;
-  m_dimension_fixed = true;
   if (m_it.current_token() != JSON_iterator::end_array)
     bad();
+  // Positions of one geometry may differ in size: the geometry has z (or m)
+  // once any position gives one, and a position without it has a z of 0, as
+  // other GeoJSON readers take it, and no m.
+  const bool first_z = count >= 3 && !m_v.has_third;
+  if (count == 2 && m_v.has_third) {
+    v[2] = 0;
+    count = 3;
+  }
+  if (count == 3 && m_v.has_fourth)
+    v[count++] = std::numeric_limits<double>::quiet_NaN();
   m_v.add(v, count);
+  if (first_z)
+    std::fill(m_v.third.begin(), m_v.third.end() - 1, 0.0);
+  m_has_z = m_has_z || count >= 3;
+  m_has_m = m_has_m || count >= 4;
 }
 
 void GeoJSON_reader::read_point_()
@@ -271,7 +273,9 @@ std::shared_ptr<Geometry> GeoJSON_reader::create_geometry_(Geometry::Geometry_ty
   if (m_starts.empty())
     m_starts.push_back(0);
   // Completing one-vertex paths and dropping repeated closing vertices
-  // rebuilds the arrays once.
+  // rebuilds the arrays once. A closing vertex repeats the first where its
+  // numbers are alike, two NaNs (null z) included, as the WKT and WKB
+  // readers take it.
   Vertex_gatherer adjusted;
   std::vector<int> starts;
   for (std::size_t i = 0; i < m_starts.size(); ++i) {
@@ -285,7 +289,7 @@ std::shared_ptr<Geometry> GeoJSON_reader::create_geometry_(Geometry::Geometry_ty
     }
     adjusted.complete_single_vertex_path(starts.back());
     if (polygon)
-      adjusted.drop_closing_vertex(starts.back(), false);
+      adjusted.drop_closing_vertex(starts.back(), true);
   }
   if (polygon) {
     if (m_exterior.empty()) {

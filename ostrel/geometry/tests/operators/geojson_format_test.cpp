@@ -158,6 +158,52 @@ TEST(GeoJSON_format, reader_results)
             -1);
 }
 
+// Positions of one geometry that differ in size, and rings closed by a
+// vertex whose z is null. The x, y and z of the expected values were
+// computed with GDAL's OGR_G_CreateGeometryFromJson (given NaN where the
+// text has null, which it refuses; it writes every ring's closing vertex,
+// as the WKT does); it reads no m, so a position without one here has none
+// (NaN), as in a geometry read whole with m.
+TEST(GeoJSON_format, positions_of_mixed_size_and_null_z_rings)
+{
+  struct Case {
+    const char* text;
+    const char* summary;
+  } cases[] = {
+      {R"({"type":"Polygon","coordinates":[[[0,0,null],[1,1,null],[0,1,null],[0,0,null]]]})",
+       "MULTIPOLYGON Z (((0 0 NAN, 1 1 NAN, 0 1 NAN, 0 0 NAN))) @4326"},
+      {R"({"type":"Polygon","coordinates":[[[0,0,"NaN"],[1,1,2],[0,1,3],[0,0,null]]]})",
+       "MULTIPOLYGON Z (((0 0 NAN, 1 1 2, 0 1 3, 0 0 NAN))) @4326"},
+      {R"({"type":"MultiPolygon","coordinates":[[[[0,0,1],[1,1,1],[0,1,1],[0,0,1]]],)"
+       R"([[[5,5,null],[6,6,null],[5,6,null],[5,5,null]]]]})",
+       "MULTIPOLYGON Z (((0 0 1, 1 1 1, 0 1 1, 0 0 1)), ((5 5 NAN, 6 6 NAN, 5 6 NAN, 5 5 NAN))) "
+       "@4326"},
+      {R"({"type":"LineString","coordinates":[[0,0],[1,1,5]]})",
+       "MULTILINESTRING Z ((0 0 0, 1 1 5)) @4326"},
+      {R"({"type":"LineString","coordinates":[[0,0,3],[1,1]]})",
+       "MULTILINESTRING Z ((0 0 3, 1 1 0)) @4326"},
+      {R"({"type":"MultiPoint","coordinates":[[1,2],[3,4,5]]})",
+       "MULTIPOINT Z ((1 2 0), (3 4 5)) @4326"},
+      {R"({"type":"MultiLineString","coordinates":[[[0,0],[1,0]],[[0,0,1],[1,0,1]]]})",
+       "MULTILINESTRING Z ((0 0 0, 1 0 0), (0 0 1, 1 0 1)) @4326"},
+      // The z of 0 a position without one has decides its ring's closing
+      // vertex as a given 0 would.
+      {R"({"type":"Polygon","coordinates":[[[0,0],[1,1,1],[0,1,1],[0,0]]]})",
+       "MULTIPOLYGON Z (((0 0 0, 1 1 1, 0 1 1, 0 0 0))) @4326"},
+      {R"({"type":"Polygon","coordinates":[[[0,0,5],[1,1,1],[0,1,1],[0,0]]]})",
+       "MULTIPOLYGON Z (((0 0 5, 1 1 1, 0 1 1, 0 0 0, 0 0 5))) @4326"},
+      {R"({"type":"Polygon","coordinates":[[[0,0],[10,10],[0,10],[0,0]],[[1,2,1],[1,8,1],)"
+       R"([7,8,1],[1,2,1]]]})",
+       "MULTIPOLYGON Z (((0 0 0, 10 10 0, 0 10 0, 0 0 0), (1 2 1, 1 8 1, 7 8 1, 1 2 1))) @4326"},
+      {R"({"type":"LineString","coordinates":[[0,0,1,2],[1,1,5],[2,2]]})",
+       "MULTILINESTRING ZM ((0 0 1 2, 1 1 5 NAN, 2 2 0 NAN)) @4326"},
+      {R"({"type":"LineString","coordinates":[[0,0],[1,1,5,6]]})",
+       "MULTILINESTRING ZM ((0 0 0 NAN, 1 1 5 6)) @4326"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(summary(c.text), c.summary) << c.text;
+}
+
 TEST(GeoJSON_format, reader_faults)
 {
   struct Case {
@@ -165,7 +211,6 @@ TEST(GeoJSON_format, reader_faults)
     enum { invalid_argument, not_implemented, invalid_shape } kind;
   } cases[] = {
       {R"({"type":"Point","coordinates":[[1,2]]})", Case::invalid_argument},
-      {R"({"type":"MultiPoint","coordinates":[[1,2],[3,4,5]]})", Case::invalid_argument},
       {R"({"type":"Point","coordinates":[1,[2,3]]})", Case::invalid_argument},
       {R"({"type":"MultiPolygon","coordinates":[[[0,0],[1,1],[0,1]]]})", Case::invalid_argument},
       {R"({"type":"Point","coordinates":[1,2,3,4,5]})", Case::invalid_argument},
