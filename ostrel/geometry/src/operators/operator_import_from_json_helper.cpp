@@ -279,11 +279,19 @@ void Operator_import_from_JSON_helper::import_map_geometry_from_JSON(
     it.next_token();
     if (key == "spatialReference" && read_sr && !seen_sr) {
       seen_sr = true;
-      if (it.current_token() == JSON_iterator::start_object)
+      const JSON_iterator::JSON_token t = it.current_token();
+      if (t == JSON_iterator::start_object) {
         sr_read = import_from_JSON_spatial_reference(it);
-      else if (it.current_token() != JSON_iterator::value_null)
+      } else if (t == JSON_iterator::start_array || t == JSON_iterator::value_string) {
+        // A list or a text names no reference the reader knows, as an object
+        // of an unknown ID does not: the geometry is read without one. The
+        // value is skipped whole, so the members after it read as they would
+        // without it.
+        it.skip_children();
+      } else if (t != JSON_iterator::value_null) {
         throw_invalid_argument_exception(
             "failed to parse spatial reference: object or null is expected");
+      }
       continue;
     }
     if (read_geometry) {

@@ -292,6 +292,36 @@ TEST(JSON_format, ring_closed_by_the_numbers_that_are_kept)
   }
 }
 
+// A spatial reference given as a list or a text is no form the reader
+// knows: the geometry reads without one, as GDAL's
+// OGR_G_CreateGeometryFromEsriJson reads it (the expected geometries were
+// computed with it), and the members after it read as they would alone.
+// Other values where the reference stands are still refused
+// (reader_messages).
+TEST(JSON_format, spatial_reference_list_or_text_ignored)
+{
+  struct Case {
+    const char* text;
+    const char* rewritten;
+  } cases[] = {
+      {R"({"x":1,"y":2,"spatialReference":"EPSG:4326"})", R"({"x":1,"y":2})"},
+      {R"({"x":1,"y":2,"spatialReference":[4326]})", R"({"x":1,"y":2})"},
+      {R"({"spatialReference":[{"wkid":4326},[]],"rings":[[[0,0,1],[1,0,2],[1,1,3]]],"hasZ":true})",
+       R"({"hasZ":true,"rings":[[[0,0,1],[1,0,2],[1,1,3],[0,0,1]]]})"},
+      {R"({"paths":[[[0,0],[1,1]]],"spatialReference":"","hasM":true})",
+       R"({"hasM":true,"paths":[[[0,0,null],[1,1,null]]]})"},
+      {R"({"spatialReference":[]})", "null"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(reread(c.text), c.rewritten) << c.text;
+    auto tree = reader()->execute(0, G::enum_unknown, Common::JSON_object(c.text), nullptr);
+    EXPECT_EQ(tree ? write(tree->get_geometry().get(), 0, tree->get_spatial_reference().get())
+                   : std::string("null"),
+              c.rewritten)
+        << c.text;
+  }
+}
+
 TEST(JSON_format, reader_messages)
 {
   struct Case {
@@ -559,13 +589,10 @@ TEST(JSON_format, damaged_and_malformed_texts_fail_cleanly)
       R"({"paths":)" + std::string(3000, '[') + "1,2" + std::string(3000, ']') + "}",
       R"({"x":{},"y":[]})",
       R"({"points":[[1,2],{"x":1}]})",
-      R"({"spatialReference":[]})",
-      // Nesting 200,000 levels deep, where a reader expects a coordinate,
-      // a path or a spatial reference.
+      // Nesting 200,000 levels deep, where a reader expects a coordinate or
+      // a path.
       std::string(200000, '[') + std::string(200000, ']'),
       R"({"paths":)" + std::string(200000, '[') + "1,2" + std::string(200000, ']') + "}",
-      R"({"x":1,"y":2,"spatialReference":)" + std::string(200000, '[') + std::string(200000, ']') +
-          "}",
   };
   for (const std::string& text : malformed)
     EXPECT_THROW(reader()->execute(0, G::enum_unknown, text, nullptr), Common::Exception)
@@ -574,4 +601,8 @@ TEST(JSON_format, damaged_and_malformed_texts_fail_cleanly)
   const std::string skipped =
       R"({"x":1,"y":2,"extra":)" + std::string(200000, '[') + std::string(200000, ']') + "}";
   EXPECT_EQ(R"({"x":1,"y":2})", reread(skipped));
+  // So is a spatial reference given as such a list.
+  const std::string sr_skipped = R"({"x":1,"y":2,"spatialReference":)" + std::string(200000, '[') +
+                                 std::string(200000, ']') + "}";
+  EXPECT_EQ(R"({"x":1,"y":2})", reread(sr_skipped));
 }
