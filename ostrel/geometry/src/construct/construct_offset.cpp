@@ -90,6 +90,12 @@ bool within_of_segment(const Point_2D& p0, const Point_2D& p1, const Point_2D& a
   return t0 < t1;
 }
 
+// q times 2^e, exact unless it falls among the denormals.
+Point_2D times_power_of_two(const Point_2D& q, int e)
+{
+  return e == 0 ? q : Point_2D(std::ldexp(q.x, e), std::ldexp(q.y, e));
+}
+
 int sign(double v)
 {
   return v > 0.0 ? 1 : v < 0.0 ? -1 : 0;
@@ -174,6 +180,21 @@ Construct_offset::construct_offset_(const std::shared_ptr<Geometry>& geometry)
   if (type != Geometry::enum_polyline && type != Geometry::enum_polygon)
     throw_not_implemented_exception("");
   const auto& mp = static_cast<const Multi_path&>(*geometry);
+  // Where the coordinates and the distance are all of denormal scale, the
+  // products the joins and the loop cutting turn on underflow (the cross
+  // product of two edges is 0 and no crossing is found), and the offset
+  // falls apart. Scaled by a power of two such a path keeps every bit, its
+  // offset is taken at a scale near 1 and scaled back. Below 2^-400 the
+  // square of an edge 2^-111 of the extent is itself a denormal.
+  Envelope_2D extent;
+  mp.query_envelope(extent);
+  const double size = std::max({std::fabs(extent.xmin), std::fabs(extent.xmax),
+                                std::fabs(extent.ymin), std::fabs(extent.ymax), std::fabs(d)});
+  if (size < 0x1p-400) {
+    m_scale_exp = -std::ilogb(size);
+    m_distance = std::ldexp(m_distance, m_scale_exp);
+    m_flatten_error = std::ldexp(m_flatten_error, m_scale_exp);
+  }
   std::shared_ptr<Multi_path> result;
   if (type == Geometry::enum_polygon)
     result = std::make_shared<Polygon>();
@@ -201,6 +222,10 @@ void Construct_offset::offset_path_(const Multi_path& mp, int path, Multi_path& 
   int first = mp.get_path_start(path), last = mp.get_path_end(path) - 1;
   if (last < first)
     return;
+  auto at = [&](int i, int flags) {
+    const Point_2D q = times_power_of_two(mp.get_xy(i), m_scale_exp);
+    return Gp(q.x, q.y, flags);
+  };
   // A repeated vertex has no direction to go by: its mitre is NaN, which
   // takes the loop cutting down with it, and the other joins turn from an
   // arbitrary direction and leave a spike on the offset. Each run of equal
@@ -212,7 +237,7 @@ void Construct_offset::offset_path_(const Multi_path& mp, int path, Multi_path& 
       --last;
     for (int i = first; i <= last; ++i) {
       if (i == first || !(mp.get_xy(i) == mp.get_xy(i - 1)))
-        m_in.add(Gp(mp.get_xy(i).x, mp.get_xy(i).y));
+        m_in.add(at(i, 0));
     }
     if (m_in.size() < 2)
       return;
@@ -226,7 +251,6 @@ void Construct_offset::offset_path_(const Multi_path& mp, int path, Multi_path& 
     --last;
   if (last - first + 1 < 2)
     return;
-  auto at = [&](int i, int flags) { return Gp(mp.get_xy(i).x, mp.get_xy(i).y, flags); };
   m_in.add(at(first, Gp::end | Gp::far_side));
   for (int i = first + 1; i < last; ++i) {
     if (!(mp.get_xy(i) == mp.get_xy(i - 1)))
@@ -240,7 +264,7 @@ void Construct_offset::offset_path_(const Multi_path& mp, int path, Multi_path& 
   m_path.assign(static_cast<std::size_t>(last - first) + 1, Point_2D());
   m_path_tree.reset();
   for (int i = first; i <= last; ++i)
-    m_path[static_cast<std::size_t>(i - first)] = mp.get_xy(i);
+    m_path[static_cast<std::size_t>(i - first)] = times_power_of_two(mp.get_xy(i), m_scale_exp);
   const int parts = result.get_path_count();
   if (build_offset_())
     add_near_side_(result, m_left_out > 0);
@@ -295,8 +319,11 @@ void Construct_offset::add_run_(Multi_path& result, int first, int count, bool t
     build_path_tree_();
   std::vector<Point_2D> piece;
   auto flush = [&]() {
-    if (piece.size() >= 2)
+    if (piece.size() >= 2) {
+      for (Point_2D& q : piece)
+        q = times_power_of_two(q, -m_scale_exp);
       result.add_path(piece.data(), static_cast<int>(piece.size()), true);
+    }
     piece.clear();
   };
   auto keep = [&](const Point_2D& q) {
@@ -371,7 +398,7 @@ void Construct_offset::add_part_(Multi_path& result, int first, int count) const
   std::vector<Point_2D> pts;
   pts.reserve(static_cast<std::size_t>(count));
   for (int i = first; i < first + count; ++i)
-    pts.push_back(m_out[i].xy());
+    pts.push_back(times_power_of_two(m_out[i].xy(), -m_scale_exp));
   result.add_path(pts.data(), count, true);
 }
 
@@ -468,11 +495,18 @@ bool Construct_offset::build_offset_()
     const double cross = (p.x - v.x) * (nx.y - v.y) - (nx.x - v.x) * (p.y - v.y);
     const Operator_offset::Join_type join = m_join;
     if (d * cross > 0.0) {
-      if (join == Operator_offset::Bevel || join == Operator_offset::Miter) {
-        const Gp a = build_point_(v, d, s);
+      const Gp a = build_point_(v, d, s), bb = build_point_(v, d, e);
+      // The route in by the vertex leaves a loop that is cut where the two
+      // offset lines cross. Where the path runs nearly straight on, they
+      // cross at a tiny angle beside their own points at the vertex, and
+      // rounding moves that crossing by more than its distance from them:
+      // the loop has nothing to cross, its point and its route in stay as a
+      // spike, and the cutting takes other loops farther round (a ring is
+      // lost). There the corner is that crossing, as for the other joins.
+      const bool nearly_straight = Point_2D::distance(a.xy(), bb.xy()) < 0.001 * std::fabs(d);
+      if ((join == Operator_offset::Bevel || join == Operator_offset::Miter) && !nearly_straight) {
         add_point_(a);
         add_point_(Gp(v.x + 0.001 * (a.x - v.x), v.y + 0.001 * (a.y - v.y), v.flags));
-        const Gp bb = build_point_(v, d, e);
         add_point_(Gp(v.x + 0.001 * (bb.x - v.x), v.y + 0.001 * (bb.y - v.y), v.flags | Gp::bad));
         add_point_(bb);
       } else {
@@ -499,10 +533,16 @@ bool Construct_offset::build_offset_()
       continue;
     }
     switch (join) {
-    case Operator_offset::Bevel:
-      add_point_(build_point_(v, d, s), i);
-      add_point_(build_point_(v, d, e));
+    case Operator_offset::Bevel: {
+      const Gp from = build_point_(v, d, s), to = build_point_(v, d, e);
+      add_point_(from, i);
+      // Where the path goes straight on, both ends of the bevel are the
+      // point at the distance: it is taken once.
+      const bool straight = cross == 0.0 && (p.xy() - v.xy()).dot_product(nx.xy() - v.xy()) < 0.0;
+      if (!straight && !(to.x == from.x && to.y == from.y))
+        add_point_(to);
       break;
+    }
     case Operator_offset::Round: {
       double sigma = e - s;
       const int steps = arc_steps_(sigma);

@@ -800,3 +800,110 @@ TEST(Offset, a_path_whose_loops_cut_badly_keeps_its_pieces)
 #endif
   }
 }
+
+// Where a path runs nearly straight on into its concave side, the bevel and
+// mitre joins went in by the vertex and back out, and the two offset lines
+// crossed at so small an angle that rounding lost their crossing: the loop
+// was left with nothing to cross, so that the square below, with such a
+// vertex near a corner, came back empty when grown, and its outline as a
+// path came back in pieces. The corner is the lines' crossing, as the round
+// join has it.
+TEST(Offset, a_concave_vertex_where_the_path_runs_nearly_straight_on)
+{
+  const Pts ring = {{0, 0}, {2.1e-9, 0.17}, {0, 10}, {10, 10}, {10, 0}};
+  const Pts square = {{0, 0}, {0, 10}, {10, 10}, {10, 0}};
+  Pts outline = ring;
+  outline.push_back(ring.front());
+  const double d = -0.3;
+  struct Case {
+    J join;
+    double ratio;
+  };
+  const Case cases[] = {{J::Bevel, 0}, {J::Miter, 2}, {J::Miter, 0.9}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "join " << c.join << " ratio " << c.ratio);
+    const auto grown = offset(single_path<Polygon>(ring), d, c.join, c.ratio, 1e-3);
+    ASSERT_EQ(mp(grown).get_path_count(), 1);
+    // The vertex moves the offset by no more than it lies off the square's
+    // side.
+    const auto plain = offset(single_path<Polygon>(square), d, c.join, c.ratio, 1e-3);
+    EXPECT_NEAR(grown->calculate_area_2D(), plain->calculate_area_2D(), 1e-6);
+
+    const auto path = offset(single_path<Polyline>(outline), d, c.join, c.ratio, 1e-3);
+    ASSERT_EQ(mp(path).get_path_count(), 1);
+    const double least = std::fabs(d) * (c.join == J::Miter ? std::min(1.0, c.ratio) : 1.0);
+    for (const Point_2D& q : vertices(mp(path)))
+      EXPECT_GE(from_path(q, outline), least - 1e-6) << q.x << " " << q.y;
+  }
+}
+
+// A bevel at a vertex where the path goes straight on has both its ends at
+// the point at the distance; it gave that point twice.
+TEST(Offset, a_bevel_where_the_path_goes_straight_on_is_one_point)
+{
+  struct Case {
+    bool ring;
+    Pts path;
+    double d;
+    std::size_t vertices;
+  };
+  const Case cases[] = {
+      {false, {{0, 0}, {5, 0}, {10, 0}}, 1, 3},
+      {false, {{0, 0}, {3, 4}, {6, 8}, {6, 12}}, -0.5, 4},
+      {false, {{0, 0}, {5, 0}, {10, 0}, {15, 0}}, -1, 4},
+      {true, {{0, 0}, {0, 10}, {5, 10}, {10, 10}, {10, 0}}, -1, 9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.path[1].x << " " << c.path[1].y << " d " << c.d);
+    const auto g = c.ring ? std::shared_ptr<Geom>(single_path<Polygon>(c.path))
+                          : std::shared_ptr<Geom>(single_path<Polyline>(c.path));
+    const Pts got = vertices(mp(offset(g, c.d, J::Bevel)));
+    EXPECT_EQ(got.size(), c.vertices);
+    for (std::size_t i = 1; i < got.size(); ++i)
+      EXPECT_FALSE(got[i] == got[i - 1]) << i;
+  }
+  expect_near(vertices(mp(offset(single_path<Polyline>({{0, 0}, {5, 0}, {10, 0}}), 1, J::Bevel))),
+              {{0, -1}, {5, -1}, {10, -1}});
+}
+
+// Paths whose every coordinate, and the distance, are of denormal scale:
+// the cross products of their edges underflow to 0, and the offset broke
+// into pieces under every join. It is the offset of the path at a scale
+// near 1, scaled down.
+TEST(Offset, paths_of_denormal_scale_offset_as_at_any_scale)
+{
+  const double s = std::ldexp(1.0, -1050);
+  struct Case {
+    bool ring;
+    Pts path;
+    double d;
+  };
+  const Case cases[] = {
+      {false, {{0, 0}, {4, 0}, {6, 3}, {9, 1}, {9, -4}}, 1},
+      {false, {{0, 0}, {4, 0}, {6, 3}, {9, 1}, {9, -4}}, -1},
+      {true, {{0, 0}, {0, 10}, {10, 10}, {10, 0}}, 1},
+      {true, {{0, 0}, {0, 10}, {5, 7}, {10, 10}, {10, 0}}, -1},
+  };
+  auto make = [](bool ring, Pts path, double scale) {
+    for (Point_2D& q : path)
+      q = q * scale;
+    return ring ? std::shared_ptr<Geom>(single_path<Polygon>(path)) : single_path<Polyline>(path);
+  };
+  for (const Case& c : cases) {
+    for (const J join : {J::Round, J::Bevel, J::Miter, J::Square}) {
+      SCOPED_TRACE(testing::Message()
+                   << (c.ring ? "ring" : "path") << " d " << c.d << " join " << join);
+      const auto want = paths_of(mp(offset(make(c.ring, c.path, 1), c.d, join, 2, 0.1)));
+      const auto got = paths_of(mp(offset(make(c.ring, c.path, s), c.d * s, join, 2, 0.1 * s)));
+      ASSERT_EQ(got.size(), want.size());
+      for (std::size_t p = 0; p < got.size(); ++p) {
+        ASSERT_EQ(got[p].size(), want[p].size()) << p;
+        // Scaled down among the denormals, a coordinate keeps some 24 bits.
+        for (std::size_t i = 0; i < got[p].size(); ++i) {
+          EXPECT_NEAR(got[p][i].x / s, want[p][i].x, 1e-6) << p << " " << i;
+          EXPECT_NEAR(got[p][i].y / s, want[p][i].y, 1e-6) << p << " " << i;
+        }
+      }
+    }
+  }
+}
