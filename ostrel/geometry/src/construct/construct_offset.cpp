@@ -476,6 +476,10 @@ bool Construct_offset::build_offset_()
   const int n = m_in.size();
   const double d = m_distance;
   double alpha0 = 0.0, beta0 = 0.0;
+  // The vertex whose mitre was last cut, and whether the first one's was:
+  // the cuts of the vertices beside such a vertex may end past its own.
+  int cut_at = -1;
+  bool cut_first = false;
   for (int i = 0; i < n; ++i) {
     step_();
     const Gp& v = m_in[i];
@@ -625,6 +629,10 @@ bool Construct_offset::build_offset_()
       const double w = (m - l) * std::fabs(d) / std::sqrt(m * m - d * d);
       Point_2D tv = d > 0.0 ? Point_2D(-u.y, u.x) : Point_2D(u.y, -u.x);
       tv = tv * (w / tv.length());
+      // z - t lies on the incoming offset line and z + t on the outgoing
+      // one; the other order would cross the cut over itself.
+      const Point_2D in = z - tv, out = z + tv;
+      bool add_in = true, add_out = true;
       // The offset lines' own points at the vertex lie d * d / m out along
       // the bisector. A cut nearer than that ends back along both lines,
       // by more the straighter the path runs (without bound as it
@@ -635,17 +643,49 @@ bool Construct_offset::build_offset_()
       // those points, the bevel.
       if (l * m < d * d) {
         const Gp from = build_point_(v, d, s);
-        const double back = (Point_2D(z.x - tv.x, z.y - tv.y) - from.xy()).length();
-        if (back > std::min(pv.length(), nv.length())) {
+        bool bevel = (in - from.xy()).length() > std::min(pv.length(), nv.length());
+        // Two such cuts beside one short edge can pass each other on its
+        // offset line: the offset would run back over the corner before's
+        // cut, which crosses this one the wrong way round for the loop
+        // cutting, and the ring would be lost. The two cuts meet where they
+        // cross instead; so do the last corner's and the first's, round the
+        // ring. Past any other corner, this one is the bevel.
+        const int last = m_out.size() - 1;
+        Point_2D x, y;
+        bool at_ends = false;
+        const bool past_before = last >= 1 && (in - m_out[last].xy()).dot_product(pv) > 0.0;
+        if (past_before)
+          bevel = bevel || cut_at != i - 1 ||
+                  !find_intersection(m_out[last - 1].xy(), m_out[last].xy(), in, out, x, at_ends);
+        const Point_2D start = past_before ? x : in;
+        const bool past_first =
+            i == n - 1 && i > 1 && last >= 1 && (m_out[0].xy() - out).dot_product(nv) < 0.0;
+        if (past_first)
+          bevel = bevel || !cut_first ||
+                  !find_intersection(start, out, m_out[0].xy(), m_out[1].xy(), y, at_ends);
+        if (!bevel && past_before) {
+          m_out[last].x = x.x;
+          m_out[last].y = x.y;
+          add_in = false;
+        }
+        if (!bevel && past_first) {
+          m_out[0].x = y.x;
+          m_out[0].y = y.y;
+          add_out = false;
+        }
+        if (bevel) {
           add_point_(from, i);
           add_point_(build_point_(v, d, e));
           break;
         }
       }
-      // z - t lies on the incoming offset line and z + t on the outgoing
-      // one; the other order would cross the cut over itself.
-      add_point_(Gp(z.x - tv.x, z.y - tv.y, v.flags), i);
-      add_point_(Gp(z.x + tv.x, z.y + tv.y, v.flags));
+      if (add_in)
+        add_point_(Gp(in.x, in.y, v.flags), i);
+      if (add_out)
+        add_point_(Gp(out.x, out.y, v.flags));
+      cut_at = i;
+      if (i == 0)
+        cut_first = true;
       break;
     }
     }

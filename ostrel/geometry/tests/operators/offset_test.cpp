@@ -907,3 +907,37 @@ TEST(Offset, paths_of_denormal_scale_offset_as_at_any_scale)
     }
   }
 }
+
+// Under a ratio below 1 the cuts of two corners beside one short edge can
+// end past each other on its offset line: the offset ran back over the
+// corner before's cut, which crosses this one the wrong way round for the
+// loop cutting, and a regular polygon grown with a ratio of 0.5 came back
+// empty. The two cuts meet where they cross, the last corner's and the
+// first's too: the outline is the polygon of the cuts, each at the ratio
+// times the distance from its vertex.
+TEST(Offset, mitre_cuts_that_pass_each_other_meet_where_they_cross)
+{
+  struct Case {
+    int sides;
+    double side;
+  };
+  const Case cases[] = {{12, 3}, {12, 2.5}, {10, 2.5}, {16, 2.5}};
+  const double d = -1, ratio = 0.5;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.sides << " sides of " << c.side);
+    const double step = 2 * 3.141592653589793 / c.sides;
+    const double radius = c.side / (2 * std::sin(step / 2));
+    Pts ring;
+    for (int k = 0; k < c.sides; ++k)
+      ring.emplace_back(radius * std::cos(-k * step), radius * std::sin(-k * step));
+    const auto got = offset(single_path<Polygon>(ring), d, J::Miter, ratio, 1e-3);
+    ASSERT_EQ(mp(got).get_path_count(), 1);
+    const Pts pts = vertices(mp(got));
+    ASSERT_EQ(pts.size(), static_cast<std::size_t>(c.sides));
+    // Each cut lies square to its vertex's bisector, ratio * |d| out.
+    const double apothem = radius + ratio * std::fabs(d);
+    for (const Point_2D& q : pts)
+      EXPECT_NEAR(q.length(), apothem / std::cos(step / 2), 1e-9) << q.x << " " << q.y;
+    EXPECT_NEAR(got->calculate_area_2D(), c.sides * apothem * apothem * std::tan(step / 2), 1e-9);
+  }
+}
