@@ -8,6 +8,7 @@
 
 #include "qt_api/geometry/geometry.h"
 #include "qt_api/json_conversion.h"
+#include "qt_api/internal/utf8_text.h"
 
 #include <QStringList>
 #include <QVariantList>
@@ -42,7 +43,7 @@ QString cursor_to_feature_set_json(gdb::Cursor& cursor, bool with_geometry, cons
     for (const gdb::Field_definition& definition : cursor.describe()) {
       if (is_skipped(definition.get_type()))
         continue;
-      const QString name = QString::fromStdString(definition.get_name());
+      const QString name = utf8_text(definition.get_name());
       const int type = static_cast<int>(definition.get_type());
       fields.append(QVariantMap{{QStringLiteral("name"), name}, {QStringLiteral("type"), to_rest_field_type(type)}});
       const bool is_object_id = name == QLatin1String("OBJECTID");

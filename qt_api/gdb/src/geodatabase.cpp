@@ -6,6 +6,7 @@
 
 #include "qt_api/geodatabase_feature_table.h"
 #include "qt_api/service_error.h"
+#include "qt_api/internal/utf8_text.h"
 
 #include "geodatabase/sync_utility.h"
 
@@ -142,7 +143,7 @@ QString Geodatabase::serviceUrl() const
   if (!impl_->feature_cache)
     return QString();
   const auto connection = impl_->feature_cache->lock_connection();
-  return QString::fromStdString(impl_->feature_cache->get_database()->get_sync_replica_info().service_name);
+  return utf8_text(impl_->feature_cache->get_database()->get_sync_replica_info().service_name);
 }
 
 } // namespace Gavlin

@@ -1,5 +1,6 @@
 // An attachment of a local feature and the file it can be saved to.
 #include "qt_api/geodatabase_attachment.h"
+#include "qt_api/internal/utf8_text.h"
 
 #include "geodatabase_attachment_impl.h"
 
@@ -81,9 +82,9 @@ GeodatabaseAttachment::GeodatabaseAttachment(Geodatabase_attachment_impl* impl, 
 GeodatabaseAttachment::~GeodatabaseAttachment() = default;
 
 qint64 GeodatabaseAttachment::attachmentId() const { return impl_->attachment->get_id(); }
-QString GeodatabaseAttachment::name() const { return QString::fromStdString(impl_->attachment->get_name()); }
+QString GeodatabaseAttachment::name() const { return utf8_text(impl_->attachment->get_name()); }
 void GeodatabaseAttachment::setName(const QString& name) { impl_->attachment->set_name(name.toStdString()); }
-QString GeodatabaseAttachment::contentType() const { return QString::fromStdString(impl_->attachment->get_type()); }
+QString GeodatabaseAttachment::contentType() const { return utf8_text(impl_->attachment->get_type()); }
 void GeodatabaseAttachment::setContentType(const QString& contentType)
 {
   impl_->attachment->set_type(contentType.toStdString());

@@ -1,6 +1,7 @@
 // The edit error values, their debug text, and errors made from the rows
 // a synchronisation rejected.
 #include "qt_api/geodatabase_edit_error.h"
+#include "qt_api/internal/utf8_text.h"
 
 #include "geodatabase_edit_error_impl.h"
 #include "geodatabase_helpers.h"
@@ -35,7 +36,7 @@ void Geodatabase_edit_error_impl::fill_from_sync_error(const Wexo_ostrel::Geodat
     object_id = record.object_id;
     global_id = is_present(record.global_id) ? uuid_to_text(record.global_id) : QString();
   }
-  error = FeatureEditError(static_cast<int>(record.error_code), QString::fromStdString(record.description));
+  error = FeatureEditError(static_cast<int>(record.error_code), utf8_text(record.description));
   edit_operation = record.edit_type >= 1 && record.edit_type <= 3 ? static_cast<EditOperation>(record.edit_type)
                                                                   : EditOperation::NoType;
 }

@@ -17,6 +17,7 @@
 #include "qt_api/json_conversion.h"
 #include "qt_api/network_manager.h"
 #include "qt_api/request_records.h"
+#include "qt_api/internal/utf8_text.h"
 
 #include "geodatabase/database.h"
 #include "geodatabase/sync_replica_definition.h"
@@ -316,7 +317,7 @@ QString Geodatabase_feature_service_table_impl::acknowledge_(const Upload_record
     cache->get_database()->acknowledge_upload(upload.generation, upload.table, {}, failed);
   } catch (...) {
     qCWarning(gdb_table_log).noquote() << QStringLiteral("The rows sent from %1 could not be marked pending again: %2")
-                                              .arg(QString::fromStdString(upload.table), current_exception_reason());
+                                              .arg(utf8_text(upload.table), current_exception_reason());
   }
   return unable_to_acknowledge;
 }

@@ -24,6 +24,7 @@
 #include "qt_api/json_conversion.h"
 #include "qt_api/spatial_reference_impl.h"
 #include "qt_api/symbols/renderer.h"
+#include "qt_api/internal/utf8_text.h"
 
 #include "common/exception.h"
 
@@ -986,7 +987,7 @@ Geodatabase_feature_table_impl::row_reader(gdb::Cursor& cursor, const QList<Fiel
     for (const gdb::Field_definition& definition : data_source_->get_table()->describe().get_fields_()) {
       if (definition.get_type() == gdb::Value_type::geometry || definition.get_name() == "VM_ANNO_CAD_DATA")
         continue;
-      const QString name = QString::fromStdString(definition.get_name());
+      const QString name = utf8_text(definition.get_name());
       // Columns the service did not describe are the file's own business.
       if (known_fields_loaded && !known_field_names.contains(name))
         continue;
@@ -1674,7 +1675,7 @@ bool GeodatabaseFeatureTable::checkFeatureExists(const qint64& id) const
 QString GeodatabaseFeatureTable::globalIdField() const
 {
   const auto& source = table_impl_()->data_source();
-  return source ? QString::fromStdString(source->get_global_id_field_name()) : QString();
+  return source ? utf8_text(source->get_global_id_field_name()) : QString();
 }
 
 } // namespace Gavlin

@@ -13,6 +13,7 @@
 #include "qt_api/geodatabase.h"
 #include "qt_api/geodatabase_attachment.h"
 #include "qt_api/json_conversion.h"
+#include "qt_api/internal/utf8_text.h"
 
 #include "geodatabase/table_schema.h"
 
@@ -109,9 +110,9 @@ QList<AttachmentInfo> Geodatabase_feature_table_impl::attachment_infos(qint64 fe
     for (const gdb::Attachment& attachment : cursor.get_attachments()) {
       QJsonObject object;
       object.insert(QStringLiteral("id"), static_cast<qint64>(attachment.get_id()));
-      object.insert(QStringLiteral("contentType"), QString::fromStdString(attachment.get_type()));
+      object.insert(QStringLiteral("contentType"), utf8_text(attachment.get_type()));
       object.insert(QStringLiteral("size"), static_cast<int>(attachment.get_size()));
-      object.insert(QStringLiteral("name"), QString::fromStdString(attachment.get_name()));
+      object.insert(QStringLiteral("name"), utf8_text(attachment.get_name()));
       AttachmentInfo info;
       info.fromJson(QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)));
       infos.append(info);
@@ -333,7 +334,7 @@ Geodatabase_feature_table_impl::edited_attachments(gdb::Difference_cursor::Diffe
                                                           : attachments->get_deleted_rows(from, boost::none, true);
     const auto text = [&rows](const char* column) {
       const gdb::Bound_row_value& value = rows[column];
-      return value.is_null() ? QString() : QString::fromStdString(static_cast<std::string>(value));
+      return value.is_null() ? QString() : utf8_text(static_cast<std::string>(value));
     };
     while (rows.next()) {
       QVariantMap edit;

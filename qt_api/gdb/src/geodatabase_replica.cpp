@@ -10,6 +10,7 @@
 #include "qt_api/geodatabase_feature_table_edit_errors.h"
 #include "qt_api/geodatabase_sync_status_info.h"
 #include "qt_api/json_conversion.h"
+#include "qt_api/internal/utf8_text.h"
 
 #include "geodatabase/catalog_database.h"
 #include "geodatabase/database.h"
@@ -204,11 +205,11 @@ GeodatabaseFeatureTableEditErrors* Replica_file::import_delta(const QString& del
 
     QHash<QString, int> layer_of_table;
     for (const core::Sync_dataset_info& dataset : database->get_sync_replica_info().sync_dataset_infos)
-      layer_of_table.insert(QString::fromStdString(dataset.name), static_cast<int>(dataset.layer_id));
+      layer_of_table.insert(utf8_text(dataset.name), static_cast<int>(dataset.layer_id));
     auto errors = std::make_unique<GeodatabaseFeatureTableEditErrors>();
     for (const core::Sync_error& record : records) {
       GeodatabaseEditError edit_error = Geodatabase_edit_error_access::from_sync_error(record);
-      const auto layer = layer_of_table.constFind(QString::fromStdString(record.table_name));
+      const auto layer = layer_of_table.constFind(utf8_text(record.table_name));
       if (layer != layer_of_table.constEnd())
         Geodatabase_edit_error_access::impl(edit_error).set_layer_id(layer.value());
       if (record.is_attachment)

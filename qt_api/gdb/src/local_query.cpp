@@ -13,6 +13,7 @@
 #include "common/sqlite_exception.h"
 
 #include "qt_api/out_statistics.h"
+#include "qt_api/internal/utf8_text.h"
 
 #include <QStringList>
 
@@ -47,8 +48,7 @@ std::string where_clause_of(const Query& query, const std::string& oid_field)
   // id list.
   if (!where.isEmpty())
     where = QLatin1Char('(') + where + QStringLiteral(") AND ");
-  return (where + QString::fromStdString(oid_field) + QStringLiteral(" IN(") + texts.join(QLatin1Char(',')) +
-          QLatin1Char(')'))
+  return (where + utf8_text(oid_field) + QStringLiteral(" IN(") + texts.join(QLatin1Char(',')) + QLatin1Char(')'))
       .toStdString();
 }
 
@@ -64,8 +64,8 @@ Local_query_parts describe_local_query(const Query& query, const std::string& oi
   parts.count_only = query.isReturnCountOnly();
   parts.return_geometry = query.isReturnGeometry();
 
-  const QString oid = QString::fromStdString(oid_field);
-  const QString geometry = QString::fromStdString(geometry_field);
+  const QString oid = utf8_text(oid_field);
+  const QString geometry = utf8_text(geometry_field);
   const QList<OutStatistics> statistics = query.outStatistics();
   if (statistics.isEmpty()) {
     const QStringList out_fields = query.outFields();

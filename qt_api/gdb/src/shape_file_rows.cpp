@@ -6,6 +6,7 @@
 #include "data_sources/shape_file_module.h"
 
 #include "qt_api/geodatabase_feature.h"
+#include "qt_api/internal/utf8_text.h"
 
 #include <algorithm>
 #include <atomic>
@@ -97,7 +98,7 @@ bool Shape_file_rows::open_set_()
     // The attribute's name as the reader made it of the field's.
     const std::string& name = names[at];
     const auto named = [&name](const gdb::Field_definition& field) {
-      return QString::fromStdString(field.get_name()).toStdString() == name;
+      return utf8_text(field.get_name()).toStdString() == name;
     };
     const auto found = std::find_if(own.cbegin(), own.cend(), named);
     if (found == own.cend() || std::find_if(found + 1, own.cend(), named) != own.cend()) {

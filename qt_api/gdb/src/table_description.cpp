@@ -1,5 +1,6 @@
 // Layer descriptions made from a table's own definition.
 #include "table_description.h"
+#include "qt_api/internal/utf8_text.h"
 
 #include "geodatabase/field_definition.h"
 #include "geodatabase/table.h"
@@ -39,8 +40,6 @@ QString geometry_type_name(int shape_type)
   return QString();
 }
 
-QString text(const std::string& value) { return QString::fromStdString(value); }
-
 } // namespace
 
 QString describe_table(const Wexo_ostrel::Map_renderer::Feature_cache::Data_source& source, int id)
@@ -49,7 +48,7 @@ QString describe_table(const Wexo_ostrel::Map_renderer::Feature_cache::Data_sour
   const gdb::Table_definition& definition = source.get_table()->describe();
   QJsonObject layer;
   layer.insert(QStringLiteral("id"), id);
-  layer.insert(QStringLiteral("name"), text(source.get_table_name()));
+  layer.insert(QStringLiteral("name"), utf8_text(source.get_table_name()));
   layer.insert(QStringLiteral("capabilities"), QStringLiteral("Query"));
   layer.insert(QStringLiteral("hasAttachments"), false);
   QJsonArray fields;
@@ -60,17 +59,17 @@ QString describe_table(const Wexo_ostrel::Map_renderer::Feature_cache::Data_sour
     if (type.isEmpty())
       continue;
     QJsonObject entry;
-    entry.insert(QStringLiteral("name"), text(field.get_name()));
+    entry.insert(QStringLiteral("name"), utf8_text(field.get_name()));
     entry.insert(QStringLiteral("type"), type);
     entry.insert(QStringLiteral("alias"),
-                 text(field.get_alias_name().empty() ? field.get_name() : field.get_alias_name()));
+                 utf8_text(field.get_alias_name().empty() ? field.get_name() : field.get_alias_name()));
     entry.insert(QStringLiteral("nullable"), field.get_nullable());
     entry.insert(QStringLiteral("editable"), false);
     if (field.get_type() == gdb::Value_type::text && field.get_width() > 0)
       entry.insert(QStringLiteral("length"), field.get_width());
     fields.append(entry);
     if (field.get_type() == gdb::Value_type::OID && oid_field.isEmpty())
-      oid_field = text(field.get_name());
+      oid_field = utf8_text(field.get_name());
     if (field.get_type() == gdb::Value_type::geometry && !shape)
       shape = &field;
   }
