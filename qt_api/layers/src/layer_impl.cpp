@@ -16,6 +16,7 @@
 #include "qt_api/dispatcher_thread.h"
 #include "qt_api/network_manager.h"
 #include "qt_api/user_credentials.h"
+#include "qt_api/internal/utf8_text.h"
 
 namespace mr = Wexo_ostrel::Map_renderer;
 
@@ -109,7 +110,7 @@ void Layer_impl::reset_map_binding()
   set_status(LayerStatusUninitialized);
 }
 
-QString Layer_impl::name() const { return core_layer_ ? QString::fromStdString(core_layer_->name()) : QString(); }
+QString Layer_impl::name() const { return core_layer_ ? utf8_text(core_layer_->name()) : QString(); }
 
 void Layer_impl::set_name(const QString& name)
 {

@@ -302,4 +302,30 @@ TEST_F(Feature_layer_labels_in_map, graphics_are_labelled_by_their_attributes)
   expect_no_overlaps(placed);
 }
 
+// A label whose text starts with a byte order mark is placed with the mark
+// as its first character, as the attribute holds it.
+TEST_F(Feature_layer_labels_in_map, placed_texts_keep_a_leading_byte_order_mark)
+{
+  const SpatialReference wgs84(4326);
+  map->setExtent(Envelope(-170, -60, 190, 85, wgs84));
+  map->setSpatialReference(wgs84);
+  auto* layer = new GraphicsLayer(map);
+  const QString mark(QChar(0xFEFF));
+  const QStringList names{mark + "Oslo", mark + mark + "Lima", "Pe" + mark + "rth"};
+  const QList<Point> places{Point(10.75, 59.9, wgs84), Point(-77.0, -12.0, wgs84), Point(115.9, -31.9, wgs84)};
+  for (int i = 0; i < names.size(); ++i) {
+    auto* g = new Graphic(places[i], SimpleMarkerSymbol(Qt::black, 6, SimpleMarkerSymbolStyle::Circle),
+                          QVariantMap{{QStringLiteral("name"), names[i]}}, layer);
+    ASSERT_GE(layer->addGraphic(g), 0);
+  }
+  QObject owner;
+  auto* named = new LabelingInfo(&owner);
+  named->fromJson(QStringLiteral(R"({"labelExpression": "[name]"})"));
+  layer->setLabelingInfo({named});
+  layer->setEnableLabels(true);
+  ASSERT_TRUE(map->addLayer(layer));
+  ASSERT_TRUE(wait_ready());
+  EXPECT_EQ(texts(settled()), QSet<QString>(names.begin(), names.end()));
+}
+
 } // namespace

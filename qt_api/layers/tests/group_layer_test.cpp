@@ -243,4 +243,19 @@ TEST(Group_layer, a_message_group_makes_the_graphics_layers_its_processor_asks_f
   EXPECT_EQ(group.get(1), a.get());
 }
 
+// The name a message asks for starts with a byte order mark: the layer made
+// for it is named with the mark as its first character.
+TEST(Group_layer, a_requested_layer_name_keeps_a_leading_byte_order_mark)
+{
+  Gavlin::MessageGroupLayer group(2, "/symbols", 1.5);
+  const auto callback = group.messageProcessor()->graphicsLayerRequestCallback();
+  ASSERT_TRUE(callback);
+  const QString mark(QChar(0xFEFF));
+  for (const QString& name : {mark + "units", mark + mark + "units", mark}) {
+    callback->request_graphics_layer(name.toStdString(), 0);
+    ASSERT_NE(group.get(0), nullptr);
+    EXPECT_EQ(group.get(0)->name(), name) << name.size();
+  }
+}
+
 } // namespace

@@ -69,6 +69,20 @@ TEST(Layer_base, values_set_before_the_core_layer_reach_it_when_it_is_made)
   }
 }
 
+// A name that starts with a byte order mark holds it as its first
+// character, where Qt's UTF-8 reading of the core layer's name dropped it.
+TEST(Layer_base, a_name_keeps_a_leading_byte_order_mark)
+{
+  const QString mark(QChar(0xFEFF));
+  Test_layer layer;
+  layer.initialize();
+  for (const QString& name : {mark + "Roads", mark + mark + "Roads", mark, "Ro" + mark + "ads",
+                              mark + QString::fromUtf8(u8"\u00e9"), QString()}) {
+    layer.setName(name);
+    EXPECT_EQ(layer.name(), name) << name.size();
+  }
+}
+
 TEST(Layer_base, initialising_twice_reports_an_error_and_keeps_the_status)
 {
   Test_layer layer;

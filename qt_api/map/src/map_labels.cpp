@@ -3,6 +3,7 @@
 // Applications and checks ask it to see the labelling's outcome without
 // reading pixels.
 #include "map_impl.h"
+#include "qt_api/internal/utf8_text.h"
 
 #include <QVariantMap>
 
@@ -60,7 +61,7 @@ QVariantList Map_impl::placed_labels() const
         ymax = std::max(ymax, py);
       }
     QVariantMap label;
-    label.insert(QStringLiteral("text"), QString::fromStdString(symbol->text()));
+    label.insert(QStringLiteral("text"), utf8_text(symbol->text()));
     label.insert(QStringLiteral("x"), xmin * inverse_pixel_ratio_);
     label.insert(QStringLiteral("y"), ymin * inverse_pixel_ratio_);
     label.insert(QStringLiteral("width"), (xmax - xmin) * inverse_pixel_ratio_);
