@@ -9,6 +9,7 @@
 
 #include "qt_api/service_error.h"
 #include "qt_api/json_conversion.h"
+#include "qt_api/internal/utf8_text.h"
 
 #include "map_renderer/symbol.h"
 
@@ -106,16 +107,13 @@ void ClassBreakInfo::setSymbol(const Symbol& symbol)
   if (impl_)
     impl_->info.symbol = core_symbol_of(symbol);
 }
-QString ClassBreakInfo::label() const { return impl_ ? QString::fromStdString(impl_->info.label) : QString(); }
+QString ClassBreakInfo::label() const { return impl_ ? utf8_text(impl_->info.label) : QString(); }
 void ClassBreakInfo::setLabel(const QString& label)
 {
   if (impl_)
     impl_->info.label = label.toStdString();
 }
-QString ClassBreakInfo::description() const
-{
-  return impl_ ? QString::fromStdString(impl_->info.description) : QString();
-}
+QString ClassBreakInfo::description() const { return impl_ ? utf8_text(impl_->info.description) : QString(); }
 void ClassBreakInfo::setDescription(const QString& description)
 {
   if (impl_)
@@ -145,8 +143,8 @@ QString ClassBreakInfo::toJson() const
   if (impl_->minimum_given && !std::isnan(i.min_value))
     map.insert(QStringLiteral("classMinValue"), i.min_value);
   map.insert(QStringLiteral("classMaxValue"), i.max_value);
-  map.insert(QStringLiteral("label"), QString::fromStdString(i.label));
-  map.insert(QStringLiteral("description"), QString::fromStdString(i.description));
+  map.insert(QStringLiteral("label"), utf8_text(i.label));
+  map.insert(QStringLiteral("description"), utf8_text(i.description));
   if (i.symbol) {
     QVariantMap symbol;
     json_to_variant_map(symbol, QString::fromStdString(i.symbol->to_JSON()));
@@ -245,7 +243,7 @@ ClassBreaksRenderer::~ClassBreaksRenderer() = default;
 QString ClassBreaksRenderer::attributeName() const
 {
   const auto core = breaks_core(*this);
-  return core ? QString::fromStdString(core->attribute_field()) : QString();
+  return core ? utf8_text(core->attribute_field()) : QString();
 }
 void ClassBreaksRenderer::setAttributeName(const QString& name)
 {
@@ -255,7 +253,7 @@ void ClassBreaksRenderer::setAttributeName(const QString& name)
 QString ClassBreaksRenderer::defaultLabel() const
 {
   const auto core = breaks_core(*this);
-  return core ? QString::fromStdString(core->default_label()) : QString();
+  return core ? utf8_text(core->default_label()) : QString();
 }
 void ClassBreaksRenderer::setDefaultLabel(const QString& label)
 {
@@ -299,7 +297,7 @@ void ClassBreaksRenderer::setNormalizeType(const NormalizationType& type)
 QString ClassBreaksRenderer::normalizationField() const
 {
   const auto core = breaks_core(*this);
-  return core ? QString::fromStdString(core->normalization_field()) : QString();
+  return core ? utf8_text(core->normalization_field()) : QString();
 }
 void ClassBreaksRenderer::setNormalizeField(const QString& field)
 {

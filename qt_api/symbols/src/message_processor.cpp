@@ -14,6 +14,7 @@
 #include "qt_api/group_layer.h"
 #include "qt_api/layer.h"
 #include "qt_api/symbols/symbol_dictionary.h"
+#include "qt_api/internal/utf8_text.h"
 
 #include "map_renderer/group_layer_2d.h"
 #include "map_renderer/message_processor_keys.h"
@@ -319,7 +320,7 @@ Message MessageProcessor::createMessageFrom(Graphic* graphic)
   } catch (...) {
     return Message();
   }
-  return createMessageFrom(QString::fromStdString(message_id));
+  return createMessageFrom(utf8_text(message_id));
 }
 
 Message MessageProcessor::createMessageFrom(const QString& messageId)
@@ -335,7 +336,7 @@ Message MessageProcessor::createMessageFrom(const QString& messageId)
   }
   QMap<QString, QVariant> properties;
   set.for_each([&properties](const std::string& name, const mr::Variant& value) {
-    properties.insert(QString::fromStdString(name), from_core_value(value));
+    properties.insert(utf8_text(name), from_core_value(value));
   });
   // The engine writes the id as "_ID"; the message keeps it as "_id" so
   // that messageId() reads it.
@@ -370,7 +371,7 @@ QStringList MessageProcessor::messageTypesSupported()
       types.clear();
     }
     for (const auto& type : types)
-      message_types_ << QString::fromStdString(type);
+      message_types_ << utf8_text(type);
   }
   return message_types_;
 }

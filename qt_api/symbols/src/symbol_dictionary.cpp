@@ -7,6 +7,7 @@
 #include "symbol_dictionary_impl.h"
 
 #include "qt_api/torvik_runtime.h"
+#include "qt_api/internal/utf8_text.h"
 
 #include "cim_rule_engine/dictionary_search.h"
 #include "cim_rule_engine_plugin/standard_rule_engines.h"
@@ -29,14 +30,13 @@ namespace rule = Wexo_ostrel::Cim_rule_engine;
 namespace {
 
 std::string utf8(const QString& text) { return text.toUtf8().toStdString(); }
-QString from_utf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
 
-QStringList from_utf8(const std::vector<std::string>& texts)
+QStringList utf8_texts(const std::vector<std::string>& texts)
 {
   QStringList list;
   list.reserve(static_cast<int>(texts.size()));
   for (const auto& text : texts)
-    list << from_utf8(text);
+    list << utf8_text(text);
   return list;
 }
 
@@ -105,7 +105,7 @@ void Symbol_dictionary_impl::open()
     const std::string symbols = environment ? environment->default_symbol_dictionary_path() : std::string();
     if (symbols.empty())
       return;
-    folder = from_utf8(symbols) + "/" + typeName;
+    folder = utf8_text(symbols) + "/" + typeName;
   }
   adapter = mr::Dictionary_adapter::create(utf8(typeName), utf8(folder));
   if (!adapter)
@@ -119,9 +119,9 @@ void Symbol_dictionary_impl::open()
     for (const auto& filter : search->available_filters()) {
       std::vector<std::string> values;
       search->valid_values_for_filter(filter, values);
-      filters.insert(from_utf8(filter), from_utf8(values));
+      filters.insert(utf8_text(filter), utf8_texts(values));
     }
-    keywords = from_utf8(search->all_available_keywords());
+    keywords = utf8_texts(search->all_available_keywords());
   } catch (...) {
     // A dictionary whose lists cannot be read can still be searched.
   }
@@ -159,7 +159,7 @@ QList<SymbolProperties> Symbol_dictionary_impl::find(const QStringList& keyword_
   }
   found.reserve(static_cast<int>(names.size()));
   for (const auto& name : names)
-    found << symbol(from_utf8(name));
+    found << symbol(utf8_text(name));
   return found;
 }
 
@@ -292,10 +292,10 @@ void SymbolProperties::load_() const
     return value;
   };
   for (const auto& keyword : rule::split_tags(read(rule::Symbol_dictionary::Tags)))
-    d.keywords << from_utf8(keyword);
-  d.values.insert(QStringLiteral("Category"), from_utf8(read(rule::Symbol_dictionary::Category)));
-  d.values.insert(QStringLiteral("SymbolID"), from_utf8(read(rule::Symbol_dictionary::Key)));
-  QString geometry = from_utf8(read(rule::Symbol_dictionary::Class));
+    d.keywords << utf8_text(keyword);
+  d.values.insert(QStringLiteral("Category"), utf8_text(read(rule::Symbol_dictionary::Category)));
+  d.values.insert(QStringLiteral("SymbolID"), utf8_text(read(rule::Symbol_dictionary::Key)));
+  QString geometry = utf8_text(read(rule::Symbol_dictionary::Class));
   if (geometry == QLatin1String("Point Symbol"))
     geometry = QStringLiteral("Point");
   else if (geometry == QLatin1String("Line Symbol"))

@@ -3,6 +3,7 @@
 #include "qt_api/symbols/text_symbol.h"
 
 #include "qt_api/internal/symbol_impl.h"
+#include "qt_api/internal/utf8_text.h"
 
 #include "map_renderer/graphics_pipeline/text_symbol.h"
 
@@ -92,7 +93,7 @@ void TextSymbol::fromJson(const QString& json) { Symbol::fromJson(json); }
 
 QString TextSymbol::text() const
 {
-  return text_get(getInnerr(), QString(), [](const mr::Text_symbol& t) { return QString::fromStdString(t.text()); });
+  return text_get(getInnerr(), QString(), [](const mr::Text_symbol& t) { return utf8_text(t.text()); });
 }
 void TextSymbol::setText(const QString& text)
 {
@@ -102,7 +103,7 @@ void TextSymbol::setText(const QString& text)
 QString TextSymbol::fontFamily() const
 {
   return text_get(getInnerr(), QString(),
-                  [](const mr::Text_symbol& t) { return QString::fromStdString(t.font_info().family_name); });
+                  [](const mr::Text_symbol& t) { return utf8_text(t.font_info().family_name); });
 }
 void TextSymbol::setFontFamily(const QString& family)
 {

@@ -8,6 +8,7 @@
 #include "qt_api/feature.h"
 #include "qt_api/json_conversion.h"
 #include "qt_api/internal/symbol_impl.h"
+#include "qt_api/internal/utf8_text.h"
 
 #include "map_renderer/graphics_pipeline/unique_value_renderer.h"
 #include "map_renderer/symbol.h"
@@ -69,7 +70,7 @@ std::string joined_key(const std::vector<std::string>& values, const std::string
 
 QString joined(const std::vector<std::string>& values, const std::string& delimiter)
 {
-  return QString::fromStdString(joined_key(values, delimiter));
+  return utf8_text(joined_key(values, delimiter));
 }
 
 } // namespace
@@ -264,7 +265,7 @@ Symbol Unique_value_renderer_impl::symbol(Feature* feature) const
   QList<QVariant> values;
   if (feature) {
     for (const std::string& name : core->attribute_fields())
-      values.append(feature->attributeValue(QString::fromStdString(name)));
+      values.append(feature->attributeValue(utf8_text(name)));
   }
   // The entries hand out clones, so a caller cannot change the renderer.
   const auto matched = [](const mr::Unique_value_info& info) {
@@ -274,7 +275,7 @@ Symbol Unique_value_renderer_impl::symbol(Feature* feature) const
     if (info.values.size() != std::size_t(values.size()))
       return false;
     for (int i = 0; i < values.size(); ++i)
-      if (!unique_value_matches(QString::fromStdString(info.values[std::size_t(i)]), values.at(i)))
+      if (!unique_value_matches(utf8_text(info.values[std::size_t(i)]), values.at(i)))
         return false;
     return true;
   };
@@ -317,15 +318,15 @@ QString Unique_value_renderer_impl::toJson() const
       if (i)
         out += QLatin1String(", ");
       out += QStringLiteral("\"field%1\" : ").arg(i + 1);
-      append_json_string(out, QString::fromStdString(fields[i]));
+      append_json_string(out, utf8_text(fields[i]));
     }
     out += QLatin1String(",\"fieldDelimiter\":");
-    append_json_string(out, QString::fromStdString(core->field_delimiter()));
+    append_json_string(out, utf8_text(core->field_delimiter()));
   }
   out += QLatin1String(",\"defaultSymbol\":");
   out += symbol_json_or_null(core->default_symbol());
   out += QLatin1String(",\"defaultLabel\":");
-  append_json_string(out, QString::fromStdString(core->default_label()));
+  append_json_string(out, utf8_text(core->default_label()));
   out += QLatin1String(",\"uniqueValueInfos\":[");
   bool first = true;
   for (const auto& entry : core->unique_value_infos()) {
@@ -336,9 +337,9 @@ QString Unique_value_renderer_impl::toJson() const
     out += QLatin1String("{\"value\":");
     append_json_string(out, joined(info.values, core->field_delimiter()));
     out += QLatin1String(",\"label\":");
-    append_json_string(out, QString::fromStdString(info.label));
+    append_json_string(out, utf8_text(info.label));
     out += QLatin1String(",\"description\":");
-    append_json_string(out, QString::fromStdString(info.description));
+    append_json_string(out, utf8_text(info.description));
     out += QLatin1String(",\"symbol\":");
     out += symbol_json_or_null(info.symbol);
     out += QLatin1Char('}');
@@ -383,7 +384,7 @@ QStringList UniqueValueRenderer::attributeNames() const
   QStringList names;
   if (const auto core = unique_core(*this))
     for (const std::string& name : core->attribute_fields())
-      names << QString::fromStdString(name);
+      names << utf8_text(name);
   return names;
 }
 
@@ -399,7 +400,7 @@ void UniqueValueRenderer::setAttributeNames(const QStringList& names)
 QString UniqueValueRenderer::defaultLabel() const
 {
   const auto core = unique_core(*this);
-  return core ? QString::fromStdString(core->default_label()) : QString();
+  return core ? utf8_text(core->default_label()) : QString();
 }
 
 void UniqueValueRenderer::setDefaultLabel(const QString& label)
@@ -458,10 +459,10 @@ QList<UniqueValueInfo> UniqueValueRenderer::uniqueValues() const
   for (const auto& info : infos) {
     QList<QVariant> values;
     for (const std::string& v : info.values)
-      values.append(QString::fromStdString(v));
+      values.append(utf8_text(v));
     UniqueValueInfo copy(values, create_symbol_from_core(info.symbol));
-    copy.setLabel(QString::fromStdString(info.label));
-    copy.setDescription(QString::fromStdString(info.description));
+    copy.setLabel(utf8_text(info.label));
+    copy.setDescription(utf8_text(info.description));
     out.append(copy);
   }
   return out;

@@ -127,6 +127,24 @@ TEST_F(Message_processor_test, graphic_finds_the_drawn_graphic_in_whichever_grap
   EXPECT_EQ(processor->graphic("b"), nullptr);
 }
 
+// Ids, property names and texts that start with a byte order mark come
+// back from the engine with it as their first character.
+TEST_F(Message_processor_test, ids_and_properties_keep_a_leading_byte_order_mark)
+{
+  auto processor = make();
+  const QString mark(QChar(0xFEFF));
+  for (const QString& id : {mark + "a", mark + mark + "b", mark}) {
+    SCOPED_TRACE(id.size());
+    ASSERT_TRUE(processor->processMessage(update(id, {{"uniquedesignation", mark + id}, {mark + "note", id}})));
+    Graphic* drawn_graphic = processor->graphic(id);
+    ASSERT_NE(drawn_graphic, nullptr);
+    const Message read = processor->createMessageFrom(drawn_graphic);
+    EXPECT_EQ(read.messageId(), id);
+    EXPECT_EQ(read.property("uniquedesignation").toString(), mark + id);
+    EXPECT_EQ(read.property(mark + "note").toString(), id);
+  }
+}
+
 TEST_F(Message_processor_test, the_default_message_spatial_reference_is_kept_by_the_engine)
 {
   auto processor = make();
