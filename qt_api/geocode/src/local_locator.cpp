@@ -8,6 +8,7 @@
 #include "qt_api/geometry/geometry.h"
 #include "qt_api/geometry/geometry_engine.h"
 #include "qt_api/torvik_runtime.h"
+#include "qt_api/internal/utf8_text.h"
 
 #include "common/exception.h"
 #include "geocoding/geocode_exceptions.h"
@@ -43,8 +44,6 @@ std::string utf8(const QString& text)
   return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
-QString text_of(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
-
 QString field_type_name(core::Field_type type)
 {
   switch (static_cast<int>(type)) {
@@ -76,7 +75,7 @@ QMap<QString, QString> attributes_of(const core::Address_candidate& candidate, N
 {
   QMap<QString, QString> attributes;
   for (const auto& entry : candidate.attributes)
-    attributes.insert(names.text(entry.first), text_of(entry.second));
+    attributes.insert(names.text(entry.first), utf8_text(entry.second));
   return attributes;
 }
 
@@ -195,7 +194,7 @@ Local_locator_impl::Local_locator_impl(std::shared_ptr<core::Geocoder> given)
 void Local_locator_impl::read_own_reference_()
 {
   const auto sr = geocoder ? geocoder->get_spatial_reference() : nullptr;
-  own_reference_ = sr ? SpatialReference(text_of(sr->get_text())) : SpatialReference();
+  own_reference_ = sr ? SpatialReference(utf8_text(sr->get_text())) : SpatialReference();
 }
 
 template <typename Own_error>
@@ -214,8 +213,8 @@ LocatorServiceInfo Local_locator_impl::locator_service_info()
     QList<LocatorFieldInfo> list;
     for (const auto& f : fields) {
       LocatorFieldInfo field;
-      field.setAlias(text_of(f.alias));
-      field.setName(text_of(f.name));
+      field.setAlias(utf8_text(f.alias));
+      field.setName(utf8_text(f.name));
       field.setRequired(f.required);
       field.setType(field_type_name(f.type));
       list.append(field);
@@ -228,7 +227,7 @@ LocatorServiceInfo Local_locator_impl::locator_service_info()
   if (const core::Field* single_line = geocoder->get_single_line_field())
     info.setSingleLineAddressField(convert({*single_line}).first());
   info.setSpatialReference(own_reference());
-  info.setServiceDescription(text_of(geocoder->get_geocoder_description()));
+  info.setServiceDescription(utf8_text(geocoder->get_geocoder_description()));
   return info;
 }
 
@@ -241,7 +240,7 @@ QList<LocatorGeocodeResult*> Local_locator_impl::geocode_(Mode mode, const QMap<
     core::Geocoder::Address core_address;
     if (mode == Mode::find) {
       const std::string name = geocoder->get_single_line_field()->name;
-      core_address.emplace(name, utf8(address.value(text_of(name))));
+      core_address.emplace(name, utf8(address.value(utf8_text(name))));
     } else {
       for (auto it = address.cbegin(); it != address.cend(); ++it)
         core_address[utf8(it.key())] = utf8(it.value());
@@ -275,7 +274,7 @@ QList<LocatorGeocodeResult*> Local_locator_impl::geocode_(Mode mode, const QMap<
       if (!result_sr.isEmpty())
         result->setSpatialReference(result_sr);
       result->setScore(whole_score(candidate.score));
-      result->setAddress(text_of(candidate.address));
+      result->setAddress(utf8_text(candidate.address));
       hand_over(result);
       results.append(result);
     }
@@ -340,7 +339,7 @@ QList<LocatorGeocodeResult*> Local_locator_impl::find_and_wait(const LocatorFind
   Envelope extent = parameters.searchExtent();
   if (!extent.isEmpty() && references_differ(extent.spatialReference(), out_sr))
     extent = GeometryEngine::project(extent, out_sr).queryEnvelope();
-  const QMap<QString, QString> address{{text_of(single_line->name), parameters.text()}};
+  const QMap<QString, QString> address{{utf8_text(single_line->name), parameters.text()}};
   return geocode_(Mode::find, address, parameters.outFields(), &extent, out_sr, parameters.maxLocations());
 }
 

@@ -260,6 +260,45 @@ TEST(Local_locator, description_from_the_core_fields)
   EXPECT_TRUE(info.locatorProperties().isEmpty());
 }
 
+// Names and texts of the core that start with a byte order mark read with
+// it as their first character: the fields the locator describes, its
+// description, and a candidate's address and attributes; an address given
+// by such a field's name reaches the core under it.
+TEST(Local_locator, core_names_and_texts_keep_a_leading_byte_order_mark)
+{
+  const QString mark(QChar(0xFEFF));
+  const std::string bom = "\xEF\xBB\xBF";
+  auto geocoder = std::make_shared<Scripted_geocoder>();
+  geocoder->address_fields = {field("Street", core::Field_type::string, true),
+                              field(bom + "Zip", core::Field_type::integer)};
+  geocoder->candidate_fields = {field(bom + bom + "Score", core::Field_type::number)};
+  geocoder->single_line = std::make_unique<core::Field>(field(bom, core::Field_type::string));
+  geocoder->description = bom + "Scripted town";
+  core::Address_candidate found = candidate(90, bom + "1 Main St");
+  found.attributes[bom + "Kind"] = bom + bom + "house";
+  geocoder->answers["1 Main St"] = {found};
+  Test_locator locator(geocoder);
+  ASSERT_TRUE(locator.isValid());
+
+  const LocatorServiceInfo info = locator.locatorServiceInfo();
+  ASSERT_EQ(info.addressFields().size(), 2);
+  EXPECT_EQ(info.addressFields()[1].name(), mark + "Zip");
+  EXPECT_EQ(info.addressFields()[1].alias(), mark + "Zip alias");
+  ASSERT_EQ(info.candidateFields().size(), 1);
+  EXPECT_EQ(info.candidateFields()[0].name(), mark + mark + "Score");
+  EXPECT_EQ(info.singleLineAddressField().name(), mark);
+  EXPECT_EQ(info.serviceDescription(), mark + "Scripted town");
+
+  auto results = locator.geocodeAndWait({{"Street", "1 Main St"}, {mark + "Zip", "0150"}}, {}, SpatialReference());
+  ASSERT_EQ(results.size(), 1);
+  EXPECT_EQ(results[0]->address(), mark + "1 Main St");
+  EXPECT_EQ(results[0]->attributes().value(mark + "Kind"), mark + mark + "house");
+  const auto zip = geocoder->last_address.find(bom + "Zip");
+  ASSERT_NE(zip, geocoder->last_address.end());
+  EXPECT_EQ(zip->second, "0150");
+  destroy(results);
+}
+
 TEST(Local_locator, memory_limit_is_held_to_the_core_count)
 {
   struct Case {

@@ -9,6 +9,7 @@
 #include "qt_api/graphic.h"
 #include "qt_api/stop_graphic.h"
 #include "qt_api/tn_features_as_feature.h"
+#include "qt_api/internal/utf8_text.h"
 
 #include "trevan/route_settings.h"
 
@@ -49,8 +50,7 @@ template <typename Entry, typename Cost>
 void add_costs(QVariantMap& attributes, const std::vector<std::string>& names, const Entry& entry, const Cost& cost)
 {
   for (const std::string& name : names)
-    attributes.insert(QStringLiteral("Attr_") + QString::fromStdString(name),
-                      QString::number(cost(entry, name), 'g', 6));
+    attributes.insert(QStringLiteral("Attr_") + utf8_text(name), QString::number(cost(entry, name), 'g', 6));
 }
 
 // make(entry, feature) for each pair; empty when the lists do not pair up.
@@ -95,7 +95,7 @@ QList<Graphic*> local_route_stops(const Local_route_task_parameters_impl& parame
       parameters.stops(), settings->m_stops, [&](const trevan::Stop& stop, const Graphic& input) -> Graphic* {
         QVariantMap attributes{
             {QStringLiteral("CurbApproach"), curb_approach_value(stop.m_curb_approach)},
-            {QStringLiteral("Name"), QString::fromStdString(stop.m_name)},
+            {QStringLiteral("Name"), utf8_text(stop.m_name)},
             {QStringLiteral("Status"), stop.m_location_status == trevan::Location_status::not_located ? 0 : 1},
             {QStringLiteral("Sequence"), QString::number(stop.m_sequence)},
             {QStringLiteral("ArriveTime"), optional_time(stop.m_arrive_time)},

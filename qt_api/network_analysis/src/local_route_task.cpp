@@ -15,6 +15,7 @@
 #include "qt_api/local_route_task.h"
 #include "qt_api/routing_result.h"
 #include "qt_api/torvik_runtime.h"
+#include "qt_api/internal/utf8_text.h"
 
 #include "trevan/route_task.h"
 
@@ -61,7 +62,7 @@ QList<AttributeParameter> attribute_parameters(const std::vector<trevan::Route_t
 {
   QList<AttributeParameter> list;
   for (const trevan::Route_task_attribute_parameter& parameter : parameters)
-    list.append(AttributeParameter(QString::fromStdString(parameter.m_name),
+    list.append(AttributeParameter(utf8_text(parameter.m_name),
                                    QString::number(attribute_number(parameter.m_default_value), 'g', 6)));
   return list;
 }
@@ -140,16 +141,15 @@ NetworkDescription Local_route_task_impl::networkDescription()
   Network_description& fields = Network_description_fields::of(description_);
   if (route_task_ && description_.isEmpty()) {
     const trevan::Route_task_network_description core = route_task_->get_network_description();
-    fields.name = QString::fromStdString(core.m_name);
+    fields.name = utf8_text(core.m_name);
     for (const trevan::Route_task_restriction_attribute& attribute : core.m_restriction_attributes)
-      fields.restriction_attributes.append(
-          RestrictionAttribute(QString::fromStdString(attribute.m_name),
-                               QString::fromStdString(attribute.m_restriction_usage_parameter_name),
-                               attribute_parameters(attribute.m_parameters)));
+      fields.restriction_attributes.append(RestrictionAttribute(utf8_text(attribute.m_name),
+                                                                utf8_text(attribute.m_restriction_usage_parameter_name),
+                                                                attribute_parameters(attribute.m_parameters)));
     for (const trevan::Route_task_cost_attribute& attribute : core.m_cost_attributes) {
       const int units = static_cast<int>(attribute.m_units);
       fields.cost_attributes.append(
-          CostAttribute(QString::fromStdString(attribute.m_name),
+          CostAttribute(utf8_text(attribute.m_name),
                         units >= 1 && units <= 8 ? static_cast<AttributeUnits>(units) : AttributeUnits::Unknown,
                         attribute_parameters(attribute.m_parameters)));
     }

@@ -8,6 +8,7 @@
 
 #include "qt_api/attribute_parameter_value.h"
 #include "qt_api/tn_features_as_feature.h"
+#include "qt_api/internal/utf8_text.h"
 
 #include "trevan/route_settings.h"
 
@@ -33,7 +34,7 @@ QStringList text_list(const std::vector<std::string>& names)
   QStringList list;
   list.reserve(static_cast<int>(names.size()));
   for (const std::string& name : names)
-    list.append(QString::fromStdString(name));
+    list.append(utf8_text(name));
   return list;
 }
 
@@ -158,7 +159,7 @@ void Local_route_task_parameters_impl::setAccumulateAttributeNames(const QString
 
 QString Local_route_task_parameters_impl::impedanceAttributeName() const
 {
-  return settings_ ? QString::fromStdString(settings_->m_impedance_attribute_name) : QString();
+  return settings_ ? utf8_text(settings_->m_impedance_attribute_name) : QString();
 }
 
 void Local_route_task_parameters_impl::setImpedanceAttributeName(const QString& name)
@@ -293,7 +294,7 @@ void Local_route_task_parameters_impl::setStartTime(const QDateTime& time)
 
 QString Local_route_task_parameters_impl::directionsLanguage() const
 {
-  return settings_ ? QString::fromStdString(settings_->m_directions_language) : QString();
+  return settings_ ? utf8_text(settings_->m_directions_language) : QString();
 }
 
 void Local_route_task_parameters_impl::setDirectionsLanguage(const QString& language)
@@ -304,7 +305,7 @@ void Local_route_task_parameters_impl::setDirectionsLanguage(const QString& lang
 
 QString Local_route_task_parameters_impl::directionsStyleName() const
 {
-  return settings_ ? QString::fromStdString(settings_->m_directions_style_name) : QString();
+  return settings_ ? utf8_text(settings_->m_directions_style_name) : QString();
 }
 
 void Local_route_task_parameters_impl::setDirectionsStyleName(const QString& style)
@@ -356,7 +357,7 @@ void Local_route_task_parameters_impl::setDirectionsLengthUnit(const DirectionsL
 
 QString Local_route_task_parameters_impl::directionsTimeAttributeName() const
 {
-  return settings_ ? QString::fromStdString(settings_->m_directions_time_attribute_name) : QString();
+  return settings_ ? utf8_text(settings_->m_directions_time_attribute_name) : QString();
 }
 
 void Local_route_task_parameters_impl::setDirectionsTimeAttributeName(const QString& name)

@@ -17,6 +17,7 @@
 #include "qt_api/graphic.h"
 #include "qt_api/solve_condition.h"
 #include "qt_api/symbols/symbol.h"
+#include "qt_api/internal/utf8_text.h"
 
 #include "trevan/route_settings.h"
 
@@ -35,8 +36,7 @@ QList<DirectionsString> directions_strings(const trevan::Route_result::Direction
   QList<DirectionsString> list;
   list.reserve(static_cast<int>(strings.size()));
   for (const auto& string : strings)
-    list.append(DirectionsString(to_directions_string_type(static_cast<int>(string.second)),
-                                 QString::fromStdString(string.first)));
+    list.append(DirectionsString(to_directions_string_type(static_cast<int>(string.second)), utf8_text(string.first)));
   return list;
 }
 
@@ -65,7 +65,7 @@ QList<RoutingDirection> make_routing_directions(const trevan::Route_result& core
     fields.time = maneuver.m_time;
     fields.length = maneuver.m_length;
     fields.eta = maneuver.m_eta.to_unix_milliseconds();
-    fields.text = maneuver.m_strings.empty() ? QString() : QString::fromStdString(maneuver.m_strings.front().first);
+    fields.text = maneuver.m_strings.empty() ? QString() : utf8_text(maneuver.m_strings.front().first);
     fields.geometry = create_geometry_from_core(maneuver.m_geometry, sr);
     fields.spatial_reference = sr;
   }

@@ -5,6 +5,7 @@
 #include "network_description_impl.h"
 
 #include "qt_api/attribute_units.h"
+#include "qt_api/internal/utf8_text.h"
 
 #include "trevan/route_task_attributes.h"
 
@@ -83,16 +84,16 @@ QStringList augment_route_attributes(const Attribute_resolver& resolver, const Q
     return {};
   const trevan::Route_task_augmented_attributes resolved =
       resolver->augment_attributes(impedance.toStdString(), utf8_list(accumulate_names));
-  names[0] = QString::fromStdString(resolved.m_impedance_attribute_name);
-  names[1] = QString::fromStdString(resolved.m_time_attribute_name);
-  names[2] = QString::fromStdString(resolved.m_distance_attribute_name);
+  names[0] = utf8_text(resolved.m_impedance_attribute_name);
+  names[1] = utf8_text(resolved.m_time_attribute_name);
+  names[2] = utf8_text(resolved.m_distance_attribute_name);
   factors[0] = resolved.m_time_factor;
   factors[1] = resolved.m_miles_factor;
   factors[2] = resolved.m_kilometers_factor;
   QStringList out;
   out.reserve(static_cast<int>(resolved.m_accumulate_attribute_names.size()));
   for (const std::string& name : resolved.m_accumulate_attribute_names)
-    out.append(QString::fromStdString(name));
+    out.append(utf8_text(name));
   return out;
 }
 

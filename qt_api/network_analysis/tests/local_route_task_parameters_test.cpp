@@ -224,6 +224,30 @@ TEST(Local_route_task_parameters, texts_times_references_and_flags_reach_the_set
   EXPECT_TRUE(parameters->outSpatialReference().isEmpty());
 }
 
+// Names that start with a byte order mark reach the settings and read back
+// from them with the mark as their first character.
+TEST(Local_route_task_parameters, names_read_back_with_a_leading_byte_order_mark)
+{
+  const QString mark(QChar(0xFEFF));
+  std::shared_ptr<trevan::Route_settings> settings;
+  auto parameters = attached(settings);
+  for (const QString& name : {mark + "Minutes", mark + mark + "Minutes", mark, "Min" + mark + "utes"}) {
+    parameters->setImpedanceAttributeName(name);
+    parameters->setDirectionsTimeAttributeName(name);
+    parameters->setDirectionsStyleName(name);
+    parameters->setDirectionsLanguage(name);
+    parameters->setAccumulateAttributeNames({name, "Scaled"});
+    parameters->setRestrictionAttributeNames({name});
+    EXPECT_EQ(settings->m_impedance_attribute_name, name.toStdString());
+    EXPECT_EQ(parameters->impedanceAttributeName(), name) << name.size();
+    EXPECT_EQ(parameters->directionsTimeAttributeName(), name) << name.size();
+    EXPECT_EQ(parameters->directionsStyleName(), name) << name.size();
+    EXPECT_EQ(parameters->directionsLanguage(), name) << name.size();
+    EXPECT_EQ(parameters->accumulateAttributeNames(), (QStringList{name, "Scaled"})) << name.size();
+    EXPECT_EQ(parameters->restrictionAttributeNames(), QStringList{name}) << name.size();
+  }
+}
+
 TEST(Local_route_task_parameters, attribute_parameter_values_only_add_or_overwrite)
 {
   std::shared_ptr<trevan::Route_settings> settings;
