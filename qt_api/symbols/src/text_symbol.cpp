@@ -85,8 +85,8 @@ TextSymbol::TextSymbol(const MarkerSymbol& other) : MarkerSymbol(other) {}
 Text_symbol_impl* TextSymbol::getInnerr() const { return dynamic_cast<Text_symbol_impl*>(getImpl()); }
 Text_symbol_impl* TextSymbol::getInnerw() { return dynamic_cast<Text_symbol_impl*>(detach_()); }
 
-bool TextSymbol::isNull() const { return Symbol::isNull(); }
-SymbolType TextSymbol::symbolType() const { return Symbol::symbolType(); }
+bool TextSymbol::isNull() const { return MarkerSymbol::isNull(); }
+SymbolType TextSymbol::symbolType() const { return MarkerSymbol::symbolType(); }
 SymbolType TextSymbol::type() const { return symbolType(); }
 QString TextSymbol::toJson() const { return Symbol::toJson(); }
 void TextSymbol::fromJson(const QString& json) { Symbol::fromJson(json); }
