@@ -6,6 +6,7 @@
 #include "geometry/geometry_exception.h"
 #include "geometry/line.h"
 #include "geometry/multi_point.h"
+#include "geometry/operators/operator_simple_relation.h"
 #include "geometry/operators/operator_wexo_shape.h"
 #include "geometry/point.h"
 #include "geometry/polygon.h"
@@ -2582,6 +2583,88 @@ TEST(Multi_path_reading, joined_lines_of_one_vertex_count_take_edits_apart_and_a
       EXPECT_EQ(path_layout(record), path_layout(*later));
     }
   }
+}
+
+// A joined line freed as it was made lets its block go without walking its
+// storage; freed after anything that gave its storage something to free or
+// a holder elsewhere, it takes the whole way. Either way every block goes
+// exactly once (the sanitizer build reports a leak or a second free), the
+// description's count comes back, and what was handed out or moved away
+// outlives the line.
+TEST(Multi_path_building, a_joined_line_goes_whole_whether_freed_as_made_or_after_a_change)
+{
+  using Line = std::shared_ptr<Polyline>;
+  // Checks what the case kept, once the line is gone.
+  using Check = std::function<void(const Polyline& record)>;
+  struct After_case {
+    const char* name;
+    std::function<Check(Line&)> after;
+  };
+  const auto same_line = [](std::shared_ptr<const Polyline> kept) -> Check {
+    return [kept](const Polyline& record) {
+      EXPECT_EQ(path_layout(record), path_layout(*kept));
+      EXPECT_TRUE(kept->equals(record));
+    };
+  };
+  const After_case afters[] = {
+      {"nothing", [](Line&) { return Check(); }},
+      {"its stream handed out",
+       [](Line& l) -> Check {
+         std::shared_ptr<const Attribute_stream_base> stream =
+             std::const_pointer_cast<const Polyline>(l)->get_attribute_stream_ref(VD::enum_xy);
+         return [stream](const Polyline& record) {
+           ASSERT_EQ(2 * record.get_point_count(), stream->get_size());
+           const Point_2D last = record.get_xy(record.get_point_count() - 1);
+           EXPECT_EQ(last.y, stream->read_as_dbl(stream->get_size() - 1));
+         };
+       }},
+      {"its storage moved to a line elsewhere",
+       [&](Line& l) { return same_line(std::make_shared<Polyline>(std::move(*l))); }},
+      {"swapped with another joined line's",
+       [&](Line& l) {
+         Line other = Polyline::make_shared_joined_line(*l, nullptr, 0);
+         l->swap(*other);
+         return same_line(other);
+       }},
+      {"accelerated",
+       [](Line& l) {
+         Operator_intersects::local()->accelerate_geometry(*l, nullptr, Acceleration_high);
+         return Check();
+       }},
+      {"its envelope read whole",
+       [](Line& l) {
+         Envelope whole;
+         l->query_envelope(whole);
+         return Check();
+       }},
+      {"a vertex appended",
+       [](Line& l) {
+         l->line_to(Point_2D(-1, -1));
+         return Check();
+       }},
+      {"copied over",
+       [](Line& l) {
+         *l = line_of(4, 10);
+         return Check();
+       }},
+  };
+  const Vertex_description* const xy = Polyline().get_description();
+  const int count_before = xy->get_ref_count_();
+  // Two vertices keep none in the block's room, 256 share the path streams,
+  // 257 have their own.
+  for (const int count : {2, 3, 256, 257}) {
+    const Polyline record = line_of(count, 0);
+    for (const After_case& a : afters) {
+      SCOPED_TRACE(std::string(a.name) + ", " + std::to_string(count) + " vertices");
+      Line line = Polyline::make_shared_joined_line(record, nullptr, 0);
+      ASSERT_NE(nullptr, line);
+      const Check check = a.after(line);
+      line.reset();
+      if (check)
+        check(record);
+    }
+  }
+  EXPECT_EQ(count_before, xy->get_ref_count_());
 }
 
 // The box read in one call is the one query_envelope gives, to the bit, in

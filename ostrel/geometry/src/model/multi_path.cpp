@@ -50,7 +50,14 @@ Multi_path::Multi_path(const Multi_path& other)
 
 Multi_path::Multi_path(Multi_path&& other) noexcept : m_impl(std::move(other.m_impl)) {}
 
-Multi_path::~Multi_path() = default;
+Multi_path::~Multi_path()
+{
+  // Storage still as its maker left it in this line's block has nothing to
+  // free: the block goes at once (Multi_path_impl::let_go_as_made_). A
+  // route's maneuvers free a joined line each, nearly all never changed.
+  if (m_impl != nullptr && m_impl->let_go_as_made_(this))
+    (void)m_impl.release();
+}
 
 void Multi_path::move_assign_(Multi_path&& other) noexcept
 {

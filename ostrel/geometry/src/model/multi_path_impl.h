@@ -461,6 +461,38 @@ public:
     m_home_block = home;
   }
   Home_block* home_block_() const { return m_home_block; }
+  // Said by a maker whose storage, just made in its line's block, holds
+  // nothing of its own to free: its streams in the block's room, its path
+  // streams the shared ones, no caches. Any change clears it (touch_).
+  void mark_as_made_() noexcept { m_as_made = true; }
+  // Storage still as its maker left it, going with the line whose own
+  // block it lies in, frees nothing: it lets the block's keeper go with no
+  // destructor walk over its members and streams and no locked step, as
+  // the line's control, the only other keeper, is released by this thread
+  // right after. False for any other storage, which takes the destructor's
+  // way: storage handed to another line (whose block's control may be
+  // released on another thread), edited, with its position stream handed
+  // out or with a cache made since (accelerators, an envelope with
+  // attributes, ring facts, rare parts, own copies of the path streams).
+  bool let_go_as_made_(const void* line) noexcept
+  {
+    Home_block* const home = m_home_block;
+    if (!m_as_made || home == nullptr)
+      return false;
+    const auto* const at = static_cast<const char*>(line);
+    if (at < static_cast<const char*>(home->block) || at >= reinterpret_cast<const char*>(home))
+      return false;
+    if (m_accelerators != nullptr || m_rare != nullptr || m_ring_facts != nullptr ||
+        m_move_to_point != nullptr || m_path_block != nullptr || m_curve_count != 0 ||
+        m_envelope.index() == 2 || m_vertex_attributes.size() != 1 ||
+        !Shared_path_streams::holds(std::as_const(m_paths).get()) ||
+        !Shared_path_streams::holds(std::as_const(m_path_flags).get()) ||
+        home->lent_made.load(std::memory_order_acquire))
+      return false;
+    Vertex_description::const_release_(m_description);
+    home->keepers.store(1, std::memory_order_relaxed);
+    return true;
+  }
 
   const Attribute_stream_of_int32* get_paths_stream_() const { return m_paths.get(); }
   const Attribute_stream_of_int_8* get_path_flags_stream_() const { return m_path_flags.get(); }
@@ -622,10 +654,11 @@ private:
   // path asks (the curve count, the path ends) and every part the
   // destructor frees, so that a line is read and freed touching few cache
   // lines (see Multi_vertex_geometry_impl's fields). The count is marked
-  // in the base's word too (curves_mark), for is_plain_path.
-  int m_curve_count = 0;
+  // in the base's word too (curves_mark), for is_plain_path. The two flags
+  // come first, in the bytes after the base's last flag (m_as_made).
   bool m_b_polygon;
   bool m_b_path_started = false;
+  int m_curve_count = 0;
   Path_stream_ref<Attribute_stream_of_int32> m_paths;
   Path_stream_ref<Attribute_stream_of_int_8> m_path_flags;
   // The block set_paths makes the path streams and the position stream in,

@@ -631,6 +631,8 @@ Polyline::make_shared_joined_line(const Polyline& first, const Polyline* const* 
     writer.copy(*next[p]->m_impl, 1);
   const Envelope_2D box = writer.box();
   impl->close_fresh_path_(std::isnan(values[0]) ? nullptr : &box);
+  if (Shared_path_streams::holds(impl->get_paths_stream_()))
+    impl->mark_as_made_();
   // The last vertex is the last pair written, at least the first. Field
   // by field: a copy of the whole record is a string move slow to start.
   if (ends != nullptr) {

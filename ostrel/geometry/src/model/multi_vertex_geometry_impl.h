@@ -171,6 +171,7 @@ public:
   {
     drop_append_cursor_();
     m_state_flag.touch();
+    m_as_made = false;
   }
   bool has_dirty_flag_protected_(unsigned bits) const { return (m_flags.load() & bits) != 0; }
   void set_dirty_flag_protected_(unsigned bits, bool value) const;
@@ -351,6 +352,10 @@ protected:
   // Read and written only where the storage grows or shrinks; last, in
   // the padding after the seqlock.
   int m_reserved_point_count = -1;
+  // Set by a maker that leaves the storage holding nothing of its own to
+  // free (Polyline::make_shared_joined_line), cleared by every change
+  // (touch_): such storage may go without its destructor's walk.
+  bool m_as_made = false;
 };
 
 } // namespace Geometry
