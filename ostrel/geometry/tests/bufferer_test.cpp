@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <memory>
 #include <string>
@@ -523,6 +524,59 @@ TEST(Bufferer, line_within_a_few_snapping_tolerances_keeps_its_band)
       EXPECT_NEAR(band.xmax, box.xmax, shape.tolerance);
       EXPECT_NEAR(band.ymin, box.ymin, shape.tolerance);
       EXPECT_NEAR(band.ymax, box.ymax, shape.tolerance);
+    }
+  }
+}
+
+// Shapes whose vertices lie a tolerance or so apart, buffered by 3 to 20
+// tolerances at 1e6 (tolerance t = 3.6e-7): a line of 17 strokes back and
+// forth, 0.5 t apart and 100 t long, and a lattice of 20 × 20 points 1 t
+// apart. The cleanup snapped at the full small tolerance, clustering from
+// one near vertex to the next, and pulled both in by about 1.6 t all round,
+// with the circles' arcs as dense as an ordinary multipoint's. Each buffer
+// is the rectangle they span grown by the distance, within its perimeter
+// times the tolerance.
+TEST(Bufferer, dense_shapes_within_a_few_dozen_tolerances_keep_their_area)
+{
+  const double t = 400.0 * std::numeric_limits<double>::epsilon() * 4000001.0;
+  const double base = 1e6;
+  auto at = [&](double x, double y) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.17g %.17g", base + x, base + y);
+    return std::string(text);
+  };
+  std::string scribble = "LINESTRING(";
+  for (int i = 0; i < 17; ++i) {
+    const double y = 0.5 * t * i, x0 = i % 2 ? 100.0 * t : 0.0;
+    scribble += (i ? ", " : "") + at(x0, y) + ", " + at(100.0 * t - x0, y);
+  }
+  scribble += ")";
+  std::string lattice = "MULTIPOINT(";
+  for (int i = 0; i < 20; ++i)
+    for (int j = 0; j < 20; ++j)
+      lattice += std::string(i != 0 || j != 0 ? ", " : "") + "(" + at(i * t, j * t) + ")";
+  lattice += ")";
+  struct Shape {
+    const char* what;
+    std::string wkt;
+    double width, height;
+  };
+  const Shape shapes[] = {
+      {"scribble", scribble, 100.0 * t, 8.0 * t},
+      {"lattice", lattice, 19.0 * t, 19.0 * t},
+  };
+  for (const Shape& shape : shapes) {
+    const std::shared_ptr<Geometry> g = from_wkt(shape.wkt);
+    for (double k : {3.0, 5.0, 12.0, 20.0}) {
+      SCOPED_TRACE(std::string(shape.what) + " at " + std::to_string(k) + " tolerances");
+      const double d = k * t;
+      const std::shared_ptr<Geometry> grown = buffer(g, d);
+      const Polygon& p = as_polygon(grown);
+      ASSERT_EQ(p.get_path_count(), 1);
+      const double w = shape.width, h = shape.height;
+      const double exact = w * h + 2.0 * d * (w + h) + pi * d * d;
+      const double perimeter = 2.0 * (w + h) + 2.0 * pi * d;
+      EXPECT_NEAR(p.calculate_area_2D(), exact, perimeter * t);
     }
   }
 }

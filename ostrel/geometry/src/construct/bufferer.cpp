@@ -437,10 +437,11 @@ void Bufferer::generate_circle_template_()
   // or corner is one point, which drags the ends of the offset lines with
   // it: a line buffered by a few tolerances lost about half its band. A
   // line's arcs therefore keep their vertices three cleanup tolerances
-  // apart, and so do their first and last vertices from the join's ends.
-  // The buffers of areas take the template as it is: there only corners
-  // collapse, never the band.
-  if (m_geometry_type == Geometry::enum_polyline) {
+  // apart, and so do their first and last vertices from the join's ends;
+  // a multipoint's circles, merged by the same cleanup, keep theirs apart
+  // too. The buffers of areas take the template as it is: there only
+  // corners collapse, never the band.
+  if (m_geometry_type == Geometry::enum_polyline || m_geometry_type == Geometry::enum_multi_point) {
     // Neighbours π/(2q) apart lie 2r·sin(π/(4q)) apart: the most quarter
     // steps that keep them apart, in a double, for it far exceeds any int
     // at a distance well above the tolerance.
@@ -1147,6 +1148,7 @@ std::shared_ptr<Geometry> Bufferer::buffer_multi_point_()
   }
   if (centers.empty())
     return empty_polygon_();
+  set_thin_band_cleanup_tolerance_();
   generate_circle_template_();
   const std::vector<int> order = circle_groups_(centers);
 
@@ -1330,6 +1332,24 @@ std::shared_ptr<Geometry> Bufferer::prepare_polyline_(const std::shared_ptr<Geom
   return simplify_(std::static_pointer_cast<const Multi_path>(g), false);
 }
 
+void Bufferer::set_thin_band_cleanup_tolerance_()
+{
+  // The cleanup, the line's preparing simplify and the union's merge all
+  // cluster at 2√2 times their tolerance once anything lies near, and go
+  // on from each merged vertex to the next: a band less than a few dozen
+  // tolerances wide was dragged in wherever its offsets, crossings or
+  // circles lay that close, so that about one random line in twenty
+  // between 5 and 46 tolerances, and one multipoint in six, lost more than
+  // its perimeter times the tolerance. Such buffers are cleaned up and
+  // merged at a 46th of the distance, which keeps the vertices of a 96-gon
+  // arc three of it apart, though never below the tolerance the simplify
+  // operator works at, so that the result stays simple by it. From 46
+  // tolerances on this is the small tolerance, as at every ordinary
+  // distance.
+  const double plain = 0.25 * m_small_tolerance;
+  m_cleanup_tolerance = std::max(plain, std::min(m_small_tolerance, m_abs_distance / 46.0));
+}
+
 std::shared_ptr<Geometry> Bufferer::buffer_polyline_()
 {
   if (is_degenerate_geometry_(*m_geometry)) {
@@ -1337,14 +1357,7 @@ std::shared_ptr<Geometry> Bufferer::buffer_polyline_()
     m_geometry->query_envelope(e);
     return buffer_point_(envelope_center(e));
   }
-  // A band less than a few tolerances wide would be snapped shut by the
-  // cleanup and by the union's merge, which both cluster at 2√2 times
-  // their tolerance once anything lies near. Such bands are cleaned up and
-  // merged at a quarter of the distance instead, though never below the
-  // tolerance the simplify operator works at, so that the result stays
-  // simple by it.
-  const double plain = 0.25 * m_small_tolerance;
-  m_cleanup_tolerance = std::max(plain, std::min(m_small_tolerance, 0.25 * m_abs_distance));
+  set_thin_band_cleanup_tolerance_();
   // Made before for a polygon's rings, whose arcs need not be coarser.
   m_circle_template.clear();
   m_geometry = prepare_polyline_(m_geometry);

@@ -83,6 +83,9 @@ private:
   // The indices of the centres whose circles may meet, group after group,
   // each group closed by -1.
   std::vector<int> circle_groups_(const std::vector<Point_2D>& centers) const;
+  // The cleanup tolerance of a line's or a multipoint's buffer, less than
+  // the small tolerance at distances below 46 of it.
+  void set_thin_band_cleanup_tolerance_();
   std::shared_ptr<Geometry> buffer_polyline_();
   std::shared_ptr<Geometry> buffer_polyline_path_(const Multi_path& polyline, int path,
                                                   bool filter);
@@ -151,7 +154,7 @@ private:
   double m_tolerance = 0.0;
   double m_small_tolerance = 0.0;
   // The tolerance the rings are cleaned up at: the small one, less for a
-  // line's band only a few of it wide.
+  // line's or a multipoint's buffer less than a few dozen of it wide.
   double m_cleanup_tolerance = 0.0;
   double m_filter_tolerance = 0.0;
   double m_max_deviation = -1.0;
