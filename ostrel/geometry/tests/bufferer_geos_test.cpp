@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <random>
 #include <string>
@@ -126,6 +127,59 @@ TEST(Bufferer_geos, shapes_match_geos_buffer)
     }
   }
   GEOSBufferParams_destroy_r(geos.h, params);
+  GEOSWKTReader_destroy_r(geos.h, reader);
+}
+
+// Random lines of 8 to 64 vertices strewn over a box and random
+// multipoints, at 1e6, buffered by 5 to 46 snapping tolerances (t = 3.6e-7
+// there). GEOS buffers the same shapes moved to the origin, where its
+// noding keeps full precision; at 1e6 it falls back to a coarse grid. Our
+// cleanup had snapped such thin bands at the full small tolerance and lost
+// more than the perimeter times the tolerance for about one line in twenty
+// and one multipoint in six.
+TEST(Bufferer_geos, thin_bands_of_random_lines_and_multipoints_keep_their_area)
+{
+  const double base = 1e6;
+  const double t = 400.0 * std::numeric_limits<double>::epsilon() * (4.0 * base + 1.0);
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<double> u(0.0, 1.0);
+  auto pair = [](double x, double y) {
+    char text[80];
+    std::snprintf(text, sizeof text, "%.17g %.17g", x, y);
+    return std::string(text);
+  };
+  Geos_context geos;
+  GEOSWKTReader* reader = GEOSWKTReader_create_r(geos.h);
+  for (int i = 0; i < 48; ++i) {
+    const bool line = i % 2 == 0;
+    const double k = 5.0 * std::pow(46.0 / 5.0, u(rng));
+    const double d = k * t;
+    const int n = static_cast<int>(8.0 * std::pow(8.0, u(rng)));
+    const double box = d * (0.2 + 10.0 * u(rng)) * std::sqrt(static_cast<double>(n));
+    std::string ours = line ? "LINESTRING(" : "MULTIPOINT(";
+    std::string theirs = ours;
+    for (int v = 0; v < n; ++v) {
+      // Both near 1e6, so that the shift to the origin is exact.
+      const double x = base + box * u(rng), y = base + box * u(rng);
+      const char* sep = v == 0 ? "" : ", ";
+      ours += sep + (line ? pair(x, y) : "(" + pair(x, y) + ")");
+      theirs += sep + (line ? pair(x - base, y - base) : "(" + pair(x - base, y - base) + ")");
+    }
+    ours += ")";
+    theirs += ")";
+    SCOPED_TRACE(ours.substr(0, 80) + " at " + std::to_string(k) + " tolerances");
+    const std::shared_ptr<Geometry> grown = Bufferer::Buffer(
+        Operator_import_from_WKT::local()->execute(0, Geometry::enum_unknown, ours, nullptr), d,
+        nullptr, std::numeric_limits<double>::quiet_NaN(), 96, nullptr);
+    ASSERT_EQ(grown->get_geometry_type(), Geometry::enum_polygon);
+    Geos_geometry geos_in{geos.h, GEOSWKTReader_read_r(geos.h, reader, theirs.c_str())};
+    ASSERT_NE(geos_in.g, nullptr);
+    Geos_geometry exact{geos.h, GEOSBuffer_r(geos.h, geos_in.g, d, 24)};
+    double area = 0.0, perimeter = 0.0;
+    GEOSArea_r(geos.h, exact.g, &area);
+    GEOSLength_r(geos.h, exact.g, &perimeter);
+    EXPECT_NEAR(grown->calculate_area_2D(), area, perimeter * t);
+  }
   GEOSWKTReader_destroy_r(geos.h, reader);
 }
 
