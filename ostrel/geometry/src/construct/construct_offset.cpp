@@ -180,17 +180,19 @@ Construct_offset::construct_offset_(const std::shared_ptr<Geometry>& geometry)
   if (type != Geometry::enum_polyline && type != Geometry::enum_polygon)
     throw_not_implemented_exception("");
   const auto& mp = static_cast<const Multi_path&>(*geometry);
-  // Where the coordinates and the distance are all of denormal scale, the
-  // products the joins and the loop cutting turn on underflow (the cross
-  // product of two edges is 0 and no crossing is found), and the offset
-  // falls apart. Scaled by a power of two such a path keeps every bit, its
-  // offset is taken at a scale near 1 and scaled back. Below 2^-400 the
-  // square of an edge 2^-111 of the extent is itself a denormal.
+  // Where the coordinates and the distance are all tiny, the products the
+  // joins and the loop cutting turn on underflow (the cross product of two
+  // edges is 0 and no crossing is found), and the offset falls apart. Scaled
+  // by a power of two such a path keeps every bit, its offset is taken at a
+  // scale near 1 and scaled back. A join's side is the distance times a
+  // cross product, of degree three, and an open path's trimming solves
+  // quadratics of degree four: below 2^-145 the fourth power of an edge
+  // 2^-111 of the extent is a denormal.
   Envelope_2D extent;
   mp.query_envelope(extent);
   const double size = std::max({std::fabs(extent.xmin), std::fabs(extent.xmax),
                                 std::fabs(extent.ymin), std::fabs(extent.ymax), std::fabs(d)});
-  if (size < 0x1p-400) {
+  if (size < 0x1p-145) {
     m_scale_exp = -std::ilogb(size);
     m_distance = std::ldexp(m_distance, m_scale_exp);
     m_flatten_error = std::ldexp(m_flatten_error, m_scale_exp);

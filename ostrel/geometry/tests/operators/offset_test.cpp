@@ -869,10 +869,13 @@ TEST(Offset, a_bevel_where_the_path_goes_straight_on_is_one_point)
 // Paths whose every coordinate, and the distance, are of denormal scale:
 // the cross products of their edges underflow to 0, and the offset broke
 // into pieces under every join. It is the offset of the path at a scale
-// near 1, scaled down.
+// near 1, scaled down. Far above the denormals the same befalls products of
+// three coordinates (a join's side, at 2^-380) and of four (the trimming of
+// an open path that closes on itself, at 2^-300): the inside of the closed
+// square outline, all of it nearer the path than the distance, came back in
+// pieces.
 TEST(Offset, paths_of_denormal_scale_offset_as_at_any_scale)
 {
-  const double s = std::ldexp(1.0, -1050);
   struct Case {
     bool ring;
     Pts path;
@@ -883,25 +886,29 @@ TEST(Offset, paths_of_denormal_scale_offset_as_at_any_scale)
       {false, {{0, 0}, {4, 0}, {6, 3}, {9, 1}, {9, -4}}, -1},
       {true, {{0, 0}, {0, 10}, {10, 10}, {10, 0}}, 1},
       {true, {{0, 0}, {0, 10}, {5, 7}, {10, 10}, {10, 0}}, -1},
+      {false, {{0, 0}, {0, 1}, {1, 1}, {1, 0}, {0, 0}}, 1},
   };
   auto make = [](bool ring, Pts path, double scale) {
     for (Point_2D& q : path)
       q = q * scale;
     return ring ? std::shared_ptr<Geom>(single_path<Polygon>(path)) : single_path<Polyline>(path);
   };
-  for (const Case& c : cases) {
-    for (const J join : {J::Round, J::Bevel, J::Miter, J::Square}) {
-      SCOPED_TRACE(testing::Message()
-                   << (c.ring ? "ring" : "path") << " d " << c.d << " join " << join);
-      const auto want = paths_of(mp(offset(make(c.ring, c.path, 1), c.d, join, 2, 0.1)));
-      const auto got = paths_of(mp(offset(make(c.ring, c.path, s), c.d * s, join, 2, 0.1 * s)));
-      ASSERT_EQ(got.size(), want.size());
-      for (std::size_t p = 0; p < got.size(); ++p) {
-        ASSERT_EQ(got[p].size(), want[p].size()) << p;
-        // Scaled down among the denormals, a coordinate keeps some 24 bits.
-        for (std::size_t i = 0; i < got[p].size(); ++i) {
-          EXPECT_NEAR(got[p][i].x / s, want[p][i].x, 1e-6) << p << " " << i;
-          EXPECT_NEAR(got[p][i].y / s, want[p][i].y, 1e-6) << p << " " << i;
+  for (const int e : {-1050, -380, -300}) {
+    const double s = std::ldexp(1.0, e);
+    for (const Case& c : cases) {
+      for (const J join : {J::Round, J::Bevel, J::Miter, J::Square}) {
+        SCOPED_TRACE(testing::Message() << "scale 2^" << e << (c.ring ? " ring" : " path") << " d "
+                                        << c.d << " join " << join);
+        const auto want = paths_of(mp(offset(make(c.ring, c.path, 1), c.d, join, 2, 0.1)));
+        const auto got = paths_of(mp(offset(make(c.ring, c.path, s), c.d * s, join, 2, 0.1 * s)));
+        ASSERT_EQ(got.size(), want.size());
+        for (std::size_t p = 0; p < got.size(); ++p) {
+          ASSERT_EQ(got[p].size(), want[p].size()) << p;
+          // Scaled down among the denormals, a coordinate keeps some 24 bits.
+          for (std::size_t i = 0; i < got[p].size(); ++i) {
+            EXPECT_NEAR(got[p][i].x / s, want[p][i].x, 1e-6) << p << " " << i;
+            EXPECT_NEAR(got[p][i].y / s, want[p][i].y, 1e-6) << p << " " << i;
+          }
         }
       }
     }
