@@ -18,6 +18,7 @@
 #include "spatial_sql/spatial_indexes.h"
 #include "spatial_sql/statement_cache.h"
 #include "spatial_sql/table_names.h"
+#include "spatial_sql/wide_binding.h"
 
 #include "pe/pe_numbers.h"
 
@@ -376,7 +377,7 @@ int db_tables_exist(sqlite3* db, const wchar16* database, const wchar16* name1,
   if (rc != SQLITE_OK)
     return rc;
   for (int i = 0; i < count; ++i) {
-    rc = sqlite3_bind_text16(stmt, i + 1, names[i], -1, SQLITE_STATIC);
+    rc = db_bind_wide_text(stmt, i + 1, names[i]);
     if (rc != SQLITE_OK) {
       sqlite3_finalize(stmt);
       return rc;

@@ -8,6 +8,7 @@
 
 #include "spatial_sql/entry.h"
 #include "spatial_sql/wide_text.h"
+#include "spatial_sql/wide_binding.h"
 
 #include "pe/pe_authority.h"
 #include "pe/pe_factory.h"
@@ -273,7 +274,7 @@ int fetch_int64(sqlite3* db, db_wide_buffer* sql, int build_rc, const wchar16* b
   sqlite3_stmt* stmt = nullptr;
   int rc = prepare(db, sql, build_rc, &stmt);
   if (rc == SQLITE_OK && bound != nullptr)
-    rc = sqlite3_bind_text16(stmt, 1, bound, -1, SQLITE_STATIC);
+    rc = db_bind_wide_text(stmt, 1, bound);
   if (rc == SQLITE_OK) {
     rc = sqlite3_step(stmt);
     *value = rc == SQLITE_ROW ? sqlite3_column_int64(stmt, 0) : 0;

@@ -15,6 +15,7 @@
 #include "spatial_sql/schema_calls.h"
 #include "spatial_sql/table_names.h"
 #include "spatial_sql/wide_text.h"
+#include "spatial_sql/wide_binding.h"
 
 #include "geopackage_texts.h"
 
@@ -200,14 +201,14 @@ int enter_gpkg_contents_(sqlite3_context* ctx, int argc, sqlite3_value** argv)
   db_wide_buffer_free(&sql);
   if (rc != SQLITE_OK)
     return fail_sqlite(ctx, enter_function, rc, 4);
-  rc = sqlite3_bind_text16(stmt, 1, table, -1, SQLITE_STATIC);
+  rc = db_bind_wide_text(stmt, 1, table);
   if (rc == SQLITE_OK)
-    rc = sqlite3_bind_text16(stmt, 2, identifier, -1, SQLITE_STATIC);
+    rc = db_bind_wide_text(stmt, 2, identifier);
   if (rc == SQLITE_OK)
-    rc = description != nullptr ? sqlite3_bind_text16(stmt, 3, description, -1, SQLITE_STATIC)
+    rc = description != nullptr ? db_bind_wide_text(stmt, 3, description)
                                 : sqlite3_bind_null(stmt, 3);
   if (rc == SQLITE_OK)
-    rc = last_change != nullptr ? sqlite3_bind_text16(stmt, 4, last_change, -1, SQLITE_STATIC)
+    rc = last_change != nullptr ? db_bind_wide_text(stmt, 4, last_change)
                                 : sqlite3_bind_null(stmt, 4);
   for (int i = 0; i < 4 && rc == SQLITE_OK; ++i)
     rc = have_envelope ? sqlite3_bind_double(stmt, 5 + i, envelope[i])

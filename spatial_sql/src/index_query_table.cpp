@@ -14,6 +14,7 @@
 #include "spatial_sql/lookups.h"
 #include "spatial_sql/rtree_fill.h"
 #include "spatial_sql/wide_text.h"
+#include "spatial_sql/wide_binding.h"
 
 #include <algorithm>
 #include <cstring>
@@ -245,7 +246,7 @@ int view_registration_(index_vtab* table, const wchar16* schema, const wchar16* 
                : sqlite3_prepare16_v2(table->db, db_wide_buffer_text(&sql), -1, &stmt, nullptr);
   db_wide_buffer_free(&sql);
   if (rc == SQLITE_OK)
-    rc = sqlite3_bind_text16(stmt, 1, name, -1, SQLITE_STATIC);
+    rc = db_bind_wide_text(stmt, 1, name);
   bool view = false;
   if (rc == SQLITE_OK) {
     rc = sqlite3_step(stmt);

@@ -7,6 +7,7 @@
 #include "spatial_sql/entry.h"
 #include "spatial_sql/index_triggers.h"
 #include "spatial_sql/table_names.h"
+#include "spatial_sql/wide_binding.h"
 
 #include <cstring>
 #include <strings.h>
@@ -96,7 +97,7 @@ int db_get_geocol_info(sqlite3* db, const wchar16* schema, const wchar16* table,
     return r != 0 ? r : VMS_wsprintf(sql, " WHERE f_table_name = ? COLLATE nocase");
   });
   if (rc == SQLITE_OK)
-    rc = sqlite3_bind_text16(stmt, 1, table, -1, SQLITE_STATIC);
+    rc = db_bind_wide_text(stmt, 1, table);
   if (rc == SQLITE_OK) {
     rc = sqlite3_step(stmt);
     if (rc == SQLITE_DONE) {
@@ -152,9 +153,9 @@ int db_geopackage_rtree_registered(sqlite3* db, const wchar16* schema, const wch
     }
     return rc;
   }
-  rc = sqlite3_bind_text16(stmt, 1, table, -1, SQLITE_STATIC);
+  rc = db_bind_wide_text(stmt, 1, table);
   if (rc == SQLITE_OK)
-    rc = sqlite3_bind_text16(stmt, 2, column, -1, SQLITE_STATIC);
+    rc = db_bind_wide_text(stmt, 2, column);
   if (rc == SQLITE_OK) {
     rc = sqlite3_step(stmt);
     if (rc == SQLITE_ROW) {
@@ -193,9 +194,9 @@ int db_get_geopackage_geocol_info(sqlite3* db, const wchar16* schema, const wcha
                         " WHERE table_name = ? COLLATE nocase AND column_name = ? COLLATE nocase");
   });
   if (rc == SQLITE_OK)
-    rc = sqlite3_bind_text16(stmt, 1, table, -1, SQLITE_STATIC);
+    rc = db_bind_wide_text(stmt, 1, table);
   if (rc == SQLITE_OK)
-    rc = sqlite3_bind_text16(stmt, 2, column, -1, SQLITE_STATIC);
+    rc = db_bind_wide_text(stmt, 2, column);
   if (rc == SQLITE_OK) {
     rc = sqlite3_step(stmt);
     if (rc == SQLITE_DONE) {
@@ -251,7 +252,7 @@ int db_list_geopackage_geocols(sqlite3* db, const wchar16* schema, const wchar16
     return r != 0 ? r : VMS_wsprintf(sql, " WHERE table_name = ? COLLATE nocase");
   });
   if (rc == SQLITE_OK)
-    rc = sqlite3_bind_text16(stmt, 1, table, -1, SQLITE_STATIC);
+    rc = db_bind_wide_text(stmt, 1, table);
   if (rc == SQLITE_OK) {
     rc = sqlite3_step(stmt);
     if (rc == SQLITE_DONE) {

@@ -5,6 +5,7 @@
 
 #include "spatial_sql/entry.h"
 #include "spatial_sql/index_triggers.h"
+#include "spatial_sql/wide_binding.h"
 
 #include <cstdio>
 #include <cstring>
@@ -111,8 +112,7 @@ int prepare_bound(sqlite3* db, db_wide_buffer* sql, int build_rc, sqlite3_stmt**
   for (const wchar16* text : texts) {
     if (rc != SQLITE_OK)
       break;
-    rc = text != nullptr ? sqlite3_bind_text16(*stmt, i, text, -1, SQLITE_STATIC)
-                         : sqlite3_bind_null(*stmt, i);
+    rc = text != nullptr ? db_bind_wide_text(*stmt, i, text) : sqlite3_bind_null(*stmt, i);
     ++i;
   }
   if (rc != SQLITE_OK) {

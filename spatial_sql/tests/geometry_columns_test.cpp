@@ -229,6 +229,30 @@ TEST(AddGeometryColumn, NamesAreIdentifiersNeverStatementText)
             0u);
 }
 
+TEST(AddGeometryColumn, ALeadingByteOrderMarkStaysInTheNames)
+{
+  // U+FEFF, handed to SQLite as the first unit of a UTF-16 text, is
+  // dropped as a byte order mark; the table then seems not to exist.
+  const std::string mark = "\xEF\xBB\xBF";
+  {
+    Db db;
+    make_registry(db);
+    const std::string table = mark + "t2";
+    const std::string column = mark + "g";
+    ASSERT_EQ(db.exec("CREATE TABLE \"" + table + "\" (id INTEGER PRIMARY KEY);"), "");
+    EXPECT_EQ(db.text("SELECT AddGeometryColumn('main', '" + table + "', '" + column + "', 0, 1)"),
+              "1");
+    EXPECT_EQ(db.text("SELECT f_table_name || '|' || f_geometry_column FROM st_geometry_columns"),
+              table + "|" + column);
+    EXPECT_EQ(
+        db.text("SELECT CreateSpatialIndex('main', '" + table + "', '" + column + "', 'rtreexy')"),
+        "1");
+    EXPECT_EQ(db.text("SELECT count(*) FROM sqlite_master WHERE name = 'st_spindex__" + table +
+                      "_" + column + "'"),
+              "1");
+  }
+}
+
 TEST(AddGeometryColumn, AttachedSchemaGetsTheRegistration)
 {
   const std::string path = temp_path("aux_geocols.db");

@@ -1,0 +1,127 @@
+// A feature service table whose layer and field carry names that SQL would
+// read as something else if they were pasted into statement text: quotes,
+// spaces, separators, comment marks, brackets, letters beyond ASCII and a
+// byte order mark as the first or last character. Each name must make its
+// own table in the cache, fill it, edit it and query it, and leave every
+// other table of the cache as it was.
+#include "service_table_fixture.h"
+
+#include "qt_api/feature.h"
+#include "qt_api/feature_result.h"
+#include "qt_api/geodatabase_feature.h"
+#include "qt_api/geometry/point.h"
+#include "qt_api/query.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+using namespace service_table_test;
+using Gavlin::GeodatabaseFeatureServiceTable;
+using Gavlin_test::Http_response;
+
+namespace {
+
+const QString mark(QChar(0xFEFF));
+
+// The parcels layer under the name, its text field under the same name.
+QByteArray named_layer(const QString& name)
+{
+  QJsonObject layer = QJsonDocument::fromJson(layer_description()).object();
+  layer.insert(QStringLiteral("name"), name);
+  QJsonArray fields = layer.value(QStringLiteral("fields")).toArray();
+  for (int i = 0; i < fields.size(); ++i) {
+    QJsonObject field = fields.at(i).toObject();
+    if (field.value(QStringLiteral("name")).toString() == QStringLiteral("Name")) {
+      field.insert(QStringLiteral("name"), name);
+      fields.replace(i, field);
+    }
+  }
+  layer.insert(QStringLiteral("fields"), fields);
+  return QJsonDocument(layer).toJson(QJsonDocument::Compact);
+}
+
+// Parcels 1 and 2 with their text under the field's name.
+QByteArray named_page(const QString& field)
+{
+  QJsonArray features;
+  for (int id = 1; id <= 2; ++id) {
+    const QJsonObject attributes{
+        {QStringLiteral("OBJECTID"), id},
+        {field, QStringLiteral("text %1").arg(id)},
+        {QStringLiteral("GlobalID"), QStringLiteral("{00000000-0000-4000-8000-00000000000%1}").arg(id)}};
+    features.append(QJsonObject{
+        {QStringLiteral("attributes"), attributes},
+        {QStringLiteral("geometry"), QJsonObject{{QStringLiteral("x"), 10 * id}, {QStringLiteral("y"), 10 * id}}}});
+  }
+  return QJsonDocument(QJsonObject{{QStringLiteral("objectIdFieldName"), QStringLiteral("OBJECTID")},
+                                   {QStringLiteral("features"), features}})
+      .toJson(QJsonDocument::Compact);
+}
+
+// The name as an SQL string literal, for the look into the file.
+QString literal(const QString& text)
+{
+  return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+}
+
+class Service_table_names : public Service_table {};
+
+TEST_F(Service_table_names, every_name_is_its_own_table_and_field)
+{
+  const QString names[] = {
+      mark + QStringLiteral("Parcels"),
+      QStringLiteral("Parcels") + mark,
+      QStringLiteral("O'Brien lots"),
+      QStringLiteral("The \"big\" lots"),
+      QStringLiteral("lots;plots"),
+      QStringLiteral("lots -- plots"),
+      QStringLiteral("lots]plots"),
+      QStringLiteral("[lots]"),
+      QStringLiteral("Flurstücke Łódź 区画"),
+      QStringLiteral("x'); drop table GDB_Items; --"),
+      QStringLiteral("x\"); drop table GDB_Items; --"),
+  };
+  for (const QString& name : names) {
+    SCOPED_TRACE(name.toStdString());
+    service_.route(layer_path(QStringLiteral("/query")), Http_response::json(named_page(name)));
+    service_.route(layer_path(), Http_response::json(named_layer(name)));
+    GeodatabaseFeatureServiceTable table(layer_url());
+    ASSERT_EQ(table.initializeAndWait(), QString());
+    EXPECT_EQ(table.tableName(), name);
+    QSignalSpy done(&table, &GeodatabaseFeatureServiceTable::queryServiceFeaturesComplete);
+    table.queryServiceFeatures(Gavlin::Query());
+    ASSERT_TRUE(wait_for(done));
+    delete done.at(0).at(0).value<Gavlin::FeatureResult*>();
+
+    std::unique_ptr<Gavlin::Feature> edited(table.feature(2));
+    ASSERT_TRUE(edited);
+    EXPECT_EQ(edited->attributeValue(name).toString(), QStringLiteral("text 2"));
+    edited->setAttributeValue(name, QStringLiteral("mine"));
+    EXPECT_TRUE(table.updateFeature(2, edited.get())) << table.error().message().toStdString();
+    EXPECT_TRUE(table.deleteFeature(1)) << table.error().message().toStdString();
+    // The table owns the feature it stores.
+    Gavlin::GeodatabaseFeature* added = table.createNewFeature();
+    added->setGeometry(Gavlin::Point(5, 5));
+    EXPECT_NE(table.addFeature(added), -1) << table.error().message().toStdString();
+    EXPECT_EQ(table.addedFeaturesCount(), 1);
+    EXPECT_EQ(table.updatedFeaturesCount(), 1);
+    EXPECT_EQ(table.deletedFeaturesCount(), 1);
+    std::unique_ptr<Gavlin::Feature> read(table.feature(2));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->attributeValue(name).toString(), QStringLiteral("mine"));
+
+    const QString file = cache_path(table);
+    EXPECT_EQ(rows(file, QStringLiteral("select count(*) from sqlite_master where type = 'table' and name = ") +
+                             literal(name)),
+              QStringList{QStringLiteral("1")});
+    EXPECT_EQ(rows(file, QStringLiteral("select count(*) from pragma_table_info(") + literal(name) +
+                             QStringLiteral(") where name = ") + literal(name)),
+              QStringList{QStringLiteral("1")});
+    EXPECT_EQ(rows(file, QStringLiteral("select count(*) from sqlite_master where name in ('GDB_Items', "
+                                        "'GDB_TableRegistry', 'GDB_ServiceItems')")),
+              QStringList{QStringLiteral("3")});
+  }
+}
+
+} // namespace
