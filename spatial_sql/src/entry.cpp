@@ -95,7 +95,10 @@ void get_authorizer_info_(sqlite3_context* ctx, int, sqlite3_value** argv)
   case 0:
     // The address, in a blob as wide as a pointer. Nothing here ever reads
     // an address back from SQL.
-    sqlite3_result_blob(ctx, &context, sizeof context, SQLITE_TRANSIENT);
+    {
+      const void* address = context;
+      sqlite3_result_blob(ctx, &address, sizeof address, SQLITE_TRANSIENT);
+    }
     break;
   case 1:
     sqlite3_result_text16(ctx, context->schema, -1, SQLITE_TRANSIENT);
