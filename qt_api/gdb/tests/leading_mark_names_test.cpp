@@ -38,7 +38,8 @@ const QString mark(QChar(0xFEFF));
 
 // Every name of the layer's fields starts with a mark, its domain's with
 // two. The layer's own name stays plain: a layer named with a mark is a case
-// of service_table_names_test.cpp (the GeoPackage below holds such a table).
+// of service_table_names_concurrency_test.cpp (the GeoPackage below holds
+// such a table).
 const char* const marked_layer = R"({
   "id": 0, "name": "Wells", "type": "Feature Layer", "geometryType": "wexoGeometryPoint",
   "capabilities": "Create,Query,Update,Delete,Editing", "hasAttachments": true, "objectIdField": "OBJECTID",

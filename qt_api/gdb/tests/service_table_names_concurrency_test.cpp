@@ -3,8 +3,10 @@
 // spaces, separators, comment marks, brackets, letters beyond ASCII and a
 // byte order mark as the first or last character. Each name must make its
 // own table in the cache, fill it, edit it and query it, and leave every
-// other table of the cache as it was.
+// other table of the cache as it was. The local service answers from a
+// thread of its own, so the cases build into the concurrency program.
 #include "service_table_fixture.h"
+#include "wells_file.h"
 
 #include "qt_api/feature.h"
 #include "qt_api/feature_result.h"
@@ -12,9 +14,11 @@
 #include "qt_api/geometry/point.h"
 #include "qt_api/query.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 
 using namespace service_table_test;
 using Gavlin::GeodatabaseFeatureServiceTable;
@@ -65,9 +69,9 @@ QString literal(const QString& text)
   return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
 }
 
-class Service_table_names : public Service_table {};
+class Service_table_names_concurrency : public Service_table {};
 
-TEST_F(Service_table_names, every_name_is_its_own_table_and_field)
+TEST_F(Service_table_names_concurrency, every_name_is_its_own_table_and_field)
 {
   const QString names[] = {
       mark + QStringLiteral("Parcels"),
@@ -122,6 +126,32 @@ TEST_F(Service_table_names, every_name_is_its_own_table_and_field)
                                         "'GDB_TableRegistry', 'GDB_ServiceItems')")),
               QStringList{QStringLiteral("3")});
   }
+}
+
+TEST(Cache_table_names_concurrency, a_name_the_file_cannot_hold_apart_is_refused_and_leaves_the_cache_as_it_was)
+{
+  // SQLite's names ignore letter case, so a second layer differing only in
+  // case would be the first one's table; an empty name names no table.
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString file = QDir(folder.path()).filePath(QStringLiteral("names.geodatabase"));
+  {
+    auto cache = gdb_test::Feature_cache::create(file.toStdString(), false);
+    const auto layer = [](const QString& name) {
+      return std::make_shared<Wexo_ostrel::Common::JSON_object>(named_layer(name).toStdString());
+    };
+    cache->insert_feature_source(layer(QStringLiteral("Parcels")), 0, nullptr);
+    for (const QString& refused : {QStringLiteral("PARCELS"), QStringLiteral("parcels"), QString()}) {
+      SCOPED_TRACE(refused.toStdString());
+      EXPECT_ANY_THROW(cache->insert_feature_source(layer(refused), 1, nullptr));
+      EXPECT_EQ(cache->get_feature_sources().size(), 1u);
+    }
+  }
+  Gavlin::Geodatabase geodatabase(file);
+  const QList<Gavlin::GeodatabaseFeatureTable*> tables = geodatabase.geodatabaseFeatureTables();
+  ASSERT_EQ(tables.size(), 1);
+  EXPECT_EQ(tables.front()->tableName(), QStringLiteral("Parcels"));
+  EXPECT_EQ(tables.front()->field(QStringLiteral("Parcels")).name(), QStringLiteral("Parcels"));
 }
 
 } // namespace
