@@ -287,12 +287,19 @@ void Lat_lon_grid_renderer::calc_intersecting_geographic_(const Envelope_2D& env
     ends.emplace_back(east, lat_at(parallels));
   }
   const bool wraps = d.is_wrap_around();
+  // Where the antimeridian lies inside the world (a map centred off
+  // Greenwich) a view across it comes as its two sides, the west one's
+  // east side meeting the east one's west side there: the first stands
+  // for both, as a wrap-around map's world edge does.
+  const double seam = Grid_util::seam_longitude(cache);
+  const bool joined = west <= Grid_util::min_lon_degrees && !std::isnan(seam) &&
+                      std::fabs(seam) < Grid_util::max_lon_degrees;
   if (lines) {
     const Point_2D sides[][2] = {{{west, south}, {west, north}},
                                  {{west, north}, {east, north}},
                                  {{east, north}, {east, south}},
                                  {{east, south}, {west, south}}};
-    for (std::size_t side = wraps ? 1 : 0; side < 4; ++side) {
+    for (std::size_t side = wraps || joined ? 1 : 0; side < 4; ++side) {
       ends.push_back(sides[side][0]);
       ends.push_back(sides[side][1]);
     }

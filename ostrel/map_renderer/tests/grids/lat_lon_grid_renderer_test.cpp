@@ -154,6 +154,31 @@ TEST(Lat_lon_grid_renderer, no_parallel_nearer_the_south_pole_than_87_degrees)
   }
 }
 
+TEST(Lat_lon_grid_renderer, the_antimeridian_inside_the_world_is_drawn_once)
+{
+  // EPSG:3832 is centred on 150° E: a view over the antimeridian is split
+  // into its two sides, whose outlines meet there. Their meeting sides had
+  // both been drawn, at 179.9999° and -179.9999°, 22 m apart at 30° N.
+  for (const bool wrap : {false, true}) {
+    SCOPED_TRACE(wrap ? "wrapping" : "not wrapping");
+    auto level = grid_level();
+    grid_test::Bound_level bound(level, 3832);
+    auto place = grid_test::cache_over(3832);
+    Point_2D centre;
+    ASSERT_TRUE(place->project_to(4326, Point_2D(180, 30), centre));
+    auto d = grid_test::view(centre, upp_at(3000000), 800, 600);
+    if (wrap)
+      grid_test::wrapping(d, place->spatial_reference()->get_pannable_extent().get_width());
+    auto result = bound.calculate(d);
+    ASSERT_TRUE(result.first);
+    int near_antimeridian = 0; // lines along it, within 100 m
+    for (const auto& line : result.second->added_lines())
+      near_antimeridian +=
+          std::fabs(line.first.x - centre.x) < 100 && std::fabs(line.last.x - centre.x) < 100;
+    EXPECT_EQ(near_antimeridian, 1);
+  }
+}
+
 TEST(Lat_lon_grid_renderer, degree_minute_second_labels_change_the_interval)
 {
   auto level = grid_level();
