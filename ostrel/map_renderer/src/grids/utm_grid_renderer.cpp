@@ -72,6 +72,20 @@ void UTM_grid_renderer::get_xydomain_(Geometry::Envelope_2D& domain) const
     zone_grid_->get_projected_xydomain(domain, *projection_cache());
 }
 
+void UTM_grid_renderer::calc_intersecting_geographic_(
+    const std::vector<Geometry::Envelope_2D>& envelopes, bool lines, bool labels,
+    const Display_properties& d, Grid_sequences& sequences)
+{
+  cells_with_lines_.clear();
+  cells_with_labels_.clear();
+  Grid_renderer::calc_intersecting_geographic_(envelopes, lines, labels, d, sequences);
+  const std::size_t count = std::size_t(zone_grid_->cell_count());
+  if (cells_with_lines_.size() == count)
+    sequences.all_lines_added = true;
+  if (cells_with_labels_.size() == count)
+    sequences.all_labels_added = true;
+}
+
 void UTM_grid_renderer::calc_intersecting_geographic_(const Geometry::Envelope_2D& envelope,
                                                       bool lines, bool labels,
                                                       const Display_properties&,
@@ -92,7 +106,6 @@ void UTM_grid_renderer::calc_intersecting_geographic_(const Geometry::Envelope_2
   const double seam = Grid_util::seam_longitude(cache);
   const bool both_sides = envelope.xmax >= Grid_util::max_lon_degrees && !std::isnan(seam) &&
                           std::fabs(seam) < Grid_util::max_lon_degrees;
-  int cells_with_lines = 0, cells_with_labels = 0;
   for (int zone = zone_min; zone <= zone_max; ++zone) {
     for (char band = band_min; band <= band_max; ++band) {
       if (!zone_grid_->is_valid(zone, band))
@@ -119,22 +132,17 @@ void UTM_grid_renderer::calc_intersecting_geographic_(const Geometry::Envelope_2
           sequences.add_to_buffer(p + cell.edge_first(2), cell.edge_size(2), style);
         if (north)
           sequences.add_to_buffer(p + cell.edge_first(1), cell.edge_size(1), style);
-        ++cells_with_lines;
+        cells_with_lines_.insert(zone * 100 + band);
       }
       Point_2D centre;
       if (labels && cell.centre_point(centre)) {
         sequences.add_to_buffer(centre, cell_label(zone, band), centred, centred, true, 0.0f,
                                 style);
-        ++cells_with_labels;
+        cells_with_labels_.insert(zone * 100 + band);
       }
     }
   }
   add_polar_(lines, labels, sequences);
-  const int count = zone_grid_->cell_count();
-  if (count == cells_with_lines)
-    sequences.all_lines_added = true;
-  if (count == cells_with_labels)
-    sequences.all_labels_added = true;
 }
 
 void UTM_grid_renderer::add_polar_(bool lines, bool labels, Grid_sequences& sequences) const

@@ -46,7 +46,7 @@ TEST(UTM_grid_renderer, a_whole_world_view_adds_every_cell_once)
   // Also on a Mercator map centred on 150° E (EPSG:3832), whose edge is
   // 30° W and whose zones 60 and 1 meet inside the world: there the world
   // is the two sides of the antimeridian, each added on its own, and
-  // neither is the whole grid.
+  // together they are the whole grid.
   struct Case {
     std::shared_ptr<mr::UTM_grid> grid;
     int cells;
@@ -55,7 +55,7 @@ TEST(UTM_grid_renderer, a_whole_world_view_adds_every_cell_once)
   };
   for (const Case& c : {Case{mr::UTM_grid::create(), 1197, 3857, true},
                         Case{mr::USN_grid::create(), 123, 3857, true},
-                        Case{mr::UTM_grid::create(), 1197, 3832, false}}) {
+                        Case{mr::UTM_grid::create(), 1197, 3832, true}}) {
     SCOPED_TRACE(c.wkid);
     // The zone labels' scale range ends before the whole world.
     auto level = zone_level(c.grid);
@@ -82,6 +82,33 @@ TEST(UTM_grid_renderer, a_whole_world_view_adds_every_cell_once)
         std::swap(a, b);
       EXPECT_TRUE(sides.insert({a, b}).second)
           << a.first << " " << a.second << " " << b.first << " " << b.second;
+    }
+  }
+}
+
+TEST(UTM_grid_renderer, a_whole_world_view_is_not_computed_again_when_panned)
+{
+  // The whole grid drawn, a pan of a wrapping whole-world view needs no
+  // new lines. On EPSG:3832 the two sides of the antimeridian had each
+  // been short of the whole grid, and every pan computed the world again.
+  for (const int wkid : {3857, 3832}) {
+    SCOPED_TRACE(wkid);
+    auto level = zone_level(mr::UTM_grid::create());
+    auto style = level->style();
+    style.label_max_scale = 0;
+    level->set_style(style);
+    grid_test::Bound_level bound(level, wkid);
+    const double world = grid_test::sr(wkid)->get_pannable_extent().get_width();
+    auto d = grid_test::wrapping(grid_test::view(Point_2D(0, 0), world / 1024, 1024, 1024), world);
+    auto first = bound.calculate(d);
+    ASSERT_TRUE(first.second->rebuild_lines);
+    level->plan_draw(*d, first.second.get());
+    for (const double pan : {0.1, 0.35, -0.6}) {
+      auto panned = grid_test::moved(d, Point_2D(pan * world, 0), world / 1024);
+      auto next = bound.calculate(panned);
+      // (A wrapping map's labels follow every pan.)
+      EXPECT_FALSE(next.second->rebuild_lines) << pan;
+      level->plan_draw(*panned, next.second.get());
     }
   }
 }

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "map_renderer/grids/grid_renderer.h"
 
@@ -37,6 +39,12 @@ public:
   static std::string cell_label(int zone, char band);
 
 protected:
+  // The grid is whole when the envelopes together add every cell: a
+  // whole-world view of a map centred off Greenwich comes as the two sides
+  // of the antimeridian, neither of them the whole grid.
+  void calc_intersecting_geographic_(const std::vector<Geometry::Envelope_2D>& envelopes,
+                                     bool lines, bool labels, const Display_properties& d,
+                                     Grid_sequences& sequences) override;
   void calc_intersecting_geographic_(const Geometry::Envelope_2D& envelope, bool lines, bool labels,
                                      const Display_properties& d,
                                      Grid_sequences& sequences) override;
@@ -47,6 +55,9 @@ private:
 
   std::shared_ptr<UTM_grid> zone_grid_;
   std::shared_ptr<UPS_grid> ups_grid_;
+  // The cells (zone * 100 + band) given lines and labels by this pulse's
+  // envelopes so far.
+  std::set<int> cells_with_lines_, cells_with_labels_;
 };
 
 } // namespace Map_renderer
