@@ -37,6 +37,9 @@ using Geometry::Point_2D;
 namespace {
 
 constexpr int max_project_attempts = 100;
+// Points on each side of a view's outline unprojected for its geographic
+// envelope on a map that does not pan.
+constexpr int outline_steps = 16;
 // The computed extent against the view: pans inside it need nothing new.
 constexpr double extent_growth = 1.3;
 // Lines a level's pulse makes room for at its first: about what a
@@ -619,11 +622,25 @@ void Grid_renderer::map_to_geographic_(Envelope_2D e, std::vector<Envelope_2D>& 
     }
     return;
   }
-  const double cx = (e.xmin + e.xmax) / 2, cy = (e.ymin + e.ymax) / 2;
-  const Point_2D ring[8] = {{e.xmin, e.ymin}, {e.xmin, cy}, {e.xmin, e.ymax}, {cx, e.ymax},
-                            {e.xmax, e.ymax}, {e.xmax, cy}, {e.xmax, e.ymin}, {cx, e.ymin}};
+  // The outline densified: on a map that does not pan a straight side of
+  // the view is no meridian or parallel, and its latitude or longitude may
+  // peak between its corners and middle (a polar map's side passing the
+  // pole, a transverse map's far from its meridian), so that an envelope
+  // of those alone left out lattice lines well inside the view.
+  const Point_2D corners[4] = {
+      {e.xmin, e.ymin}, {e.xmin, e.ymax}, {e.xmax, e.ymax}, {e.xmax, e.ymin}};
+  Point_2D ring[4 * outline_steps];
+  for (int side = 0; side < 4; ++side) {
+    const Point_2D& from = corners[side];
+    const Point_2D& to = corners[(side + 1) % 4];
+    for (int k = 0; k < outline_steps; ++k) {
+      const double t = double(k) / outline_steps;
+      ring[side * outline_steps + k] =
+          Point_2D(from.x + t * (to.x - from.x), from.y + t * (to.y - from.y));
+    }
+  }
   auto polygon = std::make_shared<Geometry::Polygon>();
-  polygon->add_path(ring, 8, true);
+  polygon->add_path(ring, 4 * outline_steps, true);
   // Cutting the outline to the map's valid area is most of the work, and a
   // view well inside that area needs no cut.
   const bool inside = projection_cache_->spatial_reference()->valid_area_holds_clear(e);

@@ -16,13 +16,16 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "grid_test_support.h"
 #include "map_renderer/grids/grid_layer.h"
 #include "map_renderer/grids/ups_grid.h"
 #include "map_renderer/grids/utm_grid.h"
+#include "map_renderer/grids/utm_series.h"
 
 namespace {
 
@@ -570,6 +573,134 @@ TEST(MGRS_grid_renderer, lattice_points_next_to_the_antimeridian_are_placed_wher
     // The series is within a millimetre of GeographicLib; these maps
     // lengthen by at most 1.4 here.
     chords_under(lines, chords, world, 0.005);
+  }
+}
+
+// Pieces of the 100 km lattice chords inside the view and well inside
+// their zone (up to 83.9° N, past the Norway and Svalbard exceptions) that
+// no line of `lines` covers, with the first of them; the lattice of each
+// zone reaches three lines past the eastings and northings of a dense
+// sampling of the view. The chords come from the zone series, which the
+// lattice tests hold to GeographicLib: this checks what a view covers.
+std::pair<int, std::string>
+uncovered_lattice_pieces(mr::Projection_cache& place, const Envelope_2D& visible,
+                         const std::vector<mr::Grid_renderer::Grid_sequences::Added_line>& lines)
+{
+  const auto wgs84 = grid_test::sr(4326);
+  const auto geographic = [&](const Point_2D& p, Point_2D& g) {
+    return place.project_from(wgs84, p, g) && !g.is_NAN();
+  };
+  std::map<int, Envelope_2D> reach; // by zone, in its own coordinates
+  constexpr int samples = 40;
+  for (int i = 0; i <= samples; ++i)
+    for (int j = 0; j <= samples; ++j) {
+      const Point_2D p(visible.xmin + i * visible.get_width() / samples,
+                       visible.ymin + j * visible.get_height() / samples);
+      Point_2D g;
+      if (!geographic(p, g) || g.y < -80 || g.y > 84)
+        continue;
+      const int zone = std::clamp(int(std::floor((g.x + 180) / 6)) + 1, 1, 60);
+      const Point_2D q = mr::Utm_series::lat_lon_to_utm(zone, g.y, g.x);
+      reach[zone].merge(q);
+    }
+  // The lines by the bins of a 32 x 32 split of the view their boxes reach.
+  constexpr int bins = 32;
+  const auto bin_of = [&](double v, double low, double width) {
+    return std::clamp(int((v - low) / width * bins), 0, bins - 1);
+  };
+  std::vector<std::vector<std::size_t>> binned(bins * bins);
+  for (std::size_t n = 0; n < lines.size(); ++n) {
+    const auto& line = lines[n];
+    const int x0 =
+        bin_of(std::min(line.first.x, line.last.x) - 1, visible.xmin, visible.get_width());
+    const int x1 =
+        bin_of(std::max(line.first.x, line.last.x) + 1, visible.xmin, visible.get_width());
+    const int y0 =
+        bin_of(std::min(line.first.y, line.last.y) - 1, visible.ymin, visible.get_height());
+    const int y1 =
+        bin_of(std::max(line.first.y, line.last.y) + 1, visible.ymin, visible.get_height());
+    for (int x = x0; x <= x1; ++x)
+      for (int y = y0; y <= y1; ++y)
+        binned[std::size_t(x * bins + y)].push_back(n);
+  }
+  const double step = 100000;
+  int uncovered = 0;
+  std::string first;
+  for (const auto& entry : reach) {
+    const int zone = entry.first; // (a lambda below takes it)
+    const Envelope_2D& r = entry.second;
+    const int c0 = int(std::floor(r.xmin / step)) - 3, c1 = int(std::ceil(r.xmax / step)) + 3;
+    const int r0 = int(std::floor(r.ymin / step)) - 3, r1 = int(std::ceil(r.ymax / step)) + 3;
+    const double west = 6.0 * zone - 186.0;
+    const auto placed = [&](int c, int k) {
+      double lat = 0, lon = 0;
+      mr::Utm_series::utm_to_lat_lon_unbounded(zone, c * step, k * step, lat, lon);
+      Point_2D out;
+      if (!place.project_to(4326, Point_2D(lon - 360 * std::floor((lon + 180) / 360), lat), out))
+        out.set_NAN();
+      return out;
+    };
+    for (int c = c0; c <= c1; ++c)
+      for (int k = r0; k <= r1; ++k)
+        for (const auto& [dc, dk] : {std::make_pair(1, 0), std::make_pair(0, 1)}) {
+          const Point_2D a = placed(c, k), b = placed(c + dc, k + dk);
+          for (int t = 0; t <= 8 && !a.is_NAN() && !b.is_NAN(); ++t) {
+            const Point_2D p(a.x + t / 8.0 * (b.x - a.x), a.y + t / 8.0 * (b.y - a.y));
+            Point_2D g;
+            if (!visible.contains(p) || !geographic(p, g))
+              continue;
+            const double lon = g.x + 360 * std::round((west + 3 - g.x) / 360);
+            if (lon < west + 0.05 || lon > west + 5.95 || g.y < -79.9 || g.y > 83.9 ||
+                (g.y > 55.9 && zone >= 31 && zone <= 37))
+              continue;
+            double nearest = INFINITY;
+            for (const std::size_t n :
+                 binned[std::size_t(bin_of(p.x, visible.xmin, visible.get_width()) * bins +
+                                    bin_of(p.y, visible.ymin, visible.get_height()))])
+              nearest = std::min(nearest, distance_to_segment(p, lines[n].first, lines[n].last));
+            if (nearest > 1 && uncovered++ == 0)
+              first = "zone " + std::to_string(zone) + " at " + std::to_string(g.x) + " " +
+                      std::to_string(g.y);
+          }
+        }
+  }
+  return {uncovered, first};
+}
+
+TEST(MGRS_grid_renderer, views_of_maps_that_do_not_pan_draw_the_lattice_across_them)
+{
+  // The view's geographic envelope is unprojected from its outline: on a
+  // polar map a side passes nearer the pole between its corners and
+  // middle. The envelope of those eight points alone had left out zone 1's
+  // lines up to 83° N at the top of the first view, whole 100 km chords.
+  struct Case {
+    const char* name;
+    int wkid;
+    double lon, lat, upp;
+    int width, height;
+  };
+  const Case cases[] = {
+      {"Arctic polar stereographic over the antimeridian", 3995, 161.9777, 69.2987, 4009, 600, 727},
+      {"Arctic polar stereographic towards the antimeridian", 3995, -156.9358, 65.304, 5748, 600,
+       542}};
+  auto style = mr::Grid_layer::default_style("100KM");
+  style.line_min_scale = style.line_max_scale = 0;
+  style.labels_visible = false;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto place = grid_test::cache_over(c.wkid);
+    Point_2D centre;
+    ASSERT_TRUE(place->project_to(4326, Point_2D(c.lon, c.lat), centre));
+    grid_test::Bound_level bound(mr::MGRS_grid_renderer::create("100KM", mr::UTM_grid::create(),
+                                                                mr::UPS_grid::create(), style,
+                                                                100000, nullptr),
+                                 c.wkid);
+    auto d = grid_test::view(centre, c.upp, c.width, c.height);
+    auto result = bound.calculate(d);
+    ASSERT_FALSE(result.second->capped());
+    const auto uncovered = uncovered_lattice_pieces(*place, d->north_aligned_visible_envelope(),
+                                                    result.second->added_lines());
+    EXPECT_EQ(uncovered.first, 0) << uncovered.second;
   }
 }
 
