@@ -211,7 +211,10 @@ void MGRS_grid_renderer::clip_and_add_to_buffer_(Point_2D a, Point_2D b, const G
                                                  const Style& style,
                                                  Grid_sequences& sequences) const
 {
-  if (clip_to_cell_(cell, a, b))
+  // A lattice line that only touches the cell, as one from a lattice point
+  // on the cell's side (zone 31's central meridian is 31V's east side),
+  // leaves a point with nothing to draw.
+  if (clip_to_cell_(cell, a, b) && (a.x != b.x || a.y != b.y))
     sequences.add_to_buffer(a, b, style);
 }
 
@@ -619,7 +622,8 @@ void MGRS_grid_renderer::calc_polar_grid_(const Envelope_2D& view, bool lines, b
         return;
       if (clipping && !Geom_util::clip(region, a, b))
         return;
-      sequences.add_to_buffer(a, b, style);
+      if (a.x != b.x || a.y != b.y) // not one touching the polar limit
+        sequences.add_to_buffer(a, b, style);
     };
     for (int i = 0; i < columns; ++i) {
       const double x = (c_first + i) * s;

@@ -704,6 +704,37 @@ TEST(MGRS_grid_renderer, views_of_maps_that_do_not_pan_draw_the_lattice_across_t
   }
 }
 
+TEST(MGRS_grid_renderer, lattice_lines_that_only_touch_a_cell_add_nothing)
+{
+  // Zone 31's central meridian, 3° E, is the east side of 31V (which stops
+  // there for 32V): its lattice lines there only touch the cell, and each
+  // had been added as a line from a point to itself.
+  struct Case {
+    int wkid;
+    double lon, lat;
+  };
+  const Case cases[] = {{3857, 3, 59.5}, {3995, 3, 59.5}, {3995, -50, 71.6}};
+  auto style = mr::Grid_layer::default_style("100KM");
+  style.line_min_scale = style.line_max_scale = 0;
+  style.labels_visible = false;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.wkid);
+    auto place = grid_test::cache_over(c.wkid);
+    Point_2D centre;
+    ASSERT_TRUE(place->project_to(4326, Point_2D(c.lon, c.lat), centre));
+    grid_test::Bound_level bound(mr::MGRS_grid_renderer::create("100KM", mr::UTM_grid::create(),
+                                                                mr::UPS_grid::create(), style,
+                                                                100000, nullptr),
+                                 c.wkid);
+    auto result = bound.calculate(grid_test::view(centre, 4000, 700, 500));
+    const auto& lines = result.second->added_lines();
+    ASSERT_FALSE(lines.empty());
+    for (const auto& line : lines)
+      EXPECT_TRUE(line.first.x != line.last.x || line.first.y != line.last.y)
+          << std::fixed << line.first.x << " " << line.first.y;
+  }
+}
+
 TEST(MGRS_grid_renderer, the_polar_lattice_ends_at_the_polar_limit)
 {
   // A UPS south map: map coordinates are UPS coordinates, so the polar
