@@ -219,7 +219,7 @@ void MGRS_grid_renderer::clip_and_add_to_buffer_(Point_2D a, Point_2D b, const G
 }
 
 bool MGRS_grid_renderer::zone_points_(int zone, const Envelope_2D& visible, Rows& rows,
-                                      Mgrs_lattice::Zone_lattice& lattice) const
+                                      Mgrs_lattice::Zone_lattice& lattice, double middle) const
 {
   if (!Mgrs_lattice::zone_lattice(zone, visible, spacing_, lattice))
     return false;
@@ -272,7 +272,7 @@ bool MGRS_grid_renderer::zone_points_(int zone, const Envelope_2D& visible, Rows
     Grid_util::from_wgs84_as_given(points, cache);
     place_beyond_antimeridian_(past, beyond, points);
   } else {
-    pan_to_zone_(zone, world, points);
+    pan_to_zone_(std::isnan(middle) ? Utm_series::central_meridian(zone) : middle, world, points);
   }
   points.resize(count);
   rows.assign(std::size_t(row_count), {});
@@ -283,13 +283,15 @@ bool MGRS_grid_renderer::zone_points_(int zone, const Envelope_2D& visible, Rows
   return true;
 }
 
-void MGRS_grid_renderer::pan_to_zone_(int zone, double world, std::vector<Point_2D>& points) const
+void MGRS_grid_renderer::pan_to_zone_(double middle_lon, double world,
+                                      std::vector<Point_2D>& points) const
 {
   // Projected where they lie, the points on the antimeridian or the map's
-  // edge included: the copy of the world is chosen after. The zone's
-  // central meridian is never near the map's edge, the zone's points never
-  // half a world from it.
-  points.emplace_back(Utm_series::central_meridian(zone), 0.0);
+  // edge included: the copy of the world is chosen after. The middle (the
+  // zone's central meridian, or the middle of its part on one side of the
+  // map's edge where that runs through the zone) is never on the map's
+  // edge, the zone's points never half a world from it.
+  points.emplace_back(middle_lon, 0.0);
   Grid_util::from_wgs84_as_given(points, *projection_cache());
   const double middle = points.back().x;
   points.pop_back();
@@ -406,10 +408,13 @@ namespace {
 
 // Where a zone's lattice may be laid out: its cell rectangle (with the
 // exceptions) over the band range.
-Envelope_2D zone_rectangle(int zone, char band_min, char band_max)
+Envelope_2D zone_rectangle(int zone, char band_min, char band_max, int part = 0,
+                           Projection_cache* cache = nullptr)
 {
   double west = 0, east = 0, south = 0, north = 0, ignored = 0;
   UTM_grid::cell_longitudes(zone, band_min, west, east);
+  if (part != 0 && cache)
+    UTM_grid::part_longitudes(zone, band_min, part, *cache, west, east);
   UTM_grid::band_latitudes(band_min, south, ignored);
   UTM_grid::band_latitudes(band_max, ignored, north);
   return Envelope_2D(west, south, east, north);
@@ -464,7 +469,8 @@ void MGRS_grid_renderer::calc_intersecting_geographic_(const Envelope_2D& envelo
   if (zone_max - zone_min >= 2) {
     for (int zone = zone_min + 1; zone < zone_max && !templ; ++zone) {
       auto candidate = std::make_unique<Template>();
-      if (!zone_grid_->can_coalesce_bands(zone, band_min, band_max) ||
+      if (UTM_grid::seam_part(zone, band_min, envelope, cache) != 0 ||
+          !zone_grid_->can_coalesce_bands(zone, band_min, band_max) ||
           !zone_grid_->get_coalesced_cell(zone, band_min, band_max, cache, candidate->cell) ||
           candidate->cell.empty() || !candidate->cell.straight_edges)
         continue;
@@ -486,14 +492,18 @@ void MGRS_grid_renderer::calc_intersecting_geographic_(const Envelope_2D& envelo
       const Grid_cell* cell = nullptr;
       Envelope_2D visible;
       bool whole_range = false;
-      if (zone_grid_->can_coalesce_bands(zone, band_min, band_max) &&
-          zone_grid_->get_coalesced_cell(zone, band_min, band_max, cache, coalesced)) {
+      const bool coalescing = zone_grid_->can_coalesce_bands(zone, band_min, band_max);
+      // Where the map's own edge runs through the zone, the part of it on
+      // the envelope's side, its lattice next to that part.
+      const int part = UTM_grid::seam_part(zone, coalescing ? band_min : band, envelope, cache);
+      if (coalescing &&
+          zone_grid_->get_coalesced_cell(zone, band_min, band_max, cache, coalesced, part)) {
         // Only a zone as wide as the template is the template moved: zones
         // 1 and 60 stop short of the antimeridian, and a zone at the edge
         // of a map whose central meridian is not 0 short of that edge.
-        const Envelope_2D rectangle = zone_rectangle(zone, band_min, band_max);
+        const Envelope_2D rectangle = zone_rectangle(zone, band_min, band_max, part, &cache);
         Transformation_2D t;
-        if (templ && coalesced.straight_edges && !coalesced.empty() &&
+        if (templ && part == 0 && coalesced.straight_edges && !coalesced.empty() &&
             rectangle.get_width() == templ->rectangle.get_width() &&
             rectangle.get_height() == templ->rectangle.get_height() &&
             (!cache.is_pannable() || as_wide(coalesced, templ->cell)) &&
@@ -506,12 +516,13 @@ void MGRS_grid_renderer::calc_intersecting_geographic_(const Envelope_2D& envelo
         visible = rectangle;
         whole_range = true;
       } else {
-        cell = &zone_grid_->get_projected_cell(zone, band, cache);
-        visible = zone_rectangle(zone, band, band);
+        cell = &zone_grid_->get_projected_cell(zone, band, cache, part);
+        visible = zone_rectangle(zone, band, band, part, &cache);
       }
+      const double middle = part == 0 ? NAN : 0.5 * (visible.xmin + visible.xmax);
       if (!cell->empty() && visible.intersect(envelope)) {
         Mgrs_lattice::Zone_lattice lattice;
-        if (zone_points_(zone, visible, rows, lattice))
+        if (zone_points_(zone, visible, rows, lattice, middle))
           calc_utm_grid_(rows, identity, *cell, lattice, stride_x, stride_y, lines, labels,
                          sequences);
       }

@@ -152,20 +152,56 @@ int UTM_grid::cell_count() const
   return 60 * 20 - 3;
 }
 
-const Grid_cell& UTM_grid::get_projected_cell(int zone, char band, Projection_cache& cache) const
+const Grid_cell& UTM_grid::get_projected_cell(int zone, char band, Projection_cache& cache,
+                                              int part) const
 {
   if (!is_valid(zone, band))
     return Grid_cell::empty_cell;
   const std::lock_guard<std::mutex> lock(cache_mutex_);
-  const int key = key_(zone, band);
+  // The parts after every whole cell's key.
+  const int key = key_(zone, band) + (part == 0 ? 0 : part < 0 ? 10000 : 20000);
   const auto found = cells_.find(key);
   if (found != cells_.end())
     return found->second;
   double west = 0, east = 0, south = 0, north = 0;
-  cell_longitudes(zone, band, west, east);
+  part_longitudes(zone, band, part, cache, west, east);
   band_latitudes(band, south, north);
-  keep_off_seam_(west, east, cache);
   return cells_.emplace(key, Grid_cell::construct(west, south, east, north, cache)).first->second;
+}
+
+int UTM_grid::seam_part(int zone, char band, const Geometry::Envelope_2D& degrees,
+                        Projection_cache& cache)
+{
+  const double seam = Grid_util::seam_longitude(cache);
+  if (std::isnan(seam) || std::fabs(seam) > 180.0 - seam_tolerance || degrees.is_empty())
+    return 0;
+  double west = 0, east = 0;
+  cell_longitudes(zone, band, west, east);
+  if (!(west + seam_tolerance < seam && seam < east - seam_tolerance))
+    return 0;
+  return 0.5 * (degrees.xmin + degrees.xmax) < seam ? -1 : 1;
+}
+
+void UTM_grid::part_longitudes(int zone, char band, int part, Projection_cache& cache, double& west,
+                               double& east)
+{
+  cell_longitudes(zone, band, west, east);
+  keep_off_seam_(west, east, cache);
+  if (part != 0)
+    cut_at_seam_(west, east, part, cache);
+}
+
+void UTM_grid::cut_at_seam_(double& west, double& east, int part, Projection_cache& cache)
+{
+  const double seam = Grid_util::seam_longitude(cache);
+  if (std::isnan(seam) || !(west < seam && seam < east))
+    return;
+  // Kept off the edge as a cell side on it is.
+  constexpr double off_edge = 180.0 - c_max_lon_degrees;
+  if (part < 0)
+    east = seam - off_edge;
+  else
+    west = seam + off_edge;
 }
 
 void UTM_grid::keep_off_seam_(double& west, double& east, Projection_cache& cache)
@@ -189,17 +225,17 @@ void UTM_grid::keep_off_seam_(double& west, double& east, Projection_cache& cach
 }
 
 bool UTM_grid::get_coalesced_cell(int zone, char band_from, char band_to, Projection_cache& cache,
-                                  Grid_cell& out) const
+                                  Grid_cell& out, int part) const
 {
   if (!can_coalesce_bands(zone, band_from, band_to))
     return false;
   if (band_from == band_to) {
-    out = get_projected_cell(zone, band_from, cache);
+    out = get_projected_cell(zone, band_from, cache, part);
     return true;
   }
   std::vector<Grid_cell> column;
   for (char band = band_from; band <= band_to; ++band) {
-    const Grid_cell& cell = get_projected_cell(zone, band, cache);
+    const Grid_cell& cell = get_projected_cell(zone, band, cache, part);
     if (!cell.empty())
       column.push_back(cell);
   }

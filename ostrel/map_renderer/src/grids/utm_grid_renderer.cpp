@@ -110,7 +110,10 @@ void UTM_grid_renderer::calc_intersecting_geographic_(const Geometry::Envelope_2
     for (char band = band_min; band <= band_max; ++band) {
       if (!zone_grid_->is_valid(zone, band))
         continue;
-      const Grid_cell& cell = zone_grid_->get_projected_cell(zone, band, cache);
+      // Where the map's own edge runs through the cell, its part on the
+      // envelope's side.
+      const Grid_cell& cell = zone_grid_->get_projected_cell(
+          zone, band, cache, UTM_grid::seam_part(zone, band, envelope, cache));
       if (cell.empty())
         continue;
       bool west = false, south = false, north = false, east = false;

@@ -439,6 +439,83 @@ TEST(MGRS_grid_renderer, maps_centred_off_greenwich_draw_each_zone_on_its_lattic
   }
 }
 
+TEST(MGRS_grid_renderer, a_zone_the_maps_edge_runs_through_is_drawn_either_side_of_it)
+{
+  // A Mercator map centred on 3° E has its edge at 177° W, zone 1's central
+  // meridian. Wrapping views of 600 km at 45° N over the edge and either
+  // side of it: every 100 km chord of zone 1 between GeographicLib's
+  // lattice points in view, away from the zone's sides and the edge, is
+  // drawn. The zone's cell had reached round the world from its west side
+  // to its east side, and its lattice had lain next to one edge only.
+  const char* const mercator_3_east_wkt =
+      "PROJCS[\"Mercator_3_E\",GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\","
+      "SPHEROID[\"WGS_1984\",6378137.0,298.257223563]],PRIMEM[\"Greenwich\",0.0],"
+      "UNIT[\"Degree\",0.0174532925199433]],PROJECTION[\"Mercator\"],"
+      "PARAMETER[\"False_Easting\",0.0],PARAMETER[\"False_Northing\",0.0],"
+      "PARAMETER[\"Central_Meridian\",3.0],PARAMETER[\"Standard_Parallel_1\",0.0],"
+      "UNIT[\"Meter\",1.0]]";
+  const auto reference = Wexo_ostrel::Geometry::Spatial_reference::create(mercator_3_east_wkt);
+  auto place = grid_test::cache_over(reference);
+  ASSERT_TRUE(place->is_pannable());
+  const double world = reference->get_pannable_extent().get_width();
+  const auto wgs84 = grid_test::sr(4326);
+  // Each point where the map puts it: the chords across the edge are left out.
+  std::map<std::pair<int, int>, Point_2D> at;
+  for (const auto& p : grid_test::lattice_points())
+    if (p.kind == "utm" && p.zone == 1 && std::fmod(p.easting, 100000) == 0 &&
+        std::fmod(p.northing, 100000) == 0) {
+      Point_2D out;
+      ASSERT_TRUE(place->project_to(4326, Point_2D(p.lon, p.lat), out));
+      at[{int(p.easting), int(p.northing)}] = out;
+    }
+  auto style = mr::Grid_layer::default_style("100KM");
+  style.line_min_scale = style.line_max_scale = 0;
+  style.labels_visible = false;
+  for (const double lon : {-177.0, -178.5, -175.5}) {
+    SCOPED_TRACE(lon);
+    Point_2D centre;
+    ASSERT_TRUE(place->project_to(4326, Point_2D(lon, 45), centre));
+    grid_test::Bound_level bound(mr::MGRS_grid_renderer::create("100KM", mr::UTM_grid::create(),
+                                                                mr::UPS_grid::create(), style,
+                                                                100000, nullptr),
+                                 reference);
+    auto d = grid_test::wrapping(grid_test::view(centre, 1000, 600, 600), world);
+    auto result = bound.calculate(d);
+    const auto& lines = result.second->added_lines();
+    const auto visible = d->north_aligned_visible_envelope();
+    int chords = 0;
+    for (const auto& [key, a] : at)
+      for (const auto& next : {std::make_pair(key.first + 100000, key.second),
+                               std::make_pair(key.first, key.second + 100000)}) {
+        const auto b = at.find(next);
+        if (b == at.end() || std::fabs(b->second.x - a.x) > world / 2)
+          continue;
+        const Point_2D middle((a.x + b->second.x) / 2, (a.y + b->second.y) / 2);
+        Point_2D g;
+        ASSERT_TRUE(place->project_from(wgs84, middle, g));
+        if (g.x < -179.95 || g.x > -174.05 || std::fabs(g.x + 177) < 0.05)
+          continue;
+        for (const double shift : {0.0, world, -world}) {
+          const Point_2D seen(middle.x + shift, middle.y);
+          if (!visible.contains(seen))
+            continue;
+          ++chords;
+          // A world over on the wrapping map is the same place.
+          double nearest = INFINITY;
+          for (const auto& line : lines)
+            for (const double over : {0.0, world, -world})
+              nearest = std::min(
+                  nearest, distance_to_segment(middle, Point_2D(line.first.x + over, line.first.y),
+                                               Point_2D(line.last.x + over, line.last.y)));
+          // The series is within a millimetre of GeographicLib; Mercator
+          // lengthens by 1.4 here.
+          EXPECT_LT(nearest, 0.005) << std::fixed << g.x << " " << g.y;
+        }
+      }
+    EXPECT_GT(chords, 10);
+  }
+}
+
 TEST(MGRS_grid_renderer, views_towards_the_pole_draw_every_column_of_a_zone_they_reach_into)
 {
   // Views of about 1000 km by 1200 km around 61.5° N that reach a degree or

@@ -113,6 +113,46 @@ TEST(UTM_grid_renderer, a_whole_world_view_is_not_computed_again_when_panned)
   }
 }
 
+TEST(UTM_grid_renderer, no_cell_reaches_round_the_world_where_the_maps_edge_runs_through_it)
+{
+  // A Mercator map centred on 3° E has its edge at 177° W, through zone 1:
+  // each of its cells is drawn as its parts either side of the edge, no
+  // side wider than a zone, where they had reached round the world.
+  const char* const mercator_3_east_wkt =
+      "PROJCS[\"Mercator_3_E\",GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\","
+      "SPHEROID[\"WGS_1984\",6378137.0,298.257223563]],PRIMEM[\"Greenwich\",0.0],"
+      "UNIT[\"Degree\",0.0174532925199433]],PROJECTION[\"Mercator\"],"
+      "PARAMETER[\"False_Easting\",0.0],PARAMETER[\"False_Northing\",0.0],"
+      "PARAMETER[\"Central_Meridian\",3.0],PARAMETER[\"Standard_Parallel_1\",0.0],"
+      "UNIT[\"Meter\",1.0]]";
+  const auto reference = Wexo_ostrel::Geometry::Spatial_reference::create(mercator_3_east_wkt);
+  const double world = reference->get_pannable_extent().get_width();
+  // 12° of longitude, the widest zone (31X to 37X).
+  const double widest_zone = world / 30;
+  for (const bool wrap : {false, true}) {
+    SCOPED_TRACE(wrap);
+    auto level = zone_level(mr::UTM_grid::create());
+    auto style = level->style();
+    style.label_max_scale = 0;
+    level->set_style(style);
+    grid_test::Bound_level bound(level, reference);
+    auto d = grid_test::view(Point_2D(0, 0), world / 1024, 1024, 1024);
+    if (wrap)
+      grid_test::wrapping(d, world);
+    auto result = bound.calculate(d);
+    const auto& q = *result.second;
+    ASSERT_FALSE(q.added_lines().empty());
+    for (const auto& line : q.added_lines())
+      EXPECT_LE(std::fabs(line.last.x - line.first.x), widest_zone * (1 + 1e-9))
+          << line.first.x << " " << line.first.y << " to " << line.last.x;
+    std::set<std::string> labels;
+    for (const auto& label : q.added_labels())
+      labels.insert(label.text);
+    EXPECT_EQ(labels.size(), 1197u);
+    EXPECT_TRUE(q.all_lines_added);
+  }
+}
+
 TEST(UTM_grid_renderer, labels_off_add_no_text_and_leave_the_grid_incomplete)
 {
   auto level = zone_level(mr::UTM_grid::create());

@@ -9,6 +9,7 @@
 // own, which calculate reads.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -114,13 +115,14 @@ private:
   void clip_and_add_to_buffer_(Geometry::Point_2D a, Geometry::Point_2D b, const Grid_cell& cell,
                                const Style& style, Grid_sequences& sequences) const;
   // The lattice of `zone` over `visible` (degrees) projected into the map,
-  // one row per northing; false when the zone is skipped.
+  // one row per northing; false when the zone is skipped. On a map that
+  // pans, the points lie in the copy of the world next to `middle` (a
+  // longitude; the zone's central meridian when NaN).
   bool zone_points_(int zone, const Geometry::Envelope_2D& visible, Rows& rows,
-                    Mgrs_lattice::Zone_lattice& lattice) const;
+                    Mgrs_lattice::Zone_lattice& lattice, double middle = NAN) const;
   // The zone's points in degrees (of a map that pans, `world` wide)
-  // projected into the copy of the world next to the zone's central
-  // meridian.
-  void pan_to_zone_(int zone, double world, std::vector<Geometry::Point_2D>& points) const;
+  // projected into the copy of the world next to the longitude `middle`.
+  void pan_to_zone_(double middle, double world, std::vector<Geometry::Point_2D>& points) const;
   // The projected edge points at `past` (of a map that does not pan)
   // replaced by `beyond`, their own positions in degrees, where the map
   // runs on across the antimeridian there.

@@ -65,12 +65,26 @@ public:
   // The number of valid cells before any is projected.
   virtual int cell_count() const;
 
-  // The cached cell in the map; the empty cell when not valid.
-  const Grid_cell& get_projected_cell(int zone, char band, Projection_cache& cache) const;
-  // The valid bands' cells joined; false (output unchanged) when the bands
-  // cannot be joined.
+  // Where a wrap-around map's own edge runs through a cell (a map whose
+  // central meridian is no multiple of 6°, as 3° E), the cell is drawn as
+  // its two parts either side of the edge, each kept off it: a whole one
+  // would reach round the world. Which part an envelope of longitudes (on
+  // one side of the edge, as a view's are) is in: -1 the west part, 1 the
+  // east part, 0 where the edge does not run through the cell.
+  static int seam_part(int zone, char band, const Geometry::Envelope_2D& degrees,
+                       Projection_cache& cache);
+  // The longitudes of a cell's part, as the cell's for part 0.
+  static void part_longitudes(int zone, char band, int part, Projection_cache& cache, double& west,
+                              double& east);
+
+  // The cached cell (or part of one) in the map; the empty cell when not
+  // valid.
+  const Grid_cell& get_projected_cell(int zone, char band, Projection_cache& cache,
+                                      int part = 0) const;
+  // The valid bands' cells (or parts) joined; false (output unchanged) when
+  // the bands cannot be joined.
   bool get_coalesced_cell(int zone, char band_from, char band_to, Projection_cache& cache,
-                          Grid_cell& out) const;
+                          Grid_cell& out, int part = 0) const;
   // The map-coordinate domain of the zones on a wrap-around map, else empty.
   void get_projected_xydomain(Geometry::Envelope_2D& out, Projection_cache& cache) const;
 
@@ -101,6 +115,8 @@ private:
   // A cell's longitudes on a wrap-around map whose edge is not the
   // antimeridian, kept off that edge.
   static void keep_off_seam_(double& west, double& east, Projection_cache& cache);
+  // Cut to one side of the seam where it runs through them (part -1 or 1).
+  static void cut_at_seam_(double& west, double& east, int part, Projection_cache& cache);
 
   static std::mutex cache_mutex_;
   mutable std::map<int, Grid_cell> cells_;
