@@ -106,6 +106,19 @@ void export_int32(std::string_view name, int value, std::string& out)
   out.append(buffer, static_cast<std::size_t>(p - buffer));
 }
 
+// A whole number whose reader takes another value than 0 when the member
+// is missing: 0 has to be written, or the symbol read back from the text
+// would have that other value.
+void export_int32_of_nonzero_default(std::string_view name, int value, std::string& out)
+{
+  if (value != 0) {
+    export_int32(name, value, out);
+    return;
+  }
+  member(name, out);
+  out += '0';
+}
+
 // The reader takes a number member from a 32-bit integer or a number with a
 // fraction or exponent, never from a longer integer: a whole value beyond
 // the 32-bit range that %.17g prints as plain digits gets a fraction of
@@ -141,6 +154,19 @@ void export_double(std::string_view name, double value, std::string& out)
     *p++ = '0';
   }
   out.append(buffer, static_cast<std::size_t>(p - buffer));
+}
+
+// As for whole numbers: a number member whose missing value is not 0 is
+// written when 0 (of either sign, as the same 0). Numbers JSON cannot hold
+// are still left out; the reader takes them as missing.
+void export_double_of_nonzero_default(std::string_view name, double value, std::string& out)
+{
+  if (value != 0) {
+    export_double(name, value, out);
+    return;
+  }
+  member(name, out);
+  out += '0';
 }
 
 void export_string(std::string_view name, const std::string& value, std::string& out)
@@ -207,6 +233,9 @@ void export_color(std::string_view name, Color_RGBA c, std::string& out)
   out.append(buffer, static_cast<std::size_t>(p - buffer));
 }
 
+// The geometry writer's flags for two digits fewer than all 17.
+constexpr int fifteen_digits = 0x4000;
+
 // The operator's text goes through a scratch string the writer keeps, so
 // that a document of many markers allocates once.
 void export_geometry(std::string_view name, const Geometry::Geometry* g, std::string& scratch,
@@ -217,7 +246,12 @@ void export_geometry(std::string_view name, const Geometry::Geometry* g, std::st
   static const auto op = Geometry::Operator_export_to_JSON::local();
   if (!op)
     return;
-  op->execute(0x4000, g, nullptr, scratch, nullptr);
+  // Coordinates take 15 digits, at which the largest doubles round up to a
+  // text beyond every double that reads back as infinite: a geometry with
+  // such a coordinate is written with all 17 digits.
+  op->execute(fifteen_digits, g, nullptr, scratch, nullptr);
+  if (scratch.find("1.79769313486232e+308") != std::string::npos)
+    op->execute(0, g, nullptr, scratch, nullptr);
   member(name, out);
   out += scratch;
 }
@@ -318,7 +352,8 @@ private:
   void placed_points_layer(const Marker_layer& l);
   void text_content(const Text_layer& t);
   void group_layer(const Group_layer& g);
-  void pattern_member(std::string_view name, const Pattern& p);
+  // False, with nothing written, for a marker pattern without a symbol.
+  bool pattern_member(std::string_view name, const Pattern& p);
   void layers_member(const Symbol& s);
 
   std::string& out_;
@@ -463,9 +498,15 @@ bool Writer::fill_layer(const Fill_layer& l)
 {
   if (!l.m_pattern)
     return false;
+  // A fill of a pattern that cannot be written reads back as a fill without
+  // one, which is not written either.
+  const std::size_t start = out_.size();
   out_ += "{\"type\":\"CIMFill\"";
   export_effects(l, out_);
-  pattern_member("pattern", *l.m_pattern);
+  if (!pattern_member("pattern", *l.m_pattern)) {
+    out_.resize(start);
+    return false;
+  }
   out_ += '}';
   return true;
 }
@@ -476,10 +517,13 @@ void Writer::stroke_layer(const Stroke_layer& l)
   export_effects(l, out_);
   if (const auto& s = l.m_stroke) {
     export_double("width", s->m_width, out_);
-    pattern_member("pattern", *s->pattern());
+    // A stroke of a pattern that cannot be written reads back as one of a
+    // solid pattern of its colour.
+    if (!pattern_member("pattern", *s->pattern()))
+      pattern_member("pattern", Solid_pattern(s->color()));
     export_enum("capStyle", s_caps, static_cast<int>(s->m_cap), out_);
     export_enum("joinStyle", s_joins, static_cast<int>(s->m_join), out_);
-    export_double("miterLimit", s->m_miter_limit, out_);
+    export_double_of_nonzero_default("miterLimit", s->m_miter_limit, out_);
     export_enum("alignment", s_stroke_alignments, s->m_alignment, out_);
     export_enum("lineStyle3D", s_line_style_3D, s->m_line_style_3D, out_);
     export_bool_of_true_default("patternFollowsStroke", s->m_pattern_follows_stroke, out_);
@@ -551,16 +595,27 @@ bool Writer::marker_layer(const Marker_layer& l)
       const Geometry::Envelope frame(m.m_frame);
       export_geometry("frame", &frame, geometry_text_, out_);
     }
+    // The reader drops a graphic without its geometry or its symbol, so
+    // such a graphic (an empty geometry, a symbol of no form) is not
+    // written either: the symbol read back would lack it.
     member("markerGraphics", out_);
     out_ += '[';
+    bool first = true;
     for (std::size_t i = 0; i < m.get_graphic_count(); ++i) {
-      if (i)
+      const std::size_t start = out_.size();
+      if (!first)
         out_ += ',';
       out_ += "{\"type\":\"CIMMarkerGraphic\"";
+      const std::size_t before_geometry = out_.size();
       export_geometry("geometry", m.get_graphic_geometry(i).get(), geometry_text_, out_);
-      symbol_member("symbol", i < m.get_graphic_count() ? m.get_graphic_symbol(i) : nullptr,
-                    Form::natural);
+      const std::size_t before_symbol = out_.size();
+      symbol_member("symbol", m.get_graphic_symbol(i), Form::natural);
+      if (before_geometry == before_symbol || before_symbol == out_.size()) {
+        out_.resize(start);
+        continue;
+      }
       out_ += '}';
+      first = false;
     }
     out_ += ']';
     break;
@@ -572,10 +627,10 @@ bool Writer::marker_layer(const Marker_layer& l)
     marker_properties(m, l);
     export_string("fontFamilyName", m.m_font_family_name, out_);
     export_string("fontStyleName", m.m_font_style_name, out_);
-    export_int32("characterIndex", m.m_character_index, out_);
+    export_int32_of_nonzero_default("characterIndex", m.m_character_index, out_);
     symbol_member("symbol", m.m_symbol, Form::polygon);
-    export_double("scaleX", m.m_scale_x, out_);
-    export_double("depth3D", m.m_depth_3D, out_);
+    export_double_of_nonzero_default("scaleX", m.m_scale_x, out_);
+    export_double_of_nonzero_default("depth3D", m.m_depth_3D, out_);
     export_bool_of_true_default("veritcalOrientation3D", m.m_vertical_orientation_3D, out_);
     break;
   }
@@ -586,7 +641,7 @@ bool Writer::marker_layer(const Marker_layer& l)
     marker_properties(m, l);
     export_string("url", m.m_url, out_);
     export_enum("textureFilter", s_texture_filter, m.m_texture_filter, out_);
-    export_double("scaleX", m.m_scale_x, out_);
+    export_double_of_nonzero_default("scaleX", m.m_scale_x, out_);
     export_bool_of_true_default("invertBackfaceTexture", m.m_invert_backface_texture, out_);
     export_color_substitutions(m.m_color_substitutions, out_);
     break;
@@ -598,19 +653,56 @@ bool Writer::marker_layer(const Marker_layer& l)
   return true;
 }
 
+// The numbers a placed-point layer writes of its marker, which the reader
+// passes over.
+bool same_placed_numbers(const Marker& a, const Marker& b)
+{
+  return a.m_size == b.m_size && a.m_rotation == b.m_rotation && a.m_angle_x == b.m_angle_x &&
+         a.m_angle_y == b.m_angle_y;
+}
+
+// A vector marker of one point graphic stands for that graphic's symbol
+// when the reader gives back a marker from that symbol, written alone,
+// that is written the same way: from a symbol of other than one layer it
+// makes a new vector marker of it; from a symbol of one marker layer it
+// takes the layer's marker and nothing else, so that the symbol and the
+// layer must hold nothing more (effects, a placement, a text placement or
+// an alignment), and the marker must not stand for a symbol in its turn,
+// or the text read back would be written shorter. The marker given back
+// must also have the numbers the placed-point layer writes of this one.
+std::shared_ptr<Symbol> symbol_standing_for(const Marker& marker)
+{
+  if (marker.get_marker_type() != Marker::marker_vector)
+    return nullptr;
+  const auto& v = static_cast<const Vector_marker&>(marker);
+  if (v.get_graphic_count() != 1 || !v.get_graphic_geometry(0) ||
+      v.get_graphic_geometry(0)->get_geometry_type() != point_type)
+    return nullptr;
+  auto symbol = v.get_graphic_symbol(0);
+  if (!symbol)
+    return nullptr;
+  if (symbol->get_layer_count() != 1) {
+    static const Vector_marker made_by_the_reader;
+    return same_placed_numbers(v, made_by_the_reader) ? symbol : nullptr;
+  }
+  const auto layer = symbol->get_layer(0);
+  if (!layer || layer->get_symbol_layer_type() != Symbol_layer::symbol_layer_marker ||
+      symbol->get_effect_count() != 0 || layer->get_effect_count() != 0)
+    return nullptr;
+  const auto& m = static_cast<const Marker_layer&>(*layer);
+  if (!m.m_marker || m.m_text_placement || m.m_alignment ||
+      (m.m_marker_placement && m.m_marker_placement->get_type() != marker_placement_on_point) ||
+      !same_placed_numbers(v, *m.m_marker) || symbol_standing_for(*m.m_marker))
+    return nullptr;
+  return symbol;
+}
+
 void Writer::placed_points_layer(const Marker_layer& l)
 {
   const Marker& marker = *l.m_marker;
   out_ += "{\"type\":\"CIMPlacedPointSymbols\"";
   export_effects(l, out_);
-  // A vector marker of one point graphic stands for that graphic's symbol.
-  std::shared_ptr<Symbol> point_symbol;
-  if (marker.get_marker_type() == Marker::marker_vector) {
-    const auto& v = static_cast<const Vector_marker&>(marker);
-    if (v.get_graphic_count() == 1 && v.get_graphic_geometry(0) &&
-        v.get_graphic_geometry(0)->get_geometry_type() == point_type)
-      point_symbol = v.get_graphic_symbol(0);
-  }
+  std::shared_ptr<Symbol> point_symbol = symbol_standing_for(marker);
   if (!point_symbol) {
     point_symbol = std::make_shared<Symbol>();
     auto inner = std::make_shared<Marker_layer>();
@@ -641,8 +733,8 @@ void Writer::text_content(const Text_layer& t)
               to_text_v_alignment(t.m_text_info.vertical_alignment), out_);
   export_enum("textCase", s_text_case, t.m_text_case, out_);
   export_enum("textDirection", s_text_direction, t.text_direction(), out_);
-  export_double("height", t.height(), out_);
-  export_double("letterWidth", t.m_letter_width, out_);
+  export_double_of_nonzero_default("height", t.height(), out_);
+  export_double_of_nonzero_default("letterWidth", t.m_letter_width, out_);
   export_bool("strikethrough", (t.m_font.style & Font_info::strikethrough) != 0, out_);
   export_bool("underline", (t.m_font.style & Font_info::underline) != 0, out_);
   export_double("lineGap", t.m_line_gap, out_);
@@ -686,7 +778,7 @@ void Writer::group_layer(const Group_layer& g)
   out_ += '}';
 }
 
-void Writer::pattern_member(std::string_view name, const Pattern& p)
+bool Writer::pattern_member(std::string_view name, const Pattern& p)
 {
   switch (p.get_pattern_type()) {
   case Pattern::pattern_solid:
@@ -706,18 +798,18 @@ void Writer::pattern_member(std::string_view name, const Pattern& p)
     break;
   }
   case Pattern::pattern_marker: {
-    // Written in the form the reader takes; without a symbol to draw the
-    // reader could not take it, and it stays null.
+    // Written in the form the reader takes. Without a symbol to draw it
+    // would read back as no pattern (a null member is passed over), so its
+    // layer writes what it is without it.
     const auto& m = static_cast<const Marker_pattern&>(p);
-    member(name, out_);
     const std::size_t start = out_.size();
+    member(name, out_);
     out_ += "{\"type\":\"CIMMarkerPattern\"";
     const std::size_t before_symbol = out_.size();
     symbol_member("symbol", m.m_point_symbol, Form::natural);
     if (out_.size() == before_symbol) {
       out_.resize(start);
-      out_ += "null";
-      return;
+      return false;
     }
     export_property_set_member("markerPlacement", m.m_placement.get(), s_CIM_marker_placements,
                                s_CIM_marker_placement_count, out_);
@@ -727,12 +819,12 @@ void Writer::pattern_member(std::string_view name, const Pattern& p)
     const auto& g = static_cast<const Gradient_pattern&>(p);
     member(name, out_);
     out_ += "{\"type\":\"CIMGradientPattern\"";
-    export_double("angle", g.m_angle, out_);
+    export_double_of_nonzero_default("angle", g.m_angle, out_);
     export_enum("gradientMethod", s_gradient_pattern_style, g.m_gradient_method, out_);
-    export_double("gradientSize", g.m_gradient_size, out_);
+    export_double_of_nonzero_default("gradientSize", g.m_gradient_size, out_);
     export_enum("gradientSizeUnits", s_gradient_pattern_size_units, g.m_gradient_size_units, out_);
     export_enum("gradientType", s_gradient_pattern_type, g.m_gradient_type, out_);
-    export_int32("interval", g.m_interval, out_);
+    export_int32_of_nonzero_default("interval", g.m_interval, out_);
     break;
   }
   case Pattern::pattern_tiled: {
@@ -743,8 +835,8 @@ void Writer::pattern_member(std::string_view name, const Pattern& p)
     export_double("rotation", t.m_rotation, out_);
     export_double("offsetX", t.m_offset_x, out_);
     export_double("offsetY", t.m_offset_y, out_);
-    export_double("scaleX", t.m_scale_x, out_);
-    export_double("height", t.m_height, out_);
+    export_double_of_nonzero_default("scaleX", t.m_scale_x, out_);
+    export_double_of_nonzero_default("height", t.m_height, out_);
     export_double("shearX", t.m_shear_x, out_);
     export_double("shearY", t.m_shear_y, out_);
     export_enum("textureFilter", s_texture_filter, t.m_texture_filter, out_);
@@ -757,9 +849,10 @@ void Writer::pattern_member(std::string_view name, const Pattern& p)
     break;
   }
   default:
-    return; // textures have no JSON form
+    return true; // textures have no JSON form
   }
   out_ += '}';
+  return true;
 }
 
 bool accepts_line_or_area(Geometry_type type)

@@ -20,6 +20,7 @@
 #include "geometry/operators/operator_import_from_json.h"
 #include "geometry/point.h"
 
+#include <cmath>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -94,6 +95,10 @@ bool read_int(JSON_parser& p, int& out)
   return true;
 }
 
+// A number JSON cannot hold (NaN, or one beyond the doubles that reads as
+// infinite) leaves the member as if it were missing: the writer leaves such
+// numbers out, and a member whose missing value is not 0 would otherwise
+// read back from the written text as another number.
 bool read_double(JSON_parser& p, double& out)
 {
   const auto t = p.current_token();
@@ -101,7 +106,9 @@ bool read_double(JSON_parser& p, double& out)
     p.skip_children();
     return false;
   }
-  out = p.current_double_value();
+  const double value = p.current_double_value();
+  if (std::isfinite(value))
+    out = value;
   return true;
 }
 
@@ -181,6 +188,23 @@ std::shared_ptr<Geometry::Geometry> read_geometry(JSON_parser& p)
     return nullptr;
   }
   return op->import_geometry(0, Geometry::Geometry::enum_unknown, p, nullptr);
+}
+
+// Whether a graphic's geometry or a vector marker's frame is written back as
+// one: the writer leaves an empty geometry out, and writes a point or an
+// envelope with a coordinate beyond the doubles as nulls, which read back as
+// an empty one. Paths keep a null vertex when read back and are left alone.
+bool is_written_back(const Geometry::Geometry& g)
+{
+  if (g.is_empty())
+    return false;
+  const auto type = g.get_geometry_type();
+  if (type != Geometry::Geometry::enum_point && type != Geometry::Geometry::enum_envelope)
+    return true;
+  Geometry::Envelope_2D e;
+  g.query_envelope(e);
+  return std::isfinite(e.xmin) && std::isfinite(e.ymin) && std::isfinite(e.xmax) &&
+         std::isfinite(e.ymax);
 }
 
 // What the reader does with one member: read (and maybe failed), or it did
@@ -489,8 +513,10 @@ Member JSON_CIM_importer::import_marker_property_(JSON_parser& p, std::string_vi
     const auto g = read_geometry(p);
     if (!g || g->get_geometry_type() != Geometry::Geometry::enum_point)
       return Member::failed;
+    // As for numbers, an anchor JSON cannot hold is as good as missing.
     const auto& point = static_cast<const Geometry::Point&>(*g);
-    m.m_anchor_point = {point.get_x(), point.get_y()};
+    if (std::isfinite(point.get_x()) && std::isfinite(point.get_y()))
+      m.m_anchor_point = {point.get_x(), point.get_y()};
     return Member::read;
   }
   if (name == "anchorPointUnits")
@@ -596,7 +622,9 @@ std::shared_ptr<Symbol_layer> JSON_CIM_importer::import_marker_layer_(JSON_parse
         const auto g = read_geometry(p);
         if (!g || g->get_geometry_type() != Geometry::Geometry::enum_envelope)
           return Member::failed;
-        g->query_envelope(vector->m_frame);
+        // A frame reaching past the doubles is written as none: read as none.
+        if (is_written_back(*g))
+          g->query_envelope(vector->m_frame);
         return Member::read;
       }
       if (name == "markerGraphics")
@@ -662,7 +690,12 @@ JSON_CIM_importer::get_marker_from_symbol_(const std::shared_ptr<Symbol>& symbol
       return static_cast<Marker_layer&>(*layer).m_marker;
     return nullptr;
   }
+  // Anchored at its origin as every marker read from a marker layer is: a
+  // placed-point layer without a placement is written as such a layer, and
+  // read back from it with that anchor. Without a frame the anchor moves
+  // nothing.
   auto marker = std::make_shared<Vector_marker>();
+  marker->m_anchor_point = {0, 0};
   marker->add_graphic(std::make_shared<Geometry::Point>(0, 0), symbol);
   return marker;
 }
@@ -712,6 +745,7 @@ std::shared_ptr<Text_layer> JSON_CIM_importer::import_text_layer_(JSON_parser& p
       return Member::read;
     }
     if (name == "height") {
+      number = t.height();
       if (!read_double(p, number))
         return Member::failed;
       t.set_height(number);
@@ -933,8 +967,8 @@ bool JSON_CIM_importer::import_color_substitutions_(JSON_parser& p, Color_substi
   return ok;
 }
 
-// A graphic that fails to read, or lacks its geometry or symbol, is
-// dropped; the others are kept.
+// A graphic that fails to read, or lacks its geometry (or has one that is
+// not written back) or its symbol, is dropped; the others are kept.
 bool JSON_CIM_importer::import_marker_graphics_(JSON_parser& p, Vector_marker& marker)
 {
   if (p.current_token() != JSON_iterator::start_array) {
@@ -952,6 +986,8 @@ bool JSON_CIM_importer::import_marker_graphics_(JSON_parser& p, Vector_marker& m
     const bool ok = read_members_(p, [&](std::string_view name) {
       if (name == "geometry") {
         geometry = read_geometry(p);
+        if (geometry && !is_written_back(*geometry))
+          geometry = nullptr;
         return Member::read;
       }
       if (name == "symbol") {

@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -93,6 +95,21 @@ const Property_set_def* look_ahead_definition(JSON_parser& parser, const Propert
   return def;
 }
 
+// The current value as a number. At the digits numbers are written with,
+// the largest doubles round up to 1.79769313486232e+308, past every double,
+// which reads as infinite: a number beyond the largest double by no more
+// than that is read as the largest, so that what was written reads back.
+double number_of(const JSON_parser& parser)
+{
+  const double value = parser.current_double_value();
+  if (!std::isinf(value) || parser.current_token() != JSON_iterator::value_double)
+    return value;
+  const long double exact = std::strtold(parser.current_text().c_str(), nullptr);
+  if (std::fabs(exact) > 1.79769313486232e308L)
+    return value;
+  return std::copysign(std::numeric_limits<double>::max(), value);
+}
+
 std::vector<double> read_number_list(JSON_parser& parser)
 {
   if (parser.current_token() != JSON_iterator::start_array)
@@ -100,7 +117,7 @@ std::vector<double> read_number_list(JSON_parser& parser)
   std::vector<double> values;
   values.reserve(4); // templates rarely hold more
   while (parser.next_token() != JSON_iterator::end_array)
-    values.push_back(parser.current_double_value());
+    values.push_back(number_of(parser));
   return values;
 }
 
@@ -240,7 +257,7 @@ void import_property(JSON_parser& parser, const Property_def& def, Property_set&
   case value_number:
   case value_length:
   case value_angle:
-    target.set_as_double(def.key, parser.current_double_value());
+    target.set_as_double(def.key, number_of(parser));
     return;
   case value_string:
     if (token != JSON_iterator::value_string)

@@ -17,12 +17,18 @@ grep -v '^#' property_set_errors.tsv | while IFS="$(printf '\t')" read -r name t
   printf '%s' "$input" | jq -c . >/dev/null 2>&1 || { echo "$name: input is not JSON"; exit 1; }
 done
 # Symbol documents: every document and every text written is JSON, and the
-# written texts are in the compact form jq prints.
+# written texts are in the compact form jq prints, numbers aside: jq prints
+# its own shortest digits where the writer gives %.17g's, with a fraction of
+# .0 on a whole number beyond 32 bits (so that the reader takes it for a
+# number); the tests hold the numbers to their values.
+numbers_as_hash() { sed -E 's/-?[0-9]+(\.[0-9]+)?([eE][-+]?[0-9]+)?/#/g'; }
 grep -v '^#' symbol_documents.tsv | while IFS="$(printf '\t')" read -r name input written again; do
   printf '%s' "$input" | jq -c . >/dev/null 2>&1 || { echo "$name: document is not JSON"; exit 1; }
   for text in "$written" "$again"; do
     [ "$text" = "=" ] && continue
-    [ "$(printf '%s' "$text" | jq -c . 2>/dev/null)" = "$text" ] || { echo "$name: written text is not in jq -c form"; exit 1; }
+    compact=$(printf '%s' "$text" | jq -c . 2>/dev/null) || { echo "$name: written text is not JSON"; exit 1; }
+    [ "$(printf '%s' "$compact" | numbers_as_hash)" = "$(printf '%s' "$text" | numbers_as_hash)" ] ||
+      { echo "$name: written text is not in jq -c form"; exit 1; }
   done
 done
 echo "fixtures agree with jq"

@@ -1,5 +1,5 @@
 // Fuzz target: text read as a symbol and as a text placement. What is read
-// is written and must read back; read from inside
+// is written and must read back as the same; read from inside
 // an array, the reader must leave the parser on the object's closing brace
 // (its callers read the next element from there) whether it succeeded or not.
 #include "cim_rasterizer/json_export.h"
@@ -42,17 +42,20 @@ std::string read_and_written(const std::string& text)
   return out;
 }
 
-// What is written must read back as a symbol that can be written again.
-// The texts may differ: the reader folds forms it takes as the same thing
-// (a placed point symbol without a placement is a marker), so that only
-// what it makes of them is written.
+// What is written must read back as the same symbol: written again, it
+// gives the same text. The text read first may differ from it: the reader
+// folds forms it takes as the same thing (a placed point symbol without a
+// placement is a marker), so that only what it makes of them is written.
 void symbol_round_trip(const std::string& text)
 {
   const std::string first = read_and_written(text);
   if (first.empty())
     return;
-  if (read_and_written(first).empty())
+  const std::string second = read_and_written(first);
+  if (second.empty())
     fail("a written symbol does not read back");
+  if (second != first)
+    fail("a written symbol reads back as another");
 }
 
 void placement_round_trip(const std::string& text)
