@@ -465,8 +465,13 @@ bool Grid_renderer::calculate_locked_(const Display_properties& d, Grid_sequence
         ext.xmin += k * w;
         ext.xmax += k * w;
       }
-      if (w > 0 && ext.get_width() >= w)
-        ext = pannable;
+      // A view a world wide or wider holds every longitude but, as any
+      // other view, only its own latitudes: the world's whole height runs
+      // to 89 degrees, on web Mercator farther than its meridians project.
+      if (w > 0 && ext.get_width() >= w) {
+        ext = Envelope_2D(pannable.xmin, ext.ymin, pannable.xmax, ext.ymax);
+        ext.intersect(pannable);
+      }
       split = !pannable.is_empty() && pannable.xmax < ext.xmax;
     } else if (!d.maximum_extent().is_empty()) {
       ext.intersect(d.maximum_extent());
@@ -563,6 +568,70 @@ void Grid_renderer::get_xydomain_(Envelope_2D& domain) const
   domain.set_empty();
 }
 
+namespace {
+
+// A longitude counted eastwards from the world's west edge, as the turn
+// past the antimeridian (0 or 1) and the longitude itself: ordered as a
+// pair they run with the map's x, and the unprojected value is kept as it
+// came rather than recomputed through a sum.
+struct Eastward {
+  int turn;
+  double lon;
+  bool operator<(const Eastward& o) const { return turn != o.turn ? turn < o.turn : lon < o.lon; }
+};
+
+Eastward eastward(double lon, double west)
+{
+  if (lon >= west)
+    return {0, lon};
+  // West of the edge: past the antimeridian, but -180 is 180 before it.
+  return lon > -180.0 ? Eastward{1, lon} : Eastward{0, 180.0};
+}
+
+// The geographic envelopes of a map envelope of a map that pans, from its
+// corners `ll` and `ur` and their unprojections, given the longitude of the
+// world's west edge. A corner on either edge unprojects to that longitude
+// whichever edge it is, so that a view one world wide had come out as no
+// span at all; which edge it is follows from where the corner sits.
+void add_pannable_span(const Point_2D& ll, const Point_2D& ur, const Envelope_2D& world,
+                       double west, const Point_2D& gll, const Point_2D& gur,
+                       std::vector<Envelope_2D>& out)
+{
+  const Eastward west_edge{0, west};
+  const Eastward east_edge = west + 360.0 > 180.0 ? Eastward{1, west} : Eastward{0, 180.0};
+  const auto at = [&](double x, double lon) {
+    return x <= world.xmin ? west_edge : x >= world.xmax ? east_edge : eastward(lon, west);
+  };
+  Eastward a = at(ll.x, gll.x), b = at(ur.x, gur.x);
+  // Reversed, one corner a rounding off an edge came out on the far side
+  // of the seam: the one nearer its edge is put on it.
+  if (b < a) {
+    if (ll.x - world.xmin <= world.xmax - ur.x)
+      a = west_edge;
+    else
+      b = east_edge;
+  }
+  if (b < a)
+    return;
+  if (a.turn == b.turn) {
+    Envelope_2D g(clamp_lon(a.lon), gll.y, clamp_lon(b.lon), gur.y);
+    g.normalize();
+    out.push_back(g);
+    return;
+  }
+  // The envelope holds the antimeridian: its two sides.
+  for (const Envelope_2D side :
+       {Envelope_2D(a.lon, gll.y, 180, gur.y), Envelope_2D(-180, gll.y, b.lon, gur.y)}) {
+    if (side.xmin >= 180 || side.xmax <= -180)
+      continue; // a corner on the antimeridian: nothing on its far side
+    Envelope_2D g(clamp_lon(side.xmin), side.ymin, clamp_lon(side.xmax), side.ymax);
+    g.normalize();
+    out.push_back(g);
+  }
+}
+
+} // namespace
+
 void Grid_renderer::map_to_geographic_(Envelope_2D e, std::vector<Envelope_2D>& out)
 {
   if (!projection_cache_ || !wgs84_ || e.is_empty())
@@ -573,6 +642,13 @@ void Grid_renderer::map_to_geographic_(Envelope_2D e, std::vector<Envelope_2D>& 
     const Envelope_2D world = projection_cache_->spatial_reference()->get_pannable_extent();
     if (!e.intersect(world))
       return;
+    // The world's west edge is its seam: the antimeridian on a map centred
+    // on Greenwich, 30 degrees west on EPSG:3832 (centred on 150 degrees
+    // east).
+    double west = Grid_util::seam_longitude(*projection_cache_);
+    if (std::isnan(west) || west >= Grid_util::max_lon_degrees ||
+        west <= Grid_util::min_lon_degrees)
+      west = -180.0;
     Point_2D ll(e.xmin, e.ymin), ur(e.xmax, e.ymax);
     bool success = false;
     for (int attempt = 0; attempt < max_project_attempts; ++attempt) {
@@ -582,30 +658,7 @@ void Grid_renderer::map_to_geographic_(Envelope_2D e, std::vector<Envelope_2D>& 
       Point_2D &gll = geographic[0], &gur = geographic[1];
       success = !gll.is_NAN() && !gur.is_NAN();
       if (success) {
-        // A corner on the world's edge unprojects to either side of the
-        // antimeridian; it belongs to the side of the envelope.
-        if (gur.x < gll.x) {
-          if (ur.x >= world.xmax)
-            gur.x = 180;
-          else if (ll.x <= world.xmin)
-            gll.x = -180;
-        }
-        // Still reversed, the envelope holds the antimeridian inside the
-        // world (a map whose central meridian is not 0): its two sides.
-        if (gur.x < gll.x) {
-          for (const Envelope_2D side :
-               {Envelope_2D(gll.x, gll.y, 180, gur.y), Envelope_2D(-180, gll.y, gur.x, gur.y)}) {
-            if (side.xmin >= 180 || side.xmax <= -180)
-              continue; // a corner on the antimeridian: nothing on its far side
-            Envelope_2D g(clamp_lon(side.xmin), side.ymin, clamp_lon(side.xmax), side.ymax);
-            g.normalize();
-            out.push_back(g);
-          }
-          return;
-        }
-        Envelope_2D g(clamp_lon(gll.x), gll.y, clamp_lon(gur.x), gur.y);
-        g.normalize();
-        out.push_back(g);
+        add_pannable_span(ll, ur, world, west, gll, gur, out);
         return;
       }
       // An unprojectable corner moves one map unit inwards.

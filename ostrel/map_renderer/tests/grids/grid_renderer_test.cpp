@@ -197,6 +197,96 @@ TEST(Grid_renderer, a_view_across_the_antimeridian_is_split_in_two)
   EXPECT_NEAR(probe->map_envelopes[0].get_width(), 1.3 * 800000, 1e-3);
 }
 
+// A view one world wide or wider covers every longitude once, and a view
+// with a corner on the world's edge keeps the span past it, on maps whose
+// edge is the antimeridian and on EPSG:3832, whose edge is at 30° W. Both
+// corners of a whole world had unprojected to the edge's longitude, giving
+// [179.9999, 179.9999] on web Mercator and nothing on EPSG:3832.
+TEST(Grid_renderer, views_to_the_world_edge_keep_their_longitudes)
+{
+  struct Span {
+    double west, east;
+  };
+  struct Case {
+    const char* name;
+    int wkid;
+    double west_lon; // the view's west edge, as a longitude
+    double pixels;   // its width, at `per_world` pixels a world
+    double per_world;
+    bool wrap;
+    std::vector<Span> covered;
+  };
+  const std::vector<Case> cases = {
+      {"3857 one world", 3857, -180, 1024, 1024, true, {{-180, 180}}},
+      {"3857 one world, no wrap", 3857, -180, 1024, 1024, false, {{-180, 180}}},
+      {"3857 a pixel short", 3857, -180 + 180.0 / 1024, 1023, 1024, true, {{-179.8, 179.8}}},
+      {"3857 a pixel over", 3857, -180 - 180.0 / 1024, 1025, 1024, true, {{-180, 180}}},
+      {"3857 two worlds", 3857, -360, 2048, 1024, true, {{-180, 180}}},
+      {"3857 two worlds, no wrap", 3857, -360, 2048, 1024, false, {{-180, 180}}},
+      {"3857 to the east edge", 3857, 170, 100, 3600, true, {{170, 180}}},
+      {"3857 from the west edge", 3857, -180, 100, 3600, true, {{-180, -170}}},
+      {"4326 one world", 4326, -180, 1024, 1024, true, {{-180, 180}}},
+      {"4326 one world, no wrap", 4326, -180, 1024, 1024, false, {{-180, 180}}},
+      {"4326 a pixel over", 4326, -180 - 180.0 / 1024, 1025, 1024, true, {{-180, 180}}},
+      {"3832 one world", 3832, -30, 1024, 1024, true, {{-180, 180}}},
+      {"3832 one world, no wrap", 3832, -30, 1024, 1024, false, {{-180, 180}}},
+      {"3832 a pixel short",
+       3832,
+       -30 + 180.0 / 1024,
+       1023,
+       1024,
+       true,
+       {{-180, -30.2}, {-29.8, 180}}},
+      {"3832 a pixel over", 3832, -30 - 180.0 / 1024, 1025, 1024, true, {{-180, 180}}},
+      {"3832 two worlds", 3832, -210, 2048, 1024, true, {{-180, 180}}},
+      // The grown view, 1.3 times as wide, is cut at the edge.
+      {"3832 170 E to the edge", 3832, 170, 1600, 3600, false, {{146, 180}, {-180, -30}}},
+      {"3832 170 E to the edge, wrapping", 3832, 170, 1600, 3600, true, {{170, 180}, {-180, -30}}},
+      {"3832 the edge to 170 W", 3832, -30, 2200, 3600, false, {{-30, 180}, {-180, -137}}},
+      {"3832 the edge to 170 W, wrapping", 3832, -30, 2200, 3600, true, {{-30, 180}, {-180, -170}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto reference = grid_test::sr(c.wkid);
+    const double world = reference->get_pannable_extent().get_width();
+    const double upp = world / c.per_world;
+    // Longitudes run evenly with x from the world's west edge.
+    const Envelope_2D pannable = reference->get_pannable_extent();
+    const double edge_lon = c.wkid == 3832 ? -30 : -180;
+    double from_edge = c.west_lon - edge_lon;
+    if (from_edge < -180)
+      from_edge += 360;
+    const double west_x = pannable.xmin + from_edge / 360 * world;
+    const Point_2D centre(west_x + c.pixels / 2 * upp, 0);
+    const double inches = c.wkid == 4326 ? grid_test::inches_per_metre * 111319.49079327357
+                                         : grid_test::inches_per_metre;
+    auto d = grid_test::view(centre, upp, int(c.pixels), 800, 0, inches);
+    if (c.wrap)
+      grid_test::wrapping(d, world);
+    auto probe = std::make_shared<Probe>();
+    grid_test::Bound_level level(probe, reference);
+    ASSERT_TRUE(level.calculate(d).first);
+    // Every whole degree's middle away from a span's ends is in one
+    // envelope if covered, in none if not.
+    std::string wrong;
+    for (double lon = -179.5; lon < 180; lon += 1) {
+      bool inside = false, near_end = false;
+      for (const Span& s : c.covered) {
+        inside = inside || (s.west < lon && lon < s.east);
+        near_end = near_end || std::fabs(lon - s.west) < 1 || std::fabs(lon - s.east) < 1;
+      }
+      if (near_end && !(lon < -179 || lon > 179))
+        continue;
+      int holding = 0;
+      for (const Envelope_2D& g : probe->geographic)
+        holding += g.xmin < lon && lon < g.xmax;
+      if (holding != (inside ? 1 : 0))
+        wrong += " " + std::to_string(lon) + " in " + std::to_string(holding);
+    }
+    EXPECT_EQ(wrong, "");
+  }
+}
+
 TEST(Grid_renderer, lines_of_one_style_and_width_share_a_sequence)
 {
   auto probe = std::make_shared<Probe>();

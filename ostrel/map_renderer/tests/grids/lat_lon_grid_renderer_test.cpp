@@ -179,6 +179,32 @@ TEST(Lat_lon_grid_renderer, the_antimeridian_inside_the_world_is_drawn_once)
   }
 }
 
+TEST(Lat_lon_grid_renderer, a_whole_world_view_has_every_meridian)
+{
+  // Zoomed out to one world across 1024 pixels, the view's corners both sit
+  // on the world's edge: the grid had shrunk to points on the east edge on
+  // web Mercator and drawn no meridian at all on EPSG:3832.
+  for (const int wkid : {3857, 3832})
+    for (const bool wrap : {false, true}) {
+      SCOPED_TRACE(std::to_string(wkid) + (wrap ? " wrapping" : " not wrapping"));
+      auto level = grid_level();
+      grid_test::Bound_level bound(level, wkid);
+      const double world = bound.cache->spatial_reference()->get_pannable_extent().get_width();
+      auto d = grid_test::view(Point_2D(0, 0), world / 1024, 1024, 800);
+      if (wrap)
+        grid_test::wrapping(d, world);
+      auto result = bound.calculate(d);
+      ASSERT_TRUE(result.first);
+      EXPECT_DOUBLE_EQ(level->interval(), 15.0);
+      // Meridians every 15 degrees, clear of the world's edges.
+      int meridians = 0;
+      for (const auto& line : result.second->added_lines())
+        meridians += line.first.x == line.last.x && std::fabs(line.first.x) < world / 2 - 1000 &&
+                     std::fabs(line.first.y - line.last.y) > 1e6;
+      EXPECT_EQ(meridians, 23);
+    }
+}
+
 TEST(Lat_lon_grid_renderer, degree_minute_second_labels_change_the_interval)
 {
   auto level = grid_level();
