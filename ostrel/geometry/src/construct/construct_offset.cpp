@@ -621,8 +621,10 @@ bool Construct_offset::build_offset_()
       const Gp miter = build_point_(v, d / std::fabs(std::sin(h)), b);
       // A straight vertex has no tip: its miter is the point at the
       // distance, and a cut nearer than that would meet the offset lines
-      // nowhere (m * m - d * d is 0 below).
-      if (m <= l || k == -1.0) {
+      // nowhere (m * m - d * d is 0 below). So has a vertex where the path
+      // turns by so little (some 1e-8) that m rounds to the distance: the
+      // cut's width would be infinite and its ends NaN, and the ring lost.
+      if (m <= l || k == -1.0 || m * m <= d * d) {
         add_point_(miter, i);
         break;
       }

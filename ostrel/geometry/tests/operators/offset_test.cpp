@@ -948,3 +948,25 @@ TEST(Offset, mitre_cuts_that_pass_each_other_meet_where_they_cross)
     EXPECT_NEAR(got->calculate_area_2D(), c.sides * apothem * apothem * std::tan(step / 2), 1e-9);
   }
 }
+
+// A concave vertex where the path turns by some 1e-8: the mitre length
+// rounds to the distance, so that the cut under a ratio below 1 had an
+// infinite width and NaN ends, and the shrunk ring came back empty. It is
+// the straight vertex's point, and the offset is the square's shrunk (as
+// the bevel gives it), on either side of where the rounding sets in too.
+TEST(Offset, a_mitre_cut_at_a_vertex_turning_by_a_rounding_is_no_nan)
+{
+  const double d = 0.3;
+  const double want = (10 - 2 * d) * (10 - 2 * d);
+  for (const double x : {3e-8, 4.5e-8, 5e-8, 6e-8, 7e-8, 1e-7}) {
+    const Pts ring = {{0, 0}, {x, 5}, {0, 10}, {10, 10}, {10, 0}};
+    for (const double ratio : {0.5, 0.99, 2.0}) {
+      SCOPED_TRACE(testing::Message() << "x " << x << " ratio " << ratio);
+      const auto got = offset(single_path<Polygon>(ring), d, J::Miter, ratio, 1e-3);
+      ASSERT_EQ(mp(got).get_path_count(), 1);
+      EXPECT_NEAR(got->calculate_area_2D(), want, 1e-6);
+      for (const Point_2D& q : vertices(mp(got)))
+        EXPECT_TRUE(std::isfinite(q.x) && std::isfinite(q.y));
+    }
+  }
+}
