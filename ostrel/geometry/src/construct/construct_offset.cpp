@@ -194,6 +194,24 @@ Construct_offset::construct_offset_(const std::shared_ptr<Geometry>& geometry)
                                 std::fabs(extent.ymin), std::fabs(extent.ymax), std::fabs(d)});
   if (size < 0x1p-145) {
     m_scale_exp = -std::ilogb(size);
+  } else if (size > 0x1p250 && std::isfinite(size)) {
+    // At the other end the same products overflow: an edge or a distance
+    // of 2^251, with the point beside it 2^252 away, has a fourth power
+    // within 2^16 of the largest double, room for the few terms of a
+    // discriminant. Scaled down, a coordinate keeps its bits unless it falls
+    // among the denormals (a path far from the origin keeps them all, its
+    // extent too); where one would not, the path is offset as it stands.
+    const int e = -std::ilogb(size);
+    auto kept = [e](double v) { return std::isnan(v) || std::ldexp(std::ldexp(v, e), -e) == v; };
+    bool exact = kept(m_distance) && kept(m_flatten_error);
+    for (int i = 0; exact && i < mp.get_point_count(); ++i) {
+      const Point_2D q = mp.get_xy(i);
+      exact = kept(q.x) && kept(q.y);
+    }
+    if (exact)
+      m_scale_exp = e;
+  }
+  if (m_scale_exp != 0) {
     m_distance = std::ldexp(m_distance, m_scale_exp);
     m_flatten_error = std::ldexp(m_flatten_error, m_scale_exp);
   }

@@ -91,7 +91,7 @@ private:
   double m_bevel_ratio;
   int m_steps = 0;
   // The paths are offset scaled by 2^m_scale_exp, and their offsets scaled
-  // back: 0 but for paths of denormal scale.
+  // back: 0 but for paths of tiny or huge scale.
   int m_scale_exp = 0;
   // An open path's ring may leave a loop uncut: only its near side is kept,
   // where the construction segment can be left out of the runs.

@@ -970,3 +970,54 @@ TEST(Offset, a_mitre_cut_at_a_vertex_turning_by_a_rounding_is_no_nan)
     }
   }
 }
+
+// Paths of huge scale, where products of two to four coordinates overflow
+// (the mitre's cut, a join's side, the trimming of an open path): rings
+// and pieces were lost. Their offsets are those at a scale near 1, scaled
+// up, bit for bit, for a path about the origin and for one far from it
+// whose extent is small beside its coordinates.
+TEST(Offset, paths_of_huge_scale_offset_as_at_any_scale)
+{
+  struct Case {
+    bool ring;
+    Pts path;
+    double d;
+  };
+  const Case cases[] = {
+      {false, {{0, 0}, {4, 0}, {6, 3}, {9, 1}, {9, -4}}, 1},
+      {false, {{0, 0}, {4, 0}, {6, 3}, {9, 1}, {9, -4}}, -1},
+      {true, {{0, 0}, {0, 10}, {10, 10}, {10, 0}}, 1},
+      {true, {{0, 0}, {0, 10}, {5, 7}, {10, 10}, {10, 0}}, -1},
+      {true, {{0, 0}, {0, 10}, {5, 7}, {10, 10}, {10, 0}}, 0.5},
+      {false, {{0, 0}, {0, 1}, {1, 1}, {1, 0}, {0, 0}}, 1},
+  };
+  auto make = [](bool ring, Pts path, Point_2D shift, double scale) {
+    for (Point_2D& q : path)
+      q = (q + shift) * scale;
+    return ring ? std::shared_ptr<Geom>(single_path<Polygon>(path)) : single_path<Polyline>(path);
+  };
+  for (const int e : {300, 664, 1000}) {
+    const double s = std::ldexp(1.0, e);
+    for (const Point_2D shift : {Point_2D(0, 0), Point_2D(3e6, -2e6)}) {
+      for (const Case& c : cases) {
+        for (const J join : {J::Round, J::Bevel, J::Miter, J::Square}) {
+          for (const double ratio : {0.5, 2.0}) {
+            SCOPED_TRACE(testing::Message()
+                         << "scale 2^" << e << " shift " << shift.x << (c.ring ? " ring" : " path")
+                         << " d " << c.d << " join " << join << " ratio " << ratio);
+            const auto want =
+                paths_of(mp(offset(make(c.ring, c.path, shift, 1), c.d, join, ratio, 0.1)));
+            const auto got =
+                paths_of(mp(offset(make(c.ring, c.path, shift, s), c.d * s, join, ratio, 0.1 * s)));
+            ASSERT_EQ(got.size(), want.size());
+            for (std::size_t p = 0; p < got.size(); ++p) {
+              ASSERT_EQ(got[p].size(), want[p].size()) << p;
+              for (std::size_t i = 0; i < got[p].size(); ++i)
+                EXPECT_TRUE(got[p][i] * (1 / s) == want[p][i]) << p << " " << i;
+            }
+          }
+        }
+      }
+    }
+  }
+}
