@@ -183,6 +183,58 @@ TEST(Bufferer_geos, thin_bands_of_random_lines_and_multipoints_keep_their_area)
   GEOSWKTReader_destroy_r(geos.h, reader);
 }
 
+// Square lattices of points half a tolerance to three tolerances
+// apart at 1e6, grown by 50 and 200 tolerances: their nearly coinciding
+// circles are merged as the hull they cover, and the buffer keeps GEOS's
+// area within its perimeter times the tolerance, where merging the
+// circles themselves took seconds to minutes and pulled the 5 × 5 and
+// 10 × 10 lattices in by about 1.6 tolerances all round.
+TEST(Bufferer_geos, dense_lattices_keep_their_area)
+{
+  const double base = 1e6;
+  const double t = 400.0 * std::numeric_limits<double>::epsilon() * (4.0 * base + 1.0);
+  auto pair = [](double x, double y) {
+    char text[80];
+    std::snprintf(text, sizeof text, "%.17g %.17g", x, y);
+    return std::string(text);
+  };
+  Geos_context geos;
+  GEOSWKTReader* reader = GEOSWKTReader_create_r(geos.h);
+  for (int side : {5, 10}) {
+    for (double spacing : {0.5, 1.5, 3.0}) {
+      for (double k : {50.0, 200.0}) {
+        std::string ours = "MULTIPOINT(", theirs = ours;
+        for (int i = 0; i < side; ++i) {
+          for (int j = 0; j < side; ++j) {
+            const double x = base + i * spacing * t, y = base + j * spacing * t;
+            const char* sep = i == 0 && j == 0 ? "" : ", ";
+            ours += sep + ("(" + pair(x, y) + ")");
+            theirs += sep + ("(" + pair(x - base, y - base) + ")");
+          }
+        }
+        ours += ")";
+        theirs += ")";
+        SCOPED_TRACE(std::to_string(side) + " x " + std::to_string(side) + ", " +
+                     std::to_string(spacing) + " tolerances apart, at " + std::to_string(k) +
+                     " tolerances");
+        const double d = k * t;
+        const std::shared_ptr<Geometry> grown = Bufferer::Buffer(
+            Operator_import_from_WKT::local()->execute(0, Geometry::enum_unknown, ours, nullptr), d,
+            nullptr, std::numeric_limits<double>::quiet_NaN(), 96, nullptr);
+        ASSERT_EQ(grown->get_geometry_type(), Geometry::enum_polygon);
+        Geos_geometry geos_in{geos.h, GEOSWKTReader_read_r(geos.h, reader, theirs.c_str())};
+        ASSERT_NE(geos_in.g, nullptr);
+        Geos_geometry exact{geos.h, GEOSBuffer_r(geos.h, geos_in.g, d, 24)};
+        double area = 0.0, perimeter = 0.0;
+        GEOSArea_r(geos.h, exact.g, &area);
+        GEOSLength_r(geos.h, exact.g, &perimeter);
+        EXPECT_NEAR(grown->calculate_area_2D(), area, perimeter * t);
+      }
+    }
+  }
+  GEOSWKTReader_destroy_r(geos.h, reader);
+}
+
 // A 10,000-vertex walk that doubles back on itself all the time: its
 // preparation splits it into many pieces, closed loops among them, each of
 // which the offset builds away from the origin and shifts back.

@@ -581,6 +581,32 @@ TEST(Bufferer, dense_shapes_within_a_few_dozen_tolerances_keep_their_area)
   }
 }
 
+// A lattice of 30 × 30 points 1.5 tolerances apart at 1e6, grown by 200
+// tolerances: the merging of its 900 nearly coinciding circles clustered
+// and cracked their close vertices into one another and did not finish in
+// a hundred seconds of a release build (20 × 20 took five). The centres
+// cover their hull, so the buffer is the hull grown by the distance.
+TEST(Bufferer, dense_lattice_far_inside_its_circles_is_its_hull_grown)
+{
+  const double t = 400.0 * std::numeric_limits<double>::epsilon() * 4000001.0;
+  auto mp = std::make_shared<Multi_point>();
+  const int side = 30;
+  for (int i = 0; i < side; ++i)
+    for (int j = 0; j < side; ++j)
+      mp->add(1e6 + 1.5 * i * t, 1e6 + 1.5 * j * t);
+  const double d = 200.0 * t;
+  const std::shared_ptr<Geometry> grown = buffer(mp, d);
+  const Polygon& p = as_polygon(grown);
+  ASSERT_EQ(p.get_path_count(), 1);
+  const double w = 1.5 * (side - 1) * t;
+  const double exact = w * w + 4.0 * d * w + pi * d * d;
+  EXPECT_NEAR(p.calculate_area_2D(), exact, (4.0 * w + 2.0 * pi * d) * t);
+  Envelope_2D box;
+  grown->query_envelope(box);
+  EXPECT_NEAR(box.xmin, 1e6 - d, t);
+  EXPECT_NEAR(box.xmax, 1e6 + w + d, t);
+}
+
 // The offset ring is written as the ring is walked, and only where the
 // walk comes round to its first vertex is it known whether the last offset
 // line cuts the first one short: the same ring started at each of its

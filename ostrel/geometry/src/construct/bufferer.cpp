@@ -1170,6 +1170,8 @@ std::shared_ptr<Geometry> Bufferer::buffer_multi_point_()
   // in about 30 % less time than by one simplify over them all.
   const int batch_circles = std::max(1, 10000 / m_circle_template.size());
   int in_batch = 0;
+  // Groups of a few circles merge quickly whatever their spacing.
+  constexpr std::size_t dense_group_least = 16;
   // order lists the groups one after another, each closed by -1; a group of
   // one is a lone circle.
   std::size_t k = 0;
@@ -1177,8 +1179,15 @@ std::shared_ptr<Geometry> Bufferer::buffer_multi_point_()
     std::size_t end = k;
     while (order[end] >= 0)
       ++end;
+    std::vector<Point_2D> hull;
+    if (end - k >= dense_group_least)
+      hull = dense_group_hull_(centers, &order[k], static_cast<int>(end - k));
     if (end - k == 1) {
       add_circle_at(*result, order[k]);
+    } else if (!hull.empty()) {
+      Polygon ring(m_geometry->get_description());
+      ring.add_path(hull.data(), static_cast<int>(hull.size()), true);
+      result->add(*buffer_convex_path_(ring, 0), false);
     } else {
       for (std::size_t j = k; j < end; ++j)
         add_circle_at(*batch, order[j]);
@@ -1330,6 +1339,145 @@ std::shared_ptr<Geometry> Bufferer::prepare_polyline_(const std::shared_ptr<Geom
   if (!long_path)
     return g;
   return simplify_(std::static_pointer_cast<const Multi_path>(g), false);
+}
+
+std::vector<Point_2D> Bufferer::dense_group_hull_(const std::vector<Point_2D>& centers,
+                                                  const int* members, int count) const
+{
+  // Circles whose centres lie a few tolerances apart nearly coincide, and
+  // the simplify that merges them clusters and cracks their close vertices
+  // with one another at a cost that grows far faster than their number: a
+  // lattice of 20 × 20 points 1.5 tolerances apart, grown by 200 of them,
+  // did not finish in a minute. Where every point of the centres' hull lies
+  // within rho of a centre, the union of the circles is the hull grown by
+  // the distance less scallops no deeper than r − √(r² − rho²), which rho
+  // keeps to a tenth of the small tolerance; such a group is buffered as
+  // its convex hull.
+  std::vector<Point_2D> points(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i)
+    points[static_cast<std::size_t>(i)] = centers[static_cast<std::size_t>(members[i])];
+  std::vector<int> index(points.size());
+  const int n = Convex_hull::construct(points.data(), count, index.data());
+  std::vector<Point_2D> hull;
+  hull.reserve(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    const Point_2D& p = points[static_cast<std::size_t>(index[static_cast<std::size_t>(i)])];
+    if (hull.empty() || !(p == hull.back()))
+      hull.push_back(p);
+  }
+  while (hull.size() > 1 && hull.front() == hull.back())
+    hull.pop_back();
+  if (hull.size() < 3)
+    return {};
+  double twice_area = 0.0;
+  for (std::size_t i = 0; i < hull.size(); ++i)
+    twice_area += (hull[i] - hull[0]).cross_product(hull[(i + 1) % hull.size()] - hull[0]);
+  if (twice_area == 0.0)
+    return {};
+  // Counterclockwise for the inside test below.
+  if (twice_area < 0.0)
+    std::reverse(hull.begin(), hull.end());
+  // The offset joins each corner's edges by the arc the ring turns through
+  // there: a corner that does not turn, as the rounding may leave one
+  // between nearly collinear centres, would take the whole circle.
+  for (bool dropped = true; dropped && hull.size() >= 3;) {
+    dropped = false;
+    for (std::size_t i = 0; i < hull.size() && hull.size() >= 3; ++i) {
+      const Point_2D& a = hull[(i + hull.size() - 1) % hull.size()];
+      const Point_2D& b = hull[i];
+      const Point_2D& c = hull[(i + 1) % hull.size()];
+      if ((b - a).cross_product(c - b) <= 0.0) {
+        hull.erase(hull.begin() + static_cast<std::ptrdiff_t>(i));
+        dropped = true;
+      }
+    }
+  }
+  if (hull.size() < 3)
+    return {};
+
+  const double depth = 0.1 * m_small_tolerance;
+  const double rho = std::sqrt(depth * (2.0 * m_abs_distance - depth));
+  // The hull is probed at the centres of square cells of side step; a
+  // centre within rho − half_diagonal of a probe covers its whole cell.
+  const double step = 0.25 * rho;
+  const double half_diagonal = step * std::sqrt(0.5);
+  const double reach = rho - half_diagonal;
+  Envelope_2D box;
+  box.set_empty();
+  for (const Point_2D& p : hull)
+    box.merge(p);
+  const double columns = std::ceil(box.get_width() / step) + 1.0;
+  const double rows = std::ceil(box.get_height() / step) + 1.0;
+  // So many probes mean centres too sparse to cover the hull anyway.
+  if (!(columns * rows <= 64.0 * count))
+    return {};
+  const int nx = static_cast<int>(columns), ny = static_cast<int>(rows);
+
+  // The centres by cells of side reach, so that the 3 × 3 cells about a
+  // probe hold every centre within reach of it.
+  const int gx = static_cast<int>(std::floor(box.get_width() / reach)) + 1;
+  const int gy = static_cast<int>(std::floor(box.get_height() / reach)) + 1;
+  auto cell_of = [&](const Point_2D& p, int& cx, int& cy) {
+    cx = std::min(gx - 1, std::max(0, static_cast<int>(std::floor((p.x - box.xmin) / reach))));
+    cy = std::min(gy - 1, std::max(0, static_cast<int>(std::floor((p.y - box.ymin) / reach))));
+  };
+  std::vector<int> cell_start(static_cast<std::size_t>(gx) * static_cast<std::size_t>(gy) + 1, 0);
+  std::vector<int> cell_of_point(points.size());
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    int cx = 0, cy = 0;
+    cell_of(points[i], cx, cy);
+    cell_of_point[i] = cy * gx + cx;
+    ++cell_start[static_cast<std::size_t>(cell_of_point[i]) + 1];
+  }
+  for (std::size_t c = 1; c < cell_start.size(); ++c)
+    cell_start[c] += cell_start[c - 1];
+  std::vector<int> fill(cell_start.begin(), cell_start.end() - 1);
+  std::vector<int> in_cell(points.size());
+  for (std::size_t i = 0; i < points.size(); ++i)
+    in_cell[static_cast<std::size_t>(fill[static_cast<std::size_t>(cell_of_point[i])]++)] =
+        static_cast<int>(i);
+
+  const double reach2 = reach * reach;
+  auto covered = [&](const Point_2D& probe) {
+    int cx = 0, cy = 0;
+    cell_of(probe, cx, cy);
+    for (int y = std::max(0, cy - 1); y <= std::min(gy - 1, cy + 1); ++y) {
+      for (int x = std::max(0, cx - 1); x <= std::min(gx - 1, cx + 1); ++x) {
+        const std::size_t c = static_cast<std::size_t>(y * gx + x);
+        for (int j = cell_start[c]; j < cell_start[c + 1]; ++j)
+          if ((points[static_cast<std::size_t>(in_cell[static_cast<std::size_t>(j)])] - probe)
+                  .sqr_length() <= reach2)
+            return true;
+      }
+    }
+    return false;
+  };
+  // Whether the probe's cell may hold a point of the hull: the probe lies
+  // inside it or within half a diagonal of an edge.
+  auto near_hull = [&](const Point_2D& probe) {
+    bool inside = true;
+    double nearest2 = std::numeric_limits<double>::infinity();
+    for (std::size_t i = 0; i < hull.size(); ++i) {
+      const Point_2D& a = hull[i];
+      const Point_2D& b = hull[(i + 1) % hull.size()];
+      const Point_2D ab = b - a, ap = probe - a;
+      if (ab.cross_product(ap) < 0.0) {
+        inside = false;
+        const double t = std::min(1.0, std::max(0.0, ap.dot_product(ab) / ab.sqr_length()));
+        nearest2 = std::min(nearest2, (ap - ab * t).sqr_length());
+      }
+    }
+    return inside || nearest2 <= half_diagonal * half_diagonal;
+  };
+  for (int j = 0; j < ny; ++j) {
+    for (int i = 0; i < nx; ++i) {
+      const Point_2D probe(box.xmin + (i + 0.5) * step, box.ymin + (j + 0.5) * step);
+      if (near_hull(probe) && !covered(probe))
+        return {};
+    }
+  }
+  std::reverse(hull.begin(), hull.end());
+  return hull;
 }
 
 void Bufferer::set_thin_band_cleanup_tolerance_()

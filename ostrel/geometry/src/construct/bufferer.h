@@ -83,6 +83,11 @@ private:
   // The indices of the centres whose circles may meet, group after group,
   // each group closed by -1.
   std::vector<int> circle_groups_(const std::vector<Point_2D>& centers) const;
+  // The clockwise hull of a group of centres that lie so close together
+  // all over it that the union of their circles is the hull grown by the
+  // distance, to a tenth of the small tolerance; empty for any other group.
+  std::vector<Point_2D> dense_group_hull_(const std::vector<Point_2D>& centers, const int* members,
+                                          int count) const;
   // The cleanup tolerance of a line's or a multipoint's buffer, less than
   // the small tolerance at distances below 46 of it.
   void set_thin_band_cleanup_tolerance_();
