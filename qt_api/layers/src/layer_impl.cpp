@@ -323,7 +323,9 @@ QImage Layer_impl::thumbnail() const
   const auto core_image = core_layer_->thumbnail();
   if (!core_image || !core_image->has_data())
     return QImage();
-  Wexo_ostrel::HAL::Image_ARGB_32 copy(*core_image);
+  // The conversion below rewrites the pixels in place: the layer's own
+  // thumbnail must keep its byte order.
+  Wexo_ostrel::HAL::Image_ARGB_32 copy(*core_image); // NOLINT(performance-unnecessary-copy-initialization)
   std::shared_ptr<SkBitmap> bitmap = copy.sk_bitmap();
   Wexo_ostrel::HAL::Image_ARGB_32::convert_to_BGRA(bitmap);
   QImage image(copy.width(), copy.height(), QImage::Format_ARGB32_Premultiplied);
