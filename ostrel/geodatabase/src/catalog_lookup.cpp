@@ -116,13 +116,14 @@ void update_rowid_generator(Database* db, const std::string& table, int n)
 void initialize_oid_for_base_table(std::shared_ptr<Database>& db, const std::string& table,
                                    const std::string& oid_field)
 {
-  const std::string highest = "SELECT max(" + quote_name(oid_field) + ") FROM " + quote_name(table);
+  const std::string highest =
+      "SELECT max(" + requoted_name(oid_field) + ") FROM " + requoted_name(table);
   run_with_table(*db,
                  "UPDATE GDB_RowIDGenerators SET base_id = 1 + (" + highest +
                      ") WHERE registration_id = (SELECT registration_id from GDB_TableRegistry "
                      "where table_name = ? collate nocase) AND base_id < (1 + (" +
                      highest + "))",
-                 table);
+                 unquote_name(table));
 }
 
 } // namespace Geodatabase

@@ -128,7 +128,9 @@ std::string unquote_name(const std::string& name)
 
 std::string requoted_name(const std::string& name)
 {
-  return quote_name(unquote_name(name));
+  // Quoted afresh, not through quote_name: once unquoted, a name such as
+  // "quoted" (its quotes its own) would pass as already quoted.
+  return double_quoted(unquote_name(name));
 }
 
 std::string quote_only_if_required(const std::string& name)

@@ -310,7 +310,7 @@ void Relationship_class_schema::update(std::shared_ptr<Database>& db,
       alter_table_rewrite(db, name, definition.get_fields(), definition.get_indexes(), copied,
                           tracked);
       if (tracked)
-        initialize_oid_for_base_table(db, unquote_name(name), "RID");
+        initialize_oid_for_base_table(db, name, "RID");
     } else {
       std::vector<const Field_definition*> to_add;
       for (const Field_definition& field : definition.get_fields_())

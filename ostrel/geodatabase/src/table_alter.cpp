@@ -145,7 +145,7 @@ void drop_table_basic(std::shared_ptr<Database>& db, const std::string& table)
       }
     }
     if (indexed)
-      drop_index(db, t, Index_definition("", Index_definition::Index_type::spatial, geometry));
+      drop_index(db, table, Index_definition("", Index_definition::Index_type::spatial, geometry));
     if (registered) {
       Sql_function call(db, "DropGeometryMetadata", 2);
       call.command().bind(2, t);
@@ -157,7 +157,10 @@ void drop_table_basic(std::shared_ptr<Database>& db, const std::string& table)
         db, std::string("delete from ") + registry + " where table_name = ? collate nocase", t);
     touch_velm_table(db, registry);
   }
-  db->execute_sql_("drop table " + quote_name(t));
+  // Unquoted once and quoted afresh: quote_name would take the plain name
+  // of a table that stands in quotes of its own for a quoted one, and drop
+  // the table named without the quotes.
+  db->execute_sql_("drop table " + requoted_name(table));
   disable_change_tracking(db, t);
   transaction->commit();
 }
@@ -262,10 +265,9 @@ void alter_table_rewrite(std::shared_ptr<Database>& db, const std::string& table
   // The copied ids came with their rows; the generator of the new
   // registration must start past them.
   if (has_oid || change_tracked)
-    initialize_oid_for_base_table(db, unquote_name(table),
-                                  definition.get_field_name(Value_type::OID));
+    initialize_oid_for_base_table(db, table, definition.get_field_name(Value_type::OID));
   for (const Index_definition& index : indexes)
-    create_index(db, unquote_name(table), index, change_tracked);
+    create_index(db, table, index, change_tracked);
   transaction->commit();
 }
 

@@ -259,7 +259,8 @@ void create_table_basic(std::shared_ptr<Database>& db, const Table_definition& d
   db->execute_sql_(create_sql(definition));
   add_geometry_column(db, definition);
   register_table_with_velm(db, definition);
-  const std::string table = unquote_name(definition.get_name());
+  // The name as the definition holds it: create_index unquotes it itself.
+  const std::string& table = definition.get_name();
   const bool tracked = definition.get_change_tracked();
   for (const Index_definition& index : definition.get_indexes_())
     create_index(db, table, index, tracked);
@@ -429,7 +430,7 @@ void create_index(std::shared_ptr<Database>& db, const std::string& table,
     call.command().bind(3, unquote_name(fields.front()));
     call.command().bind(4, std::string("RTREEXY"));
     call.execute();
-    set_has_spatial_index(db, table, true);
+    set_has_spatial_index(db, unquote_name(table), true);
     return;
   }
   const std::string& name = index.get_name_();
@@ -439,11 +440,11 @@ void create_index(std::shared_ptr<Database>& db, const std::string& table,
     throw Invalid_argument_exception("An index needs at least one field", component);
   const bool unique = index.get_type() == Index_definition::Index_type::unique;
   std::string sql = unique ? "create unique index " : "create index ";
-  sql += quote_name(name) + " on " + quote_name(table) + " (";
+  sql += quote_name(name) + " on " + requoted_name(table) + " (";
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (i > 0)
       sql += ", ";
-    sql += quote_name(fields[i]);
+    sql += requoted_name(fields[i]);
   }
   // Uniqueness holds among the current versions of a tracked table, so
   // the end date joins every unique index but the version indexes.
@@ -467,7 +468,7 @@ void drop_index(std::shared_ptr<Database>& db, const std::string& table,
   call->bind(2, unquote_name(table));
   call->bind(3, unquote_name(fields.front()));
   call->execute();
-  set_has_spatial_index(db, table, false);
+  set_has_spatial_index(db, unquote_name(table), false);
   db->execute_sql_(
       "drop table if exists " +
       create_spatial_index_name(table, fields.front(), Geometry_storage::compressed_shape));

@@ -219,7 +219,7 @@ void Table_schema::update(std::shared_ptr<Database>& db, Table_definition& defin
         copied.insert(field.get_name());
     alter_table_rewrite(db, name, fields, definition.get_indexes_(), copied, tracked);
     if (tracked)
-      initialize_oid_for_base_table(db, unquote_name(name), oid_field);
+      initialize_oid_for_base_table(db, name, oid_field);
     else if (was_tracked)
       db->remove_from_replica_(name);
   }

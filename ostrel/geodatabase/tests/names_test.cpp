@@ -55,6 +55,27 @@ TEST(Sql_names, quoting_round_trips_and_leaves_well_formed_names_alone)
   EXPECT_EQ("*", unquote_name("*"));
 }
 
+TEST(Sql_names, requoting_unquotes_once_so_a_name_in_quotes_of_its_own_keeps_them)
+{
+  struct Case {
+    const char* given;
+    const char* requoted;
+  } cases[] = {
+      {"Roads", "\"Roads\""},
+      {"\"Roads\"", "\"Roads\""},
+      {"'Roads'", "\"Roads\""},
+      {"'it''s'", "\"it's\""},
+      {"a\"b", "\"a\"\"b\""},
+      // The quoted forms of "quoted" and 'single', quotes and all.
+      {"\"\"\"quoted\"\"\"", "\"\"\"quoted\"\"\""},
+      {"\"'single'\"", "\"'single'\""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(c.requoted, requoted_name(c.given)) << c.given;
+  for (const std::string exact : {"\"quoted\"", "'single'", "a'b", "Roads"})
+    EXPECT_EQ(exact, unquote_name(requoted_name(document_field_name(exact)))) << exact;
+}
+
 TEST(Sql_names, a_hostile_name_stays_one_identifier_in_sql)
 {
   auto db = Sqlite::create_temp_database(true, 4096);

@@ -250,3 +250,70 @@ TEST_F(Table_alter, temporary_names_beyond_the_limit_are_refused_before_any_chan
 }
 
 } // namespace
+
+// A table whose own name stands in quotes comes to these steps quoted once
+// more, as a definition holds it. Each step must unquote it exactly once:
+// unquoted twice, it names the table without the quotes, so indexes, the
+// generator and a drop would reach that neighbour instead.
+TEST_F(Table_alter, a_name_in_quotes_of_its_own_is_created_rewritten_and_dropped_as_itself)
+{
+  const auto literal = [](const std::string& text) {
+    std::string quoted = "'";
+    for (const char c : text)
+      quoted += c == '\'' ? std::string("''") : std::string(1, c);
+    return quoted + "'";
+  };
+  struct Case {
+    const char* exact;
+    const char* neighbour;
+    bool tracked;
+  } cases[] = {
+      {"\"quoted\"", "quoted", false},
+      {"\"quoted\"", "quoted", true},
+      {"'single'", "single", false},
+      {"'single'", "single", true},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.exact) + (c.tracked ? " tracked" : ""));
+    const std::string suffix = std::to_string(n++);
+    const std::string e = literal(c.exact);
+    const std::string neighbour = literal(c.neighbour);
+    if (rows("select count(*) from sqlite_master where name = " + neighbour) == Strings{"0"})
+      create_table_basic(db_, storage_test::feature_class(c.neighbour, false));
+    const std::string neighbour_schema = schema_dump();
+
+    const std::string handed = document_field_name(c.exact);
+    Table_definition definition = storage_test::feature_class(handed, c.tracked);
+    definition.add_index(
+        Index_definition("UX_" + suffix, Index_definition::Index_type::unique, "NAME"),
+        Create_option::fail_existing);
+    definition.add_index(Index_definition("", Index_definition::Index_type::spatial, "SHAPE"),
+                         Create_option::fail_existing);
+    create_table_basic(db_, definition);
+    const std::string indexes = "select count(*) from sqlite_master where type = 'index' and "
+                                "sql is not null and tbl_name = ";
+    const std::string own_indexes = c.tracked ? "4" : "1";
+    EXPECT_EQ(rows(indexes + e), Strings{own_indexes});
+    EXPECT_EQ(rows("select spatial_index_type, (select eflags & 0x40000000 from GDB_Layers where "
+                   "table_name = " +
+                   e + ") from st_geometry_columns where f_table_name = " + e),
+              (Strings{"RTREEXY|0"}));
+    db_->execute_sql_("insert into " + handed +
+                      " (OBJECTID, NAME, GlobalID) values (7, 'seven', '" +
+                      "{00000000-0000-4000-8000-000000000007}')");
+
+    alter_table_rewrite(
+        db_, handed, definition.get_fields(),
+        {Index_definition("IX_" + suffix, Index_definition::Index_type::normal, "NAME")},
+        {"OBJECTID", "NAME", "GlobalID"}, c.tracked);
+    EXPECT_EQ(rows("select OBJECTID, NAME from " + handed), Strings{"7|seven"});
+    EXPECT_EQ(rows(indexes + e + " and name = 'IX_" + suffix + "'"), Strings{"1"});
+    EXPECT_EQ(8, generate_oid_for_base_table(db_, c.exact));
+
+    drop_table_basic(db_, handed);
+    EXPECT_EQ(rows("select count(*) from sqlite_master where name = " + e), Strings{"0"});
+    EXPECT_EQ(schema_dump(), neighbour_schema)
+        << "the table named without the quotes is left as it was";
+  }
+}

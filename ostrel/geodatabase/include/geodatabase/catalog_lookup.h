@@ -30,7 +30,8 @@ long long generate_oid_for_base_table(std::shared_ptr<Database>& db, const std::
 void update_rowid_generator(Database* db, const std::string& table);
 void update_rowid_generator(Database* db, const std::string& table, int n);
 // Moves the generator past the highest object id the table holds; never
-// back, and not at all for an empty table.
+// back, and not at all for an empty table. The names as a definition holds
+// them, quoted or plain: each is unquoted here once.
 void initialize_oid_for_base_table(std::shared_ptr<Database>& db, const std::string& table,
                                    const std::string& oid_field);
 

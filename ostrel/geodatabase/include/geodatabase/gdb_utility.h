@@ -51,7 +51,8 @@ bool is_quoted_name(const std::string& name);
 std::string quote_name(const std::string& name);
 std::string unquote_name(const std::string& name);
 // The name in double quotes whatever quotes it came with, for the
-// identifiers of the SQL this layer writes.
+// identifiers of the SQL this layer writes: unquoted once, so a quoted
+// form of a name that itself stands in quotes keeps them.
 std::string requoted_name(const std::string& name);
 std::string quote_only_if_required(const std::string& name);
 // A field's name as a definition document stores it, which unqualify reads

@@ -52,6 +52,8 @@ Command create_column_registry_inserter(std::shared_ptr<Database> db);
 void write_column_info(Command& inserter, std::string table, const Field_definition& field,
                        int layer_id);
 void touch_velm_table(std::shared_ptr<Database>& db, const std::string& system_table);
+// The table's and the fields' names as a definition holds them, quoted or
+// plain: each is unquoted here once.
 void create_index(std::shared_ptr<Database>& db, const std::string& table,
                   const Index_definition& index, bool change_tracked);
 void drop_index(std::shared_ptr<Database>& db, const std::string& table,
