@@ -1443,7 +1443,8 @@ std::vector<Point_2D> Bufferer::dense_group_hull_(const std::vector<Point_2D>& c
     cell_of(probe, cx, cy);
     for (int y = std::max(0, cy - 1); y <= std::min(gy - 1, cy + 1); ++y) {
       for (int x = std::max(0, cx - 1); x <= std::min(gx - 1, cx + 1); ++x) {
-        const std::size_t c = static_cast<std::size_t>(y * gx + x);
+        const std::size_t c = static_cast<std::size_t>(y) * static_cast<std::size_t>(gx) +
+                              static_cast<std::size_t>(x);
         for (int j = cell_start[c]; j < cell_start[c + 1]; ++j)
           if ((points[static_cast<std::size_t>(in_cell[static_cast<std::size_t>(j)])] - probe)
                   .sqr_length() <= reach2)
