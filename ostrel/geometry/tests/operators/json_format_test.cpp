@@ -293,9 +293,9 @@ TEST(JSON_format, ring_closed_by_the_numbers_that_are_kept)
 }
 
 // A spatial reference given as a list or a text is no form the reader
-// knows: the geometry reads without one, as GDAL's
-// OGR_G_CreateGeometryFromEsriJson reads it (the expected geometries were
-// computed with it), and the members after it read as they would alone.
+// knows: the geometry reads without one, as GDAL's C API reader of this
+// JSON geometry form reads it (the expected geometries were computed with
+// it), and the members after it read as they would alone.
 // Other values where the reference stands are still refused
 // (reader_messages).
 TEST(JSON_format, spatial_reference_list_or_text_ignored)
