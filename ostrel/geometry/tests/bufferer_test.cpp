@@ -607,6 +607,33 @@ TEST(Bufferer, dense_lattice_far_inside_its_circles_is_its_hull_grown)
   EXPECT_NEAR(box.xmax, 1e6 + w + d, t);
 }
 
+// Centres along one line have no hull of three corners: such a dense row
+// is the segment between its ends grown by the distance. Along an axis and
+// a diagonal, the row's circles came back a tolerance in all round and
+// slowly, 200 of them in over a second.
+TEST(Bufferer, dense_row_far_inside_its_circles_is_its_segment_grown)
+{
+  const double t = 400.0 * std::numeric_limits<double>::epsilon() * 4000001.0;
+  const int count = 200;
+  const double d = 200.0 * t;
+  for (const Point_2D step : {Point_2D(1.5 * t, 0.0), Point_2D(0.75 * t, 0.75 * t)}) {
+    SCOPED_TRACE(step.x == 0.0 || step.y == 0.0 ? "along an axis" : "along a diagonal");
+    auto mp = std::make_shared<Multi_point>();
+    for (int i = 0; i < count; ++i)
+      mp->add(1e6 + step.x * i, 1e6 + step.y * i);
+    const std::shared_ptr<Geometry> grown = buffer(mp, d);
+    const Polygon& p = as_polygon(grown);
+    ASSERT_EQ(p.get_path_count(), 1);
+    const double w = step.length() * (count - 1);
+    const double exact = 2.0 * d * w + pi * d * d;
+    EXPECT_NEAR(p.calculate_area_2D(), exact, (2.0 * w + 2.0 * pi * d) * t);
+    Envelope_2D box;
+    grown->query_envelope(box);
+    EXPECT_NEAR(box.xmin, 1e6 - d, t);
+    EXPECT_NEAR(box.ymin, 1e6 - d, t);
+  }
+}
+
 // The offset ring is written as the ring is walked, and only where the
 // walk comes round to its first vertex is it known whether the last offset
 // line cuts the first one short: the same ring started at each of its

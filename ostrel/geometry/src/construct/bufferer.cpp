@@ -1368,12 +1368,12 @@ std::vector<Point_2D> Bufferer::dense_group_hull_(const std::vector<Point_2D>& c
   while (hull.size() > 1 && hull.front() == hull.back())
     hull.pop_back();
   if (hull.size() < 3)
-    return {};
+    return dense_group_segment_(points);
   double twice_area = 0.0;
   for (std::size_t i = 0; i < hull.size(); ++i)
     twice_area += (hull[i] - hull[0]).cross_product(hull[(i + 1) % hull.size()] - hull[0]);
   if (twice_area == 0.0)
-    return {};
+    return dense_group_segment_(points);
   // Counterclockwise for the inside test below.
   if (twice_area < 0.0)
     std::reverse(hull.begin(), hull.end());
@@ -1393,7 +1393,7 @@ std::vector<Point_2D> Bufferer::dense_group_hull_(const std::vector<Point_2D>& c
     }
   }
   if (hull.size() < 3)
-    return {};
+    return dense_group_segment_(points);
 
   const double depth = 0.1 * m_small_tolerance;
   const double rho = std::sqrt(depth * (2.0 * m_abs_distance - depth));
@@ -1479,6 +1479,62 @@ std::vector<Point_2D> Bufferer::dense_group_hull_(const std::vector<Point_2D>& c
   }
   std::reverse(hull.begin(), hull.end());
   return hull;
+}
+
+std::vector<Point_2D> Bufferer::dense_group_segment_(const std::vector<Point_2D>& points) const
+{
+  // Centres along one line have no hull of three corners, and their
+  // circles merged as slowly (200 points 1.5 tolerances apart, grown by 200
+  // of them, took over a second and came back a tolerance in all round).
+  // Where every centre lies within a tenth of the small tolerance of the
+  // line through the two farthest apart and neighbours along it leave no
+  // point of the segment farther than rho from a centre, the union is the
+  // segment grown by the distance, to the same scallops: its two ends make
+  // the ring, each joined round by half a circle.
+  const double depth = 0.1 * m_small_tolerance;
+  const double rho = std::sqrt(depth * (2.0 * m_abs_distance - depth));
+  auto farthest_from = [&points](const Point_2D& q) {
+    std::size_t far = 0;
+    double most = -1.0;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      const double d2 = (points[i] - q).sqr_length();
+      if (d2 > most) {
+        most = d2;
+        far = i;
+      }
+    }
+    return points[far];
+  };
+  const Point_2D a = farthest_from(points.front());
+  const Point_2D b = farthest_from(a);
+  Point_2D u = b - a;
+  const double length = u.length();
+  if (!(length > 0.0) || !std::isfinite(length))
+    return {};
+  u = u * (1.0 / length);
+  std::vector<double> along;
+  along.reserve(points.size());
+  double off_most = 0.0;
+  for (const Point_2D& p : points) {
+    const Point_2D ap = p - a;
+    off_most = std::max(off_most, std::fabs(u.cross_product(ap)));
+    along.push_back(u.dot_product(ap));
+  }
+  if (!(off_most <= depth))
+    return {};
+  std::sort(along.begin(), along.end());
+  // A point of the segment between two neighbours lies within half their
+  // gap along it and off_most across of the nearer.
+  const double half_gap_most = std::sqrt(rho * rho - off_most * off_most);
+  double before = 0.0;
+  for (const double t : along) {
+    if (!(t - before <= 2.0 * half_gap_most))
+      return {};
+    before = std::max(before, t);
+  }
+  if (!(length - before <= 2.0 * half_gap_most))
+    return {};
+  return {a, b};
 }
 
 void Bufferer::set_thin_band_cleanup_tolerance_()

@@ -88,6 +88,9 @@ private:
   // distance, to a tenth of the small tolerance; empty for any other group.
   std::vector<Point_2D> dense_group_hull_(const std::vector<Point_2D>& centers, const int* members,
                                           int count) const;
+  // The two ends of a dense group whose centres lie along one line, where
+  // its circles' union is their segment grown by the distance; else none.
+  std::vector<Point_2D> dense_group_segment_(const std::vector<Point_2D>& points) const;
   // The cleanup tolerance of a line's or a multipoint's buffer, less than
   // the small tolerance at distances below 46 of it.
   void set_thin_band_cleanup_tolerance_();
