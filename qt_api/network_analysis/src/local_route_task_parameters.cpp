@@ -29,15 +29,6 @@ std::vector<std::string> utf8_list(const QStringList& names)
   return list;
 }
 
-QStringList text_list(const std::vector<std::string>& names)
-{
-  QStringList list;
-  list.reserve(static_cast<int>(names.size()));
-  for (const std::string& name : names)
-    list.append(utf8_text(name));
-  return list;
-}
-
 } // namespace
 
 LocalRouteTaskParameters* make_local_route_task_parameters(QObject* parent)
@@ -147,7 +138,7 @@ void Local_route_task_parameters_impl::setOutputLines(const TNOutputLine& lines)
 
 QStringList Local_route_task_parameters_impl::accumulateAttributeNames() const
 {
-  return settings_ ? text_list(settings_->m_accumulate_attribute_names) : QStringList();
+  return settings_ ? utf8_texts(settings_->m_accumulate_attribute_names) : QStringList();
 }
 
 void Local_route_task_parameters_impl::setAccumulateAttributeNames(const QStringList& names)
@@ -178,7 +169,7 @@ void Local_route_task_parameters_impl::setImpedanceAttributeName(const QString& 
 
 QStringList Local_route_task_parameters_impl::restrictionAttributeNames() const
 {
-  return settings_ ? text_list(settings_->m_restriction_attribute_names) : QStringList();
+  return settings_ ? utf8_texts(settings_->m_restriction_attribute_names) : QStringList();
 }
 
 void Local_route_task_parameters_impl::setRestrictionAttributeNames(const QStringList& names)

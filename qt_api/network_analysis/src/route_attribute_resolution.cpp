@@ -90,11 +90,7 @@ QStringList augment_route_attributes(const Attribute_resolver& resolver, const Q
   factors[0] = resolved.m_time_factor;
   factors[1] = resolved.m_miles_factor;
   factors[2] = resolved.m_kilometers_factor;
-  QStringList out;
-  out.reserve(static_cast<int>(resolved.m_accumulate_attribute_names.size()));
-  for (const std::string& name : resolved.m_accumulate_attribute_names)
-    out.append(utf8_text(name));
-  return out;
+  return utf8_texts(resolved.m_accumulate_attribute_names);
 }
 
 } // namespace Gavlin

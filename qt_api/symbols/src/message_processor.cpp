@@ -370,8 +370,7 @@ QStringList MessageProcessor::messageTypesSupported()
     } catch (...) {
       types.clear();
     }
-    for (const auto& type : types)
-      message_types_ << utf8_text(type);
+    message_types_ = utf8_texts(types);
   }
   return message_types_;
 }

@@ -31,15 +31,6 @@ namespace {
 
 std::string utf8(const QString& text) { return text.toUtf8().toStdString(); }
 
-QStringList utf8_texts(const std::vector<std::string>& texts)
-{
-  QStringList list;
-  list.reserve(static_cast<int>(texts.size()));
-  for (const auto& text : texts)
-    list << utf8_text(text);
-  return list;
-}
-
 } // namespace
 
 // Symbol_dictionary_impl

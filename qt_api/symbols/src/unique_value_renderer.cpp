@@ -381,11 +381,8 @@ std::shared_ptr<mr::Unique_value_renderer> unique_core(const Renderer& renderer)
 
 QStringList UniqueValueRenderer::attributeNames() const
 {
-  QStringList names;
-  if (const auto core = unique_core(*this))
-    for (const std::string& name : core->attribute_fields())
-      names << utf8_text(name);
-  return names;
+  const auto core = unique_core(*this);
+  return core ? utf8_texts(core->attribute_fields()) : QStringList();
 }
 
 void UniqueValueRenderer::setAttributeNames(const QStringList& names)

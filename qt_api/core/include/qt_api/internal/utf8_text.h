@@ -6,8 +6,11 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace Gavlin {
 
@@ -21,6 +24,16 @@ inline QString utf8_text(std::string_view utf8)
   if (utf8.substr(0, byte_order_mark.size()) == byte_order_mark)
     text.prepend(QChar(0xFEFF));
   return text;
+}
+
+// Each of the strings as utf8_text reads it, in their order.
+inline QStringList utf8_texts(const std::vector<std::string>& utf8)
+{
+  QStringList texts;
+  texts.reserve(static_cast<int>(utf8.size()));
+  for (const std::string& text : utf8)
+    texts.append(utf8_text(text));
+  return texts;
 }
 
 } // namespace Gavlin
