@@ -191,6 +191,11 @@ bool Feature_layer_impl::bind_to_data_source_()
   const bool visible = layer->is_visible();
   const float opacity = layer->opacity();
   layer->initialize(source, nullptr);
+  // A table written elsewhere (a GeoPackage's) stores no description of its
+  // layer, so the core layer comes up unnamed: the layer then goes by its
+  // table's name unless the application named it.
+  if (layer->name().empty())
+    layer->set_name(feature_table_->tableName().toStdString());
   layer->set_visible(visible);
   layer->set_opacity(opacity);
   if (!definition_expression_.isEmpty())

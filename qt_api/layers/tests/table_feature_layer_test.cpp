@@ -556,6 +556,9 @@ TEST_P(Geopackage_layer_in_map, the_countries_are_drawn)
   ASSERT_TRUE(wait_ready());
   ASSERT_EQ(layer->status(), LayerStatusInitialized);
   ASSERT_EQ(map->spatialReference(), sr);
+  // The file holds no description of its layers: the layer goes by its
+  // table's name.
+  EXPECT_EQ(layer->name(), QStringLiteral("countries"));
   auto red = [this, &sr](const QImage& image, double x, double y) {
     if (image.isNull())
       return false;
