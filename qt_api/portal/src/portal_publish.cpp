@@ -20,7 +20,11 @@ QVariantMap PortalPublishItemParameters::publishParameters() const
 
 void PortalPublishItemParameters::setPublishParameters(const QVariantMap& parameters)
 {
-  const QByteArray text = QJsonDocument(QJsonObject::fromVariantMap(parameters)).toJson();
+  QByteArray text = QJsonDocument(QJsonObject::fromVariantMap(parameters)).toJson();
+  // A byte order mark can only stand inside a string here; written as an
+  // escape it reads back, where Qt's reader drops a raw one that starts a
+  // string. The service reads both alike.
+  text.replace("\xEF\xBB\xBF", "\\ufeff");
   item(PortalConstants::KEY_PUBLISH_PARAMETERS).fromString(QString::fromUtf8(text));
 }
 

@@ -293,6 +293,12 @@ TEST(Portal_publish_values, parameters_keep_publish_parameters_as_json_text)
   const QVariant stored = parameters.toVariantMap().value("publishParameters");
   ASSERT_EQ(stored.type(), QVariant::String);
   EXPECT_EQ(QJsonDocument::fromJson(stored.toString().toUtf8()).toVariant().toMap(), map);
+  // A name or value that starts with a byte order mark keeps it: Qt's own
+  // reader drops a raw one at the start of a string.
+  const QString mark(QChar(0xFEFF));
+  const QVariantMap marked{{mark + "name", mark + "roads"}, {"layers", QVariantList{mark + mark, mark}}};
+  parameters.setPublishParameters(marked);
+  EXPECT_EQ(parameters.publishParameters(), marked);
   parameters.fromJson(QStringLiteral(R"({"publishParameters":"{not json"})"));
   EXPECT_TRUE(parameters.publishParameters().isEmpty());
 
