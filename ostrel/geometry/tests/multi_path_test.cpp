@@ -2642,6 +2642,21 @@ TEST(Multi_path_building, a_joined_line_goes_whole_whether_freed_as_made_or_afte
          l->line_to(Point_2D(-1, -1));
          return Check();
        }},
+      // A reserve changes no vertex, but grows the position stream out of
+      // the block's room into storage of its own.
+      {"room reserved past its vertices",
+       [](Line& l) {
+         l->reserve(l->get_point_count() + 50);
+         return Check();
+       }},
+      {"room reserved while its storage was swapped away",
+       [](Line& l) {
+         Polyline other = line_of(4, 10);
+         l->swap(other);
+         other.reserve(other.get_point_count() + 50);
+         l->swap(other);
+         return Check();
+       }},
       {"copied over",
        [](Line& l) {
          *l = line_of(4, 10);

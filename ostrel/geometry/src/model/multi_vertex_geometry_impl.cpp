@@ -333,6 +333,9 @@ void Multi_vertex_geometry_impl::reserve_impl_(int n, bool rounded)
   if (m_reserved_point_count >= n)
     return;
   drop_append_cursor_(); // the streams are regrown below
+  // No vertex changes, so nothing is touched, but the position stream may
+  // grow out of the room it was made in into storage its destructor frees.
+  m_as_made = false;
   if (m_vertex_attributes.empty() && m_description->get_attribute_count() > 0)
     m_vertex_attributes.resize(m_description->get_attribute_count());
   if (!m_vertex_attributes[0])

@@ -354,7 +354,8 @@ protected:
   int m_reserved_point_count = -1;
   // Set by a maker that leaves the storage holding nothing of its own to
   // free (Polyline::make_shared_joined_line), cleared by every change
-  // (touch_): such storage may go without its destructor's walk.
+  // (touch_) and by a reserve that regrows the streams: such storage may go
+  // without its destructor's walk.
   bool m_as_made = false;
 };
 
