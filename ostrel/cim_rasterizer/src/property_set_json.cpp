@@ -31,6 +31,19 @@ namespace {
 // enough that values read from 15-digit text are written as they came.
 constexpr int number_digits = 15;
 
+// At those digits the largest doubles round up to a text past every double,
+// which other readers take as infinite or refuse: such a number is written
+// with all 17 digits, as the geometry in a symbol is.
+void append_number(double value, std::string& out)
+{
+  const std::size_t start = out.size();
+  Common::String_utils::append_double(value, number_digits, out);
+  if (std::isinf(std::strtod(out.c_str() + start, nullptr))) {
+    out.resize(start);
+    Common::String_utils::append_double(value, 17, out);
+  }
+}
+
 // Names from the tables need no escapes.
 void append_name(std::string_view name, std::string& out)
 {
@@ -95,10 +108,11 @@ const Property_set_def* look_ahead_definition(JSON_parser& parser, const Propert
   return def;
 }
 
-// The current value as a number. At the digits numbers are written with,
-// the largest doubles round up to 1.79769313486232e+308, past every double,
-// which reads as infinite: a number beyond the largest double by no more
-// than that is read as the largest, so that what was written reads back.
+// The current value as a number. Texts written before the largest doubles
+// took all 17 digits hold them rounded up to 1.79769313486232e+308, past
+// every double, which reads as infinite: a number beyond the largest double
+// by no more than that is read as the largest, so that such a text reads
+// back.
 double number_of(const JSON_parser& parser)
 {
   const double value = parser.current_double_value();
@@ -203,7 +217,7 @@ bool append_value(const Property& p, const Property_def& def, std::string& out)
     if (const double* v = stored<double>(p)) {
       if (!std::isfinite(*v))
         return false;
-      Common::String_utils::append_double(*v, number_digits, out);
+      append_number(*v, out);
       return true;
     }
     return false;
@@ -221,7 +235,7 @@ bool append_value(const Property& p, const Property_def& def, std::string& out)
       for (std::size_t i = 0; i < v->size(); ++i) {
         if (i)
           out += ',';
-        Common::String_utils::append_double((*v)[i], number_digits, out);
+        append_number((*v)[i], out);
       }
       out += ']';
       return true;

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 # Writes number_texts.tsv: doubles (as exact hexadecimal floats) and the
 # text printf's "%.15g" gives them, the form numbers of property sets are
-# written in. Run from this folder: python3 make_number_texts.py > number_texts.tsv
+# written in, or "%.17g" where the 15-digit text lies past every double and
+# reads back as infinite (the largest doubles). Run from this folder:
+# python3 make_number_texts.py > number_texts.tsv
 import sys
 
 values = [
@@ -13,6 +15,9 @@ values = [
     9.999999999999995e-5, 0.1 + 0.2, 100.0, 1e-4 * 3, 12345678901234.5,
 ]
 sys.stdout.write("# made by: python3 make_number_texts.py > number_texts.tsv\n")
-sys.stdout.write("# hexadecimal double<TAB>'%.15g' text\n")
+sys.stdout.write("# hexadecimal double<TAB>'%.15g' text, '%.17g' where that reads as infinite\n")
 for v in values:
-    sys.stdout.write("%s\t%s\n" % (v.hex(), "%.15g" % v))
+    text = "%.15g" % v
+    if float(text) in (float("inf"), float("-inf")):
+        text = "%.17g" % v
+    sys.stdout.write("%s\t%s\n" % (v.hex(), text))
