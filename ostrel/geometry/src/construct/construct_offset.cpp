@@ -192,7 +192,8 @@ Construct_offset::construct_offset_(const std::shared_ptr<Geometry>& geometry)
   mp.query_envelope(extent);
   const double size = std::max({std::fabs(extent.xmin), std::fabs(extent.xmax),
                                 std::fabs(extent.ymin), std::fabs(extent.ymax), std::fabs(d)});
-  if (size < 0x1p-145) {
+  if (size > 0 && size < 0x1p-145) {
+    // (A path all at the origin under a zero or NaN distance has no scale.)
     m_scale_exp = -std::ilogb(size);
   } else if (size > 0x1p250 && std::isfinite(size)) {
     // At the other end the same products overflow: an edge or a distance

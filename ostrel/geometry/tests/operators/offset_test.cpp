@@ -454,6 +454,13 @@ TEST(Offset, pass_through_and_errors)
   EXPECT_EQ(offset(empty, 1), empty);
   EXPECT_THROW(offset(std::make_shared<Point>(1, 1), 1),
                Wexo_ostrel::Common::Invalid_argument_exception);
+  // A path all at the origin under a NaN distance has no scale of its own
+  // (the size it would be rescaled by is 0).
+  for (const J join : {J::Round, J::Bevel, J::Miter, J::Square})
+    for (const std::shared_ptr<Geom>& at_origin :
+         {std::shared_ptr<Geom>(single_path<Polyline>({{0, 0}, {0, 0}})),
+          std::shared_ptr<Geom>(single_path<Polygon>({{0, 0}, {0, 0}, {0, 0}}))})
+      EXPECT_NO_THROW(offset(at_origin, std::nan(""), join, 2));
 }
 
 // A positive distance grows an envelope whichever route it takes.
