@@ -2,7 +2,8 @@
 // the loops behind bad construction segments, then the parts of the
 // repaired ring (for an open path, its near side only; cut again on the
 // near side alone where the first cuts left none of it, and, where a loop
-// was left uncut, only its stretches at the distance from the whole path).
+// was left uncut, only its stretches at the distance from the whole path,
+// or its runs as cut where no stretch is).
 #include "construct/construct_offset.h"
 
 #include "geometry/envelope.h"
@@ -288,7 +289,7 @@ void Construct_offset::offset_path_(const Multi_path& mp, int path, Multi_path& 
     m_path[static_cast<std::size_t>(i - first)] = times_power_of_two(mp.get_xy(i), m_scale_exp);
   const int parts = result.get_path_count();
   if (build_offset_())
-    add_near_side_(result, m_left_out > 0);
+    add_near_side_(result, m_left_out > 0 ? Near_side::at_distance : Near_side::as_cut);
   if (result.get_path_count() != parts)
     return;
   // Where the path doubles back across its own offset, the nearest crossing
@@ -298,11 +299,18 @@ void Construct_offset::offset_path_(const Multi_path& mp, int path, Multi_path& 
   m_out.clear();
   m_near_only = true;
   m_refused = Gp::bad | Gp::far_side;
-  if (build_offset_())
-    add_near_side_(result, true);
+  if (!build_offset_())
+    return;
+  add_near_side_(result, Near_side::at_distance);
+  // Nothing of the near side lies at the distance (a narrow corner or a
+  // tight bend on that side, a distance beyond the path's size): its runs
+  // as cut stand, as they do where every loop was cut, rather than an
+  // offset of nothing.
+  if (result.get_path_count() == parts)
+    add_near_side_(result, Near_side::whole);
 }
 
-void Construct_offset::add_near_side_(Multi_path& result, bool trim)
+void Construct_offset::add_near_side_(Multi_path& result, Near_side keep)
 {
   // The near-side runs, each starting where it leaves the far side.
   const int n = m_out.size();
@@ -314,29 +322,30 @@ void Construct_offset::add_near_side_(Multi_path& result, bool trim)
     if (!far && start < 0)
       start = prev_far && i > 0 ? i - 1 : i;
     if (far && start >= 0) {
-      add_run_(result, start, i - start, trim);
+      add_run_(result, start, i - start, keep);
       start = -1;
     }
     prev_far = far;
   }
   if (start >= 0)
-    add_run_(result, start, n - start, trim);
+    add_run_(result, start, n - start, keep);
 }
 
-void Construct_offset::add_run_(Multi_path& result, int first, int count, bool trim)
+void Construct_offset::add_run_(Multi_path& result, int first, int count, Near_side part)
 {
-  if (!trim) {
+  if (part == Near_side::as_cut) {
     add_part_(result, first, count);
     return;
   }
   // A round join's chords come within half the flattening error of the
   // distance: nearer than that, a stretch is not on the offset curve.
   const double r = std::fabs(m_distance) - m_flatten_error / 2.0;
-  if (!(r > 0.0) || count < 2) {
+  if (part == Near_side::at_distance && (!(r > 0.0) || count < 2)) {
     add_part_(result, first, count);
     return;
   }
-  if (!m_path_tree)
+  const bool trim = part == Near_side::at_distance;
+  if (trim && !m_path_tree)
     build_path_tree_();
   std::vector<Point_2D> piece;
   auto flush = [&]() {
@@ -366,6 +375,10 @@ void Construct_offset::add_run_(Multi_path& result, int first, int count, bool t
     // such a segment lies nowhere, and the piece ends before it.
     if (std::isnan(p0.x) || std::isnan(p0.y) || std::isnan(p1.x) || std::isnan(p1.y)) {
       flush();
+      continue;
+    }
+    if (!trim) {
+      keep_stretch(p0, p1, 0.0, 1.0);
       continue;
     }
     near.clear();

@@ -58,10 +58,12 @@ private:
   // each, so that no corner point runs off towards infinity.
   int arc_steps_(double sweep) const;
   void add_detour_(const Graphic_point& o, const Graphic_point& o2, const Graphic_point& at);
-  // The near-side runs of an open path's repaired ring; with trim, only
-  // their stretches no nearer the path than the distance.
-  void add_near_side_(Multi_path& result, bool trim);
-  void add_run_(Multi_path& result, int first, int count, bool trim);
+  // Which of the near-side runs of an open path's repaired ring are kept:
+  // the runs as cut; only their stretches no nearer the path than the
+  // distance; or the runs whole but for segments with a NaN end.
+  enum class Near_side { as_cut, at_distance, whole };
+  void add_near_side_(Multi_path& result, Near_side keep);
+  void add_run_(Multi_path& result, int first, int count, Near_side part);
   void build_path_tree_();
   bool remove_bad_segs_fast_();
   int delete_closed_seg_(int bad);

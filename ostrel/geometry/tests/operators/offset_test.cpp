@@ -3,7 +3,8 @@
 // vertices under every join, pass-through, envelopes in both routes, coarse
 // flattening, and GEOS's offset curve as the reference for round joins; a
 // long rough walk whose loops must be cut without trying every pair of its
-// segments, and open paths whose loops cannot all be cut where they cross.
+// segments, open paths whose loops cannot all be cut where they cross, and
+// open paths whose near side has nothing at the distance.
 #include "geometry/envelope.h"
 #include "geometry/line.h"
 #include "geometry/point.h"
@@ -719,11 +720,9 @@ TEST(Offset, a_path_whose_loops_cut_badly_keeps_its_pieces)
   };
   const Pts corner = {{-1, 0.7}, {-3.5, 0.2}, {-0.9, 1.3}};
   const Case cases[] = {
-      // The narrow corner's near side lies wholly within the distance of the
-      // other segment past 0.33, so nothing is left of it.
+      // Past 0.33 the narrow corner's near side lies wholly within the
+      // distance of the other segment: see the test below.
       {"a narrow corner, a piece left", 0.3, corner, true},
-      {"a narrow corner, nothing left", 0.4, corner, false},
-      {"a narrow corner, cut from cap to cap", 0.5, corner, false},
       {"a loop whose crossing an earlier cut took",
        -0.25,
        {{4, 3.7},
@@ -805,6 +804,77 @@ TEST(Offset, a_path_whose_loops_cut_badly_keeps_its_pieces)
     EXPECT_EQ(GEOSisEmpty_r(h, kept.g) != 1, c.pieces);
     EXPECT_TRUE(!c.pieces || GEOSCovers_r(h, near_ours.g, kept.g) == 1);
 #endif
+  }
+}
+
+// Where no stretch of an open path's near side lies at the distance from the
+// whole path (the inside of a narrow corner, of a bend tighter than the
+// distance, of a walk smaller than it), trimming to the distance left
+// nothing, and the offset came back empty under every join, though where
+// every loop is cut the runs as cut stand; GEOS gives pieces of its raw
+// offset curve there too. The near side's runs as cut stand, within the
+// distance of the path and near GEOS's curve.
+TEST(Offset, a_near_side_wholly_within_the_distance_keeps_its_runs)
+{
+  struct Case {
+    const char* what;
+    double d;
+    Pts walk;
+  };
+  const Pts corner = {{-1, 0.7}, {-3.5, 0.2}, {-0.9, 1.3}};
+  const Case cases[] = {
+      {"a narrow corner", 0.4, corner},
+      {"a narrow corner, cut from cap to cap", 0.5, corner},
+      {"a walk smaller than the distance",
+       1.25,
+       {{0, 0}, {0.34, 0.3}, {1.52, 0.82}, {1.3, 0.14}, {0.39, -0.81}}},
+      {"a bend tighter than the distance",
+       -5.08,
+       {{0, 0}, {-1.09, 0.95}, {-2.55, 1.13}, {-4.52, 1.27}, {-5.67, 0.23}}},
+  };
+  const double f = 1e-3;
+  for (const Case& c : cases) {
+    for (const J join : {J::Round, J::Bevel, J::Miter, J::Square}) {
+      SCOPED_TRACE(testing::Message() << c.what << ", join " << static_cast<int>(join));
+      const auto got = offset(single_path<Polyline>(c.walk), c.d, join, 2, f);
+      EXPECT_FALSE(got->is_empty());
+      if (got->is_empty())
+        continue;
+      // The near side's runs keep to its side of the path: a mitre of ratio
+      // 2 reaches at most twice the distance, and no run leaves the band of
+      // the distance round the path.
+      const Pts pts = vertices(mp(got));
+      for (const Point_2D& q : pts) {
+        ASSERT_FALSE(std::isnan(q.x) || std::isnan(q.y));
+        EXPECT_LE(from_path(q, c.walk), 2 * std::fabs(c.d) + f);
+      }
+#if GAVLIN_HAVE_GEOS
+      if (join == J::Square)
+        continue;
+      Geos_context context;
+      GEOSContextHandle_t h = context.h;
+      Geos_geometry line{h, geos_line_string(h, c.walk)};
+      const int geos_join = join == J::Round   ? GEOSBUF_JOIN_ROUND
+                            : join == J::Bevel ? GEOSBUF_JOIN_BEVEL
+                                               : GEOSBUF_JOIN_MITRE;
+      Geos_geometry theirs{h, GEOSOffsetCurve_r(h, line.g, -c.d, 8, geos_join, 2)};
+      std::vector<GEOSGeometry*> parts;
+      for (const Pts& part : paths_of(mp(got)))
+        parts.push_back(geos_line_string(h, part));
+      Geos_geometry ours{h, GEOSGeom_createCollection_r(h, GEOS_MULTILINESTRING, parts.data(),
+                                                        static_cast<unsigned>(parts.size()))};
+      // GEOS keeps at times only the stretch of its raw curve past its last
+      // crossing, where ours keeps the runs before it too: the two lie
+      // within the walk's size or twice the distance of each other, as do
+      // the offsets of the walks that keep stretches at the distance.
+      Envelope_2D extent;
+      mp(single_path<Polyline>(c.walk)).query_envelope(extent);
+      const double size = std::hypot(extent.get_width(), extent.get_height());
+      double hd = 0;
+      ASSERT_EQ(GEOSHausdorffDistance_r(h, ours.g, theirs.g, &hd), 1);
+      EXPECT_LE(hd, std::max(2 * std::fabs(c.d), size));
+#endif
+    }
   }
 }
 
