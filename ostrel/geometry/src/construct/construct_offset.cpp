@@ -3,7 +3,8 @@
 // repaired ring (for an open path, its near side only; cut again on the
 // near side alone where the first cuts left none of it, and, where a loop
 // was left uncut, only its stretches at the distance from the whole path,
-// or its runs as cut where no stretch is).
+// taken from the ring as built where the cuts left none, or its runs as cut
+// where no stretch is).
 #include "construct/construct_offset.h"
 
 #include "geometry/envelope.h"
@@ -239,6 +240,7 @@ void Construct_offset::offset_path_(const Multi_path& mp, int path, Multi_path& 
   m_out.clear();
   m_open = !mp.is_closed_path(path);
   m_near_only = false;
+  m_uncut = false;
   m_refused = Gp::bad;
   m_left_out = 0;
   int first = mp.get_path_start(path), last = mp.get_path_end(path) - 1;
@@ -302,11 +304,27 @@ void Construct_offset::offset_path_(const Multi_path& mp, int path, Multi_path& 
   if (!build_offset_())
     return;
   add_near_side_(result, Near_side::at_distance);
+  if (result.get_path_count() != parts)
+    return;
+  // The cut of a loop that has no crossing of its own is made farther round
+  // and may take stretches at the distance with it. Trimmed to the
+  // distance, the ring as built keeps every such stretch (its detours run
+  // by the vertices, nearer the path), so where the cuts left none it is
+  // tried as it stands.
+  m_out.clear();
+  m_uncut = true;
+  const bool built = build_offset_();
+  m_uncut = false;
+  if (built)
+    add_near_side_(result, Near_side::at_distance);
+  if (result.get_path_count() != parts)
+    return;
   // Nothing of the near side lies at the distance (a narrow corner or a
   // tight bend on that side, a distance beyond the path's size): its runs
   // as cut stand, as they do where every loop was cut, rather than an
   // offset of nothing.
-  if (result.get_path_count() == parts)
+  m_out.clear();
+  if (build_offset_())
     add_near_side_(result, Near_side::whole);
 }
 
@@ -750,7 +768,7 @@ bool Construct_offset::remove_bad_segs_fast_()
   m_out[n - 1].next = m_out[n - 1].prev = -1;
   m_live = n - 1;
   int at = 0;
-  for (int k = 0; k < n; ++k) {
+  for (int k = 0; !m_uncut && k < n; ++k) {
     step_();
     const int flags = m_out[at].flags;
     // A point left out keeps its loop: the walk may come round to it again

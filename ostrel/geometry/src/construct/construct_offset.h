@@ -102,6 +102,9 @@ private:
   // cut only where two near-side segments cross, and bad points of the far
   // side are passed over.
   bool m_near_only = false;
+  // The ring of an open path left as built, loops and all: only its
+  // stretches at the distance are kept.
+  bool m_uncut = false;
   // Segments whose end point has one of these flags take no part in a cut.
   int m_refused = Graphic_point::bad;
   // Bad points of this try left out, each searched once.

@@ -878,6 +878,68 @@ TEST(Offset, a_near_side_wholly_within_the_distance_keeps_its_runs)
   }
 }
 
+// A loop with no crossing of its own is cut at a crossing farther round,
+// which can take stretches at the distance with it: both tries left no
+// such stretch, and the offset came back empty (or, once the runs as cut
+// stood where nothing is at the distance, as runs deep inside it). The ring
+// as built, trimmed to the distance, keeps them: the arc round the outer
+// corner of this walk's right-hand bend, the end of a small walk's near
+// side under a bevel.
+TEST(Offset, near_side_stretches_at_the_distance_outlive_the_cuts)
+{
+  struct Case {
+    const char* what;
+    double d;
+    J join;
+    Pts walk;
+  };
+  const Case cases[] = {
+      {"a bend whose arc a cut took",
+       -0.61,
+       J::Round,
+       {{0, 0},
+        {-0.19, -0.15},
+        {-0.45, -0.27},
+        {0.39, -0.58},
+        {0.18, -1.73},
+        {-1.15, -2.21},
+        {-1.22, -2.31},
+        {-1.77, -3.66},
+        {-0.21, -2.76},
+        {0.16, -2.72},
+        {0.77, -2.82},
+        {0.32, -1.04},
+        {-0.89, -0.73},
+        {-0.65, -1.95},
+        {-0.93, -2.93},
+        {0.44, -3.02},
+        {0.42, -2.83}}},
+      {"a small walk",
+       -6.56,
+       J::Bevel,
+       {{0, 0}, {0.32, -0.05}, {0.21, 0.63}, {1.28, 1.76}, {1.2, 1.96}}},
+  };
+  const double f = 1e-3;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto got = offset(single_path<Polyline>(c.walk), c.d, c.join, 0, f);
+    EXPECT_FALSE(got->is_empty());
+    // Every vertex and the middle of every segment at the distance.
+    for (const Pts& part : paths_of(mp(got))) {
+      for (std::size_t i = 0; i < part.size(); ++i) {
+        Pts at = {part[i]};
+        if (i + 1 < part.size())
+          at.push_back((part[i] + part[i + 1]) * 0.5);
+        for (const Point_2D& x : at) {
+          const double from = from_path(x, c.walk);
+          EXPECT_GE(from, std::fabs(c.d) - f) << i;
+          EXPECT_LE(from, std::fabs(c.d) + f) << i;
+        }
+      }
+    }
+  }
+}
+
 // Where a path runs nearly straight on into its concave side, the bevel and
 // mitre joins went in by the vertex and back out, and the two offset lines
 // crossed at so small an angle that rounding lost their crossing: the loop
