@@ -18,6 +18,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace Wexo_ostrel::Geometry;
@@ -179,6 +180,111 @@ TEST(Bufferer_geos, thin_bands_of_random_lines_and_multipoints_keep_their_area)
     GEOSArea_r(geos.h, exact.g, &area);
     GEOSLength_r(geos.h, exact.g, &perimeter);
     EXPECT_NEAR(grown->calculate_area_2D(), area, perimeter * t);
+  }
+  GEOSWKTReader_destroy_r(geos.h, reader);
+}
+
+// Polygons whose points, teeth, walls and gaps lie a few tolerances apart
+// at 1e6 (t = 3.6e-7 there), grown or shrunk by 2 to 10 tolerances, each
+// within its perimeter times the tolerance of GEOS's buffer of the same
+// shape at the origin. Their simplify, cleanup and merge had snapped at the
+// full small tolerance: the stars' inner vertices clustered and took most
+// points with them (half the area gone), the combs' narrow teeth and gaps
+// closed up (a fifth of the area, or a shrunk comb's base), two stars
+// merged lost their points alike, and the walls between a rectangle's
+// holes were lost.
+TEST(Bufferer_geos, thin_bands_of_polygons_keep_their_area)
+{
+  const double base = 1e6;
+  const double t = 400.0 * std::numeric_limits<double>::epsilon() * (4.0 * base + 1.0);
+  using Ring = std::vector<std::pair<double, double>>;
+  // A clockwise star of m points about (cx, 0), in tolerances.
+  auto star = [](int m, double outer, double inner, double cx, double turn) {
+    Ring ring;
+    for (int i = 2 * m - 1; i >= 0; --i) {
+      const double a = pi * i / m + turn, r = i % 2 ? inner : outer;
+      ring.emplace_back(cx + r * std::cos(a), r * std::sin(a));
+    }
+    return ring;
+  };
+  // A clockwise comb: teeth of width w, gaps g wide, on a base b high, all
+  // 20 tolerances higher at the top.
+  auto comb = [](int teeth, double w, double g, double b) {
+    Ring ring = {{0.0, 0.0}, {0.0, b + 20.0}};
+    double x = 0.0;
+    for (int i = 0; i < teeth; ++i, x += w + g) {
+      ring.insert(ring.end(),
+                  {{x + w, b + 20.0}, {x + w, b}, {x + w + g, b}, {x + w + g, b + 20.0}});
+    }
+    ring.insert(ring.end(), {{x + w, b + 20.0}, {x + w, 0.0}});
+    return ring;
+  };
+  auto rectangle = [](double x0, double y0, double x1, double y1, bool clockwise) {
+    return clockwise ? Ring{{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}}
+                     : Ring{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+  };
+  struct Shape {
+    const char* what;
+    // Polygons of an outer ring and its holes.
+    std::vector<std::vector<Ring>> parts;
+    double k;
+  };
+  const std::vector<Ring> holes = {
+      rectangle(0.0, 0.0, 60.0, 30.0, true), rectangle(2.5, 2.5, 18.75, 27.5, false),
+      rectangle(21.25, 2.5, 38.75, 27.5, false), rectangle(41.25, 2.5, 57.5, 27.5, false)};
+  const Shape shapes[] = {
+      {"star of 11 points grown by 2", {{star(11, 18.0, 4.0, 0.0, 0.0)}}, 2.0},
+      {"star of 7 points grown by 5", {{star(7, 15.0, 3.0, 0.0, 0.0)}}, 5.0},
+      {"two stars grown by 5 into one",
+       {{star(11, 18.0, 4.0, 0.0, 0.0)}, {star(11, 18.0, 4.0, 38.0, pi / 11)}},
+       5.0},
+      {"comb of teeth 1.5 wide grown by 2", {{comb(4, 1.5, 3.0, 3.0)}}, 2.0},
+      {"comb of teeth 1.5 wide grown by 10", {{comb(6, 1.5, 3.0, 5.0)}}, 10.0},
+      {"comb of gaps 1.5 wide shrunk by 2", {{comb(4, 3.0, 1.5, 5.0)}}, -2.0},
+      {"comb shrunk by 5 to its base", {{comb(4, 6.0, 3.0, 12.0)}}, -5.0},
+      {"walls 2.5 wide round three holes grown by 5", {holes}, 5.0},
+  };
+  auto text = [](const std::vector<std::vector<Ring>>& parts, double x0, double scale,
+                 double shift) {
+    std::string s = "MULTIPOLYGON(";
+    for (std::size_t p = 0; p < parts.size(); ++p) {
+      s += p ? ",(" : "(";
+      for (std::size_t r = 0; r < parts[p].size(); ++r) {
+        s += r ? ",(" : "(";
+        const Ring& ring = parts[p][r];
+        for (std::size_t i = 0; i <= ring.size(); ++i) {
+          const auto& v = ring[i % ring.size()];
+          char pair[80];
+          // The same doubles on both sides, shifted exactly.
+          std::snprintf(pair, sizeof pair, "%s%.17g %.17g", i ? ", " : "",
+                        (x0 + v.first * scale) - shift, (x0 + v.second * scale) - shift);
+          s += pair;
+        }
+        s += ")";
+      }
+      s += ")";
+    }
+    return s + ")";
+  };
+  Geos_context geos;
+  GEOSWKTReader* reader = GEOSWKTReader_create_r(geos.h);
+  for (const Shape& shape : shapes) {
+    SCOPED_TRACE(shape.what);
+    const double d = shape.k * t;
+    const std::shared_ptr<Geometry> buffered =
+        Bufferer::Buffer(Operator_import_from_WKT::local()->execute(
+                             0, Geometry::enum_unknown, text(shape.parts, base, t, 0.0), nullptr),
+                         d, nullptr, std::numeric_limits<double>::quiet_NaN(), 96, nullptr);
+    ASSERT_EQ(buffered->get_geometry_type(), Geometry::enum_polygon);
+    Geos_geometry geos_in{
+        geos.h, GEOSWKTReader_read_r(geos.h, reader, text(shape.parts, base, t, base).c_str())};
+    ASSERT_NE(geos_in.g, nullptr);
+    Geos_geometry exact{geos.h, GEOSBuffer_r(geos.h, geos_in.g, d, 24)};
+    double area = 0.0, perimeter = 0.0;
+    GEOSArea_r(geos.h, exact.g, &area);
+    GEOSLength_r(geos.h, exact.g, &perimeter);
+    ASSERT_GT(area, 0.0);
+    EXPECT_NEAR(buffered->calculate_area_2D(), area, perimeter * t);
   }
   GEOSWKTReader_destroy_r(geos.h, reader);
 }

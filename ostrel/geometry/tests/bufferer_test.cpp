@@ -581,6 +581,32 @@ TEST(Bufferer, dense_shapes_within_a_few_dozen_tolerances_keep_their_area)
   }
 }
 
+// An eleven-pointed star at 1e6, its points some 166 tolerances out and
+// its inner corners 18 (t = 3.6e-7 there), shrunk by 20 tolerances: every
+// point thins out to nothing, as GEOS finds too. At the thin band's finer
+// tolerance the cleanup cracks the collapsing offsets without end; the
+// buffer then works at the small tolerance, as before, and comes back
+// empty instead of raising.
+TEST(Bufferer, star_shrunk_to_nothing_by_a_few_dozen_tolerances_is_empty)
+{
+  const std::shared_ptr<Geometry> star = from_wkt(
+      "POLYGON((1000000.0000061798 999999.99999818543, 1000000.0000496175 999999.9999681128, "
+      "1000000.0000042177 999999.99999513244, 1000000.0000245014 999999.99994634953, "
+      "1000000.0000009167 999999.99999362486, 999999.99999160622 999999.99994161993, "
+      "999999.99999732443 999999.9999941414, 999999.99996137607 999999.9999554255, "
+      "999999.9999945818 999999.9999965179, 999999.99994340865 999999.99998338334, "
+      "999999.99999355932 1000000, 999999.99994340865 1000000.0000166167, "
+      "999999.9999945818 1000000.0000034821, 999999.99996137607 1000000.0000445745, "
+      "999999.99999732443 1000000.0000058586, 999999.99999160622 1000000.0000583801, "
+      "1000000.0000009167 1000000.0000063751, 1000000.0000245014 1000000.0000536505, "
+      "1000000.0000042177 1000000.0000048676, 1000000.0000496175 1000000.0000318872, "
+      "1000000.0000061798 1000000.0000018146, 1000000.0000589804 1000000, "
+      "1000000.0000061798 999999.99999818543))");
+  std::shared_ptr<Geometry> shrunk;
+  ASSERT_NO_THROW(shrunk = buffer(star, -7.1054291339620849e-06));
+  EXPECT_TRUE(as_polygon(shrunk).is_empty());
+}
+
 // A lattice of 30 × 30 points 1.5 tolerances apart at 1e6, grown by 200
 // tolerances: the merging of its 900 nearly coinciding circles clustered
 // and cracked their close vertices into one another and did not finish in

@@ -1632,14 +1632,57 @@ std::shared_ptr<Geometry> Bufferer::buffer_polygon_()
 {
   if (m_distance == 0.0)
     return m_geometry;
+  // Below 46 tolerances the band is as thin as a line's, and the input's
+  // simplify, the cleanup and the final merge or simplify all snapped at
+  // the small tolerance: they clustered a star's inner vertices, whose
+  // points went with them, and shrank a comb's last sliver to nothing, so
+  // that about one random polygon in fifty buffered or shrunk by 2 to 46
+  // tolerances missed its area by more than its perimeter times the
+  // tolerance. Such buffers work at the thin band's tolerance throughout,
+  // as a line's do; from 46 tolerances on nothing changes.
+  if (m_abs_distance < 46.0 * m_small_tolerance) {
+    const std::shared_ptr<Geometry> input = m_geometry;
+    set_thin_band_cleanup_tolerance_();
+    try {
+      return buffer_polygon_at_(true);
+    } catch (const Common::Internal_error_exception&) {
+      // Rings that all but collapse, such as a narrow star shrunk by a
+      // few tolerances, can crack without end at the finer tolerance;
+      // they are buffered at the small one, as before.
+      m_geometry = input;
+      m_geometry_type = Geometry::enum_polygon;
+      m_cleanup_tolerance = m_small_tolerance;
+      // A flat input's lines had their own template, whose sectors the
+      // joins must not start from.
+      m_circle_template.clear();
+      m_last_sector.valid = false;
+      m_untouched_result.reset();
+    }
+  }
+  return buffer_polygon_at_(false);
+}
+
+std::shared_ptr<Geometry> Bufferer::buffer_polygon_at_(bool thin)
+{
   generate_circle_template_();
   const std::shared_ptr<Geometry> input = m_geometry;
-  m_geometry = Operator_simplify::local()->execute(m_geometry, nullptr, false, &m_progress_tracker);
+  if (thin) {
+    const Polygon& given = static_cast<const Polygon&>(*input);
+    m_geometry = simplify_(std::static_pointer_cast<const Multi_path>(input),
+                           given.get_fill_rule() != enum_fill_rule_odd_even);
+  } else {
+    m_geometry =
+        Operator_simplify::local()->execute(m_geometry, nullptr, false, &m_progress_tracker);
+  }
   if (m_distance > 0.0 && m_geometry->is_empty())
     return buffer_flat_rings_(static_cast<const Polygon&>(*input));
   const Polygon& polygon = static_cast<const Polygon&>(*m_geometry);
   if (m_distance < 0.0) {
     std::shared_ptr<Polygon> shrunk = buffer_polygon_impl_(polygon, 0, polygon.get_path_count());
+    // The cleanup inside has already made the rings simple at the thin
+    // band's tolerance.
+    if (thin)
+      return shrunk;
     return Operator_simplify::local()->execute(shrunk, m_spatial_reference, false,
                                                &m_progress_tracker);
   }
@@ -1650,8 +1693,26 @@ std::shared_ptr<Geometry> Bufferer::buffer_polygon_()
   }
   auto cursor = std::make_shared<Geometry_cursor_for_polygon>(this);
   std::shared_ptr<Geometry> result;
-  union_pieces_(cursor, result);
-  return result;
+  if (!thin) {
+    union_pieces_(cursor, result);
+    return result;
+  }
+  // Each piece's outer rings and holes turn as a polygon's do, so the
+  // winding rule merges the pieces.
+  auto merged = empty_polygon_();
+  int pieces = 0;
+  while (std::shared_ptr<Geometry> piece = cursor->next()) {
+    if (piece->is_empty())
+      continue;
+    merged->add(static_cast<const Multi_path&>(*piece), false);
+    result = piece;
+    ++pieces;
+  }
+  if (pieces == 0)
+    return empty_polygon_();
+  if (pieces == 1)
+    return result;
+  return buffer_cleanup_(merged);
 }
 
 std::shared_ptr<Geometry> Bufferer::buffer_flat_rings_(const Polygon& polygon)

@@ -5,9 +5,10 @@
 // planar simplify under the winding rule turns the self-overlapping rings
 // into clean polygons. Narrow dents that the offset cannot reach are filled
 // before offsetting, so that they make no vertices. Polygon parts and
-// polyline paths are merged by the union operator; the circles of a
-// multipoint that meet others by a planar simplify over each batch of
-// neighbouring groups of them.
+// polyline paths are merged by the union operator, and by one cleanup at a
+// finer tolerance where the band is only a few dozen tolerances wide; the
+// circles of a multipoint that meet others by a planar simplify over each
+// batch of neighbouring groups of them.
 #pragma once
 
 #include "overlay/chain_stash.h"
@@ -91,13 +92,16 @@ private:
   // The two ends of a dense group whose centres lie along one line, where
   // its circles' union is their segment grown by the distance; else none.
   std::vector<Point_2D> dense_group_segment_(const std::vector<Point_2D>& points) const;
-  // The cleanup tolerance of a line's or a multipoint's buffer, less than
-  // the small tolerance at distances below 46 of it.
+  // The cleanup tolerance of a line's, a multipoint's or a polygon's
+  // buffer, less than the small tolerance at distances below 46 of it.
   void set_thin_band_cleanup_tolerance_();
   std::shared_ptr<Geometry> buffer_polyline_();
   std::shared_ptr<Geometry> buffer_polyline_path_(const Multi_path& polyline, int path,
                                                   bool filter);
   std::shared_ptr<Geometry> buffer_polygon_();
+  // The polygon's buffer with the cleanup tolerance set; a thin band's
+  // input, pieces and shrunk rings are simplified and merged at it too.
+  std::shared_ptr<Geometry> buffer_polygon_at_(bool thin);
   std::shared_ptr<Geometry> buffer_flat_rings_(const Polygon& polygon);
   // True when some ring passes twice through one vertex.
   static bool has_ring_touching_itself_(const Polygon& polygon);
@@ -162,7 +166,7 @@ private:
   double m_tolerance = 0.0;
   double m_small_tolerance = 0.0;
   // The tolerance the rings are cleaned up at: the small one, less for a
-  // line's or a multipoint's buffer less than a few dozen of it wide.
+  // buffer less than a few dozen of it wide.
   double m_cleanup_tolerance = 0.0;
   double m_filter_tolerance = 0.0;
   double m_max_deviation = -1.0;
