@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <functional>
 
 #include "geometry/operators/operator_project.h"
 #include "geometry/projection_transformation.h"
@@ -187,18 +188,29 @@ bool Projection_cache::transform_points_(const Transformation_ptr& transformatio
   if (count == 1)
     return transform_point_(transformation, *in, *out);
   if (!transformation) {
-    std::copy(in, in + count, out);
+    if (in != out)
+      std::copy(in, in + count, out);
     return true;
   }
+  // The operator writes its survivors packed to the front of `out`: points
+  // projected in place (a grid's lattice) are overwritten before a failing
+  // one is known, and the one by one pass below must start from the input
+  // as it came, or it projects map coordinates as degrees.
+  const std::less<const Geometry::Point_2D*> before;
+  const bool overlap = before(in, out + count) && before(out, in + count);
+  std::vector<Geometry::Point_2D> kept;
+  if (overlap)
+    kept.assign(in, in + count);
   try {
     if (project_op_->transform(transformation, in, unsigned(count), out) == count)
       return true;
   } catch (const std::exception&) {
     // One by one below: the failing points become NaN, the others project.
   }
+  const Geometry::Point_2D* source = overlap ? kept.data() : in;
   bool all = true;
   for (int i = 0; i < count; ++i)
-    all = transform_point_(transformation, in[i], out[i]) && all;
+    all = transform_point_(transformation, source[i], out[i]) && all;
   return all;
 }
 

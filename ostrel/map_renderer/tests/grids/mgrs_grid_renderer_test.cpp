@@ -750,6 +750,11 @@ TEST(MGRS_grid_renderer, views_of_maps_that_do_not_pan_draw_the_lattice_across_t
   // polar map a side passes nearer the pole between its corners and
   // middle. The envelope of those eight points alone had left out zone 1's
   // lines up to 83° N at the top of the first view, whole 100 km chords.
+  // On a UTM zone 60 map, views centred 35° to 42° of longitude east of its
+  // meridian (177° E) reach past where the map still projects: a zone's
+  // lattice projected in one batch with points there had come out as
+  // map coordinates projected again as degrees, most of them NaN, and
+  // zones 6 and 7 had lost nearly all their lines.
   struct Case {
     const char* name;
     int wkid;
@@ -759,7 +764,11 @@ TEST(MGRS_grid_renderer, views_of_maps_that_do_not_pan_draw_the_lattice_across_t
   const Case cases[] = {
       {"Arctic polar stereographic over the antimeridian", 3995, 161.9777, 69.2987, 4009, 600, 727},
       {"Arctic polar stereographic towards the antimeridian", 3995, -156.9358, 65.304, 5748, 600,
-       542}};
+       542},
+      {"UTM zone 60 at 141.3° W near the equator", 32660, -141.3, 4.0, 2110, 600, 500},
+      {"UTM zone 60 at 148° W, 30° N", 32660, -148, 30, 2000, 600, 500},
+      {"UTM zone 60 at 145° W, 25° S", 32660, -145, -25, 2000, 600, 500},
+      {"UTM zone 60 at 143° W, 60° N", 32660, -143, 60, 2000, 600, 500}};
   auto style = mr::Grid_layer::default_style("100KM");
   style.line_min_scale = style.line_max_scale = 0;
   style.labels_visible = false;

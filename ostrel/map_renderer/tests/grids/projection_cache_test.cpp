@@ -82,7 +82,9 @@ TEST(Projection_cache, an_unprojectable_point_is_nan_not_an_exception)
 TEST(Projection_cache, points_projected_together_come_out_as_one_by_one)
 {
   // Both directions, on a wrap-around and a polar map; a point that cannot
-  // be projected becomes NaN alone, the others as if projected singly.
+  // be projected becomes NaN alone, the others as if projected singly, also
+  // when projected in place (the operator packs the points it projects to
+  // the front of its output, over the input still to be retried).
   struct Case {
     int wkid;
     std::vector<Point_2D> geographic;
@@ -99,14 +101,18 @@ TEST(Projection_cache, points_projected_together_come_out_as_one_by_one)
     const int n = int(c.geographic.size());
     std::vector<Point_2D> projected(c.geographic.size()), back(c.geographic.size());
     cache->project_to(4326, c.geographic.data(), n, projected.data());
+    std::vector<Point_2D> in_place = c.geographic;
+    cache->project_to(4326, in_place.data(), n, in_place.data());
     std::vector<Point_2D> projectable;
     for (int i = 0; i < n; ++i) {
       Point_2D one;
       cache->project_to(4326, c.geographic[std::size_t(i)], one);
       EXPECT_EQ(projected[std::size_t(i)].is_NAN(), one.is_NAN()) << i;
+      EXPECT_EQ(in_place[std::size_t(i)].is_NAN(), one.is_NAN()) << i;
       if (one.is_NAN())
         continue;
       EXPECT_EQ(projected[std::size_t(i)], one) << i;
+      EXPECT_EQ(in_place[std::size_t(i)], one) << i;
       if (std::isfinite(one.x) && std::isfinite(one.y))
         projectable.push_back(one);
     }
