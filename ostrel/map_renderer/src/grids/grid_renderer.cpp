@@ -588,6 +588,17 @@ Eastward eastward(double lon, double west)
   return lon > -180.0 ? Eastward{1, lon} : Eastward{0, 180.0};
 }
 
+// The latitude of a corner on the world's south (side -1) or north (1)
+// edge. Unprojected, the edge comes out a rounding past the latitude the map
+// holds (-89.000000000000014 on web Mercator, whose world ends at 89
+// degrees), where no meridian projects: it is kept to whole nanodegrees
+// on the equator's side, less than a millimetre in.
+double world_edge_latitude(double lat, int side)
+{
+  const double nanodegrees = lat * 1e9;
+  return (side < 0 ? std::ceil(nanodegrees) : std::floor(nanodegrees)) / 1e9;
+}
+
 // The geographic envelopes of a map envelope of a map that pans, from its
 // corners `ll` and `ur` and their unprojections, given the longitude of the
 // world's west edge. A corner on either edge unprojects to that longitude
@@ -658,6 +669,11 @@ void Grid_renderer::map_to_geographic_(Envelope_2D e, std::vector<Envelope_2D>& 
       Point_2D &gll = geographic[0], &gur = geographic[1];
       success = !gll.is_NAN() && !gur.is_NAN();
       if (success) {
+        // A view taller than the world reaches its south and north edges.
+        if (ll.y <= world.ymin)
+          gll.y = world_edge_latitude(gll.y, -1);
+        if (ur.y >= world.ymax)
+          gur.y = world_edge_latitude(gur.y, 1);
         add_pannable_span(ll, ur, world, west, gll, gur, out);
         return;
       }

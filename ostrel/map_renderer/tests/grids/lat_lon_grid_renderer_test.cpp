@@ -1,6 +1,7 @@
 // The latitude-longitude level: its label texts, the interval per scale
 // and format, screen-anchored labels along the default axes, intersection
-// labels on every n-th line, and no parallel near the pole of a polar map.
+// labels on every n-th line, no parallel near the pole of a polar map, and
+// the whole world's lines on views wider or taller than it.
 #include "map_renderer/grids/lat_lon_grid_renderer.h"
 
 #include <gtest/gtest.h>
@@ -203,6 +204,64 @@ TEST(Lat_lon_grid_renderer, a_whole_world_view_has_every_meridian)
                      std::fabs(line.first.y - line.last.y) > 1e6;
       EXPECT_EQ(meridians, 23);
     }
+}
+
+TEST(Lat_lon_grid_renderer, a_view_taller_than_the_world_has_every_meridian_and_parallel)
+{
+  // Zoomed out past the poles, a view a world wide and twice as tall: every
+  // meridian every 15 degrees runs from the world's south edge to its north
+  // edge, and every parallel across the world's width. Unprojected, web
+  // Mercator's south edge had come out a rounding past 89° S, where nothing
+  // projects, and every meridian was lost; on EPSG:3832 (centred on 150° E)
+  // the lines ending on the world's own edge at 30° W had been lost too,
+  // every parallel with them. The meridian of 30° W is that edge.
+  struct Case {
+    int wkid;
+    bool wrap;
+    int meridians;
+  };
+  const Case cases[] = {
+      {3857, false, 23}, {3857, true, 23}, {4326, false, 23}, {3832, false, 22}, {3832, true, 22}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.wkid) + (c.wrap ? " wrapping" : " not wrapping"));
+    auto level = grid_level();
+    grid_test::Bound_level bound(level, c.wkid);
+    const auto world = bound.cache->spatial_reference()->get_pannable_extent();
+    const double inches_per_unit = c.wkid == 4326 ? grid_test::inches_per_metre * metres_per_degree
+                                                  : grid_test::inches_per_metre;
+    auto d =
+        grid_test::view(Point_2D(0, 0), world.get_width() / 1024, 1024, 2048, 0, inches_per_unit);
+    if (c.wrap)
+      grid_test::wrapping(d, world.get_width());
+    ASSERT_GT(d->north_aligned_visible_envelope().get_height(), 1.3 * world.get_height());
+    auto result = bound.calculate(d);
+    ASSERT_TRUE(result.first);
+    ASSERT_DOUBLE_EQ(level->interval(), 15.0);
+    const auto& lines = result.second->added_lines();
+    // Lines end 0.0001° short of the antimeridian and of the map's own edge.
+    const double end_gap = world.get_width() / 360 * 0.0001;
+    int meridians = 0;
+    for (int lon = -165; lon <= 165; lon += 15) {
+      Point_2D at;
+      ASSERT_TRUE(bound.cache->project_to(4326, Point_2D(lon, 0), at));
+      int found = 0;
+      for (const auto& line : lines)
+        found += std::fabs(line.first.x - at.x) < 1e-6 && std::fabs(line.last.x - at.x) < 1e-6 &&
+                 std::fabs(std::fabs(line.last.y - line.first.y) - world.get_height()) < 1;
+      EXPECT_LE(found, 1) << lon;
+      meridians += found;
+    }
+    EXPECT_EQ(meridians, c.meridians);
+    for (int lat = -75; lat <= 75; lat += 15) {
+      Point_2D at;
+      ASSERT_TRUE(bound.cache->project_to(4326, Point_2D(0, lat), at));
+      double across = 0; // the parallel's length, in pieces either side of an edge
+      for (const auto& line : lines)
+        if (std::fabs(line.first.y - at.y) < 1e-6 && std::fabs(line.last.y - at.y) < 1e-6)
+          across += std::fabs(line.last.x - line.first.x);
+      EXPECT_NEAR(across, world.get_width(), 4 * end_gap + 1) << lat;
+    }
+  }
 }
 
 TEST(Lat_lon_grid_renderer, degree_minute_second_labels_change_the_interval)
