@@ -70,8 +70,11 @@ void Lat_lon_circle_renderer::calc_intersecting_geographic_(const Envelope_2D& e
   if (envelope.is_empty())
     return;
   auto& cache = *projection_cache();
-  const double west = envelope.xmin, south = envelope.ymin, east = envelope.xmax,
-               north = envelope.ymax;
+  double west = envelope.xmin, east = envelope.xmax;
+  const double south = envelope.ymin, north = envelope.ymax;
+  // A view reaching the map's own edge ends its parallels just inside it,
+  // or each is lost with its end on the edge.
+  Grid_util::keep_off_map_edge(west, east, cache);
   // The copy shares the level's symbols (made first, so that every pulse's
   // labels use the same glyphs); only a changed line style gets its own.
   current_style_().line_symbol();

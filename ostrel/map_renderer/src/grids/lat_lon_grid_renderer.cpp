@@ -240,18 +240,9 @@ void Lat_lon_grid_renderer::calc_intersecting_geographic_(const Envelope_2D& env
   if (!(iv > 0) || envelope.is_empty())
     return;
   double west = envelope.xmin, south = envelope.ymin, east = envelope.xmax, north = envelope.ymax;
-  // A map centred off Greenwich projects nothing on its own edge (30° W on
-  // EPSG:3832): a view reaching it has its lines end just inside, as a
-  // Greenwich map's end short of the antimeridian, or every parallel and
-  // the outline's side there would be lost with the end on the edge.
-  const double seam = Grid_util::seam_longitude(cache);
-  if (!std::isnan(seam) && std::fabs(seam) < Grid_util::max_lon_degrees) {
-    constexpr double off_edge = 180.0 - Grid_util::max_lon_degrees;
-    if (std::fabs(west - seam) < off_edge)
-      west = seam + off_edge;
-    if (std::fabs(east - seam) < off_edge)
-      east = seam - off_edge;
-  }
+  // A view reaching the map's own edge ends its lines just inside it, or
+  // every parallel and the outline's side there is lost.
+  Grid_util::keep_off_map_edge(west, east, cache);
   const bool axis = labels && label_style_ >= 2;
   const bool crossings = labels && (label_style_ & axes_intersections);
   std::vector<Grid_util::Label_axis> meridian_axes, parallel_axes;
@@ -303,6 +294,7 @@ void Lat_lon_grid_renderer::calc_intersecting_geographic_(const Envelope_2D& env
   // Greenwich) a view across it comes as its two sides, the west one's
   // east side meeting the east one's west side there: the first stands
   // for both, as a wrap-around map's world edge does.
+  const double seam = Grid_util::seam_longitude(cache);
   const bool joined = west <= Grid_util::min_lon_degrees && !std::isnan(seam) &&
                       std::fabs(seam) < Grid_util::max_lon_degrees;
   if (lines) {

@@ -1,6 +1,7 @@
 // The named parallels and the prime meridian: which are in view, where
 // their names go, the 180° meridian on polar maps, one name per parallel
-// across the antimeridian, and new lines after a zoom in of five times.
+// across the antimeridian, the whole world's circles on a view taller than
+// it, and new lines after a zoom in of five times.
 #include "map_renderer/grids/lat_lon_circle_renderer.h"
 
 #include <gtest/gtest.h>
@@ -133,6 +134,49 @@ TEST(Lat_lon_circle_renderer, lines_are_computed_again_after_a_zoom_in_of_five_t
     auto closer = bound.calculate(grid_test::moved(d, Point_2D(0, 2000000), 10000 / c.zoom));
     EXPECT_EQ(!closer.second->added_lines().empty(), c.lines) << c.zoom;
   }
+}
+
+TEST(Lat_lon_circle_renderer, a_view_taller_than_the_world_draws_every_circle_across_it)
+{
+  // Zoomed out past the poles, a view a world wide and twice as tall: the
+  // prime meridian runs from the world's south edge to its north edge, and
+  // each named parallel across its width. Web Mercator's south edge had
+  // unprojected a rounding past 89° S, where nothing projects, losing the
+  // meridian; on EPSG:3832 the parallels ending on the map's own edge at
+  // 30° W had all been lost.
+  for (const int wkid : {3857, 3832})
+    for (const bool wrap : {false, true}) {
+      SCOPED_TRACE(std::to_string(wkid) + (wrap ? " wrapping" : " not wrapping"));
+      auto level = circles();
+      grid_test::Bound_level bound(level, wkid);
+      const auto world = bound.cache->spatial_reference()->get_pannable_extent();
+      auto d = grid_test::view(Point_2D(0, 0), world.get_width() / 1024, 1024, 2048);
+      if (wrap)
+        grid_test::wrapping(d, world.get_width());
+      auto result = bound.calculate(d);
+      ASSERT_TRUE(result.first);
+      const auto& lines = result.second->added_lines();
+      Point_2D greenwich;
+      ASSERT_TRUE(bound.cache->project_to(4326, Point_2D(0, 0), greenwich));
+      int meridians = 0;
+      for (const auto& line : lines)
+        meridians += std::fabs(line.first.x - greenwich.x) < 1e-6 &&
+                     std::fabs(line.last.x - greenwich.x) < 1e-6 &&
+                     std::fabs(std::fabs(line.last.y - line.first.y) - world.get_height()) < 1;
+      EXPECT_EQ(meridians, 1);
+      // Ends 0.0001° short of the antimeridian and of the map's own edge.
+      const double end_gap = world.get_width() / 360 * 0.0001;
+      for (const double lat :
+           {66.56222222222222, 23.43777777777778, 0.0, -23.43777777777778, -66.56222222222222}) {
+        Point_2D at;
+        ASSERT_TRUE(bound.cache->project_to(4326, Point_2D(0, lat), at));
+        double across = 0; // in pieces either side of an edge
+        for (const auto& line : lines)
+          if (std::fabs(line.first.y - at.y) < 1e-6 && std::fabs(line.last.y - at.y) < 1e-6)
+            across += std::fabs(line.last.x - line.first.x);
+        EXPECT_NEAR(across, world.get_width(), 4 * end_gap + 1) << lat;
+      }
+    }
 }
 
 } // namespace
