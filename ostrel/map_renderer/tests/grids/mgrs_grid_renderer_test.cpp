@@ -754,7 +754,8 @@ TEST(MGRS_grid_renderer, views_of_maps_that_do_not_pan_draw_the_lattice_across_t
   // meridian (177° E) reach past where the map still projects: a zone's
   // lattice projected in one batch with points there had come out as
   // map coordinates projected again as degrees, most of them NaN, and
-  // zones 6 and 7 had lost nearly all their lines.
+  // zones 6 and 7 had lost nearly all their lines; the widest view had
+  // lost some 16000 pieces of lattice lines, zone 2's among them.
   struct Case {
     const char* name;
     int wkid;
@@ -768,7 +769,8 @@ TEST(MGRS_grid_renderer, views_of_maps_that_do_not_pan_draw_the_lattice_across_t
       {"UTM zone 60 at 141.3° W near the equator", 32660, -141.3, 4.0, 2110, 600, 500},
       {"UTM zone 60 at 148° W, 30° N", 32660, -148, 30, 2000, 600, 500},
       {"UTM zone 60 at 145° W, 25° S", 32660, -145, -25, 2000, 600, 500},
-      {"UTM zone 60 at 143° W, 60° N", 32660, -143, 60, 2000, 600, 500}};
+      {"UTM zone 60 at 143° W, 60° N", 32660, -143, 60, 2000, 600, 500},
+      {"UTM zone 60, 3500 km across at 160.6° E, 58.9° N", 32660, 160.6, 58.9, 7390, 476, 607}};
   auto style = mr::Grid_layer::default_style("100KM");
   style.line_min_scale = style.line_max_scale = 0;
   style.labels_visible = false;
