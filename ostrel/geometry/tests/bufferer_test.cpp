@@ -7,6 +7,7 @@
 #include "geometry/envelope_2d.h"
 #include "geometry/line.h"
 #include "geometry/multi_point.h"
+#include "geometry/operators/operator_simplify.h"
 #include "geometry/operators/operator_wkt.h"
 #include "geometry/point.h"
 #include "geometry/polygon.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -657,6 +659,40 @@ TEST(Bufferer, dense_row_far_inside_its_circles_is_its_segment_grown)
     grown->query_envelope(box);
     EXPECT_NEAR(box.xmin, 1e6 - d, t);
     EXPECT_NEAR(box.ymin, 1e6 - d, t);
+  }
+}
+
+// Rows and lattices off the axes: rounding leaves their hulls with
+// corners along each side that turn by some 1e-4 radians, and the grown
+// hull had segments there a hundredth of a tolerance long, so that the
+// buffer, marked simple, was not. Each must come back simple by both rules
+// and the shape its centres span grown by the distance.
+TEST(Bufferer, dense_groups_off_the_axes_are_grown_simple)
+{
+  const double t = 400.0 * std::numeric_limits<double>::epsilon() * 4000001.0;
+  const Point_2D u(std::cos(0.3), std::sin(0.3)), v(-u.y, u.x);
+  struct Group {
+    const char* what;
+    int columns, rows;
+    double k;
+  };
+  const Group groups[] = {{"row of 16", 16, 1, 500.0}, {"lattice of 8 x 8", 8, 8, 80.0}};
+  for (const Group& group : groups) {
+    SCOPED_TRACE(group.what);
+    auto mp = std::make_shared<Multi_point>();
+    for (int i = 0; i < group.columns; ++i)
+      for (int j = 0; j < group.rows; ++j)
+        mp->add(Point_2D(1e6, 1e6) + u * (1.5 * t * i) + v * (1.5 * t * j));
+    const double d = group.k * t;
+    const std::shared_ptr<Geometry> grown = buffer(mp, d);
+    const Polygon& p = as_polygon(grown);
+    ASSERT_EQ(p.get_path_count(), 1);
+    EXPECT_TRUE(Operator_simplify_OGC::local()->is_simple(*grown, nullptr, true, nullptr, nullptr));
+    EXPECT_TRUE(
+        Operator_simplify::local()->is_simple_as_feature(*grown, nullptr, true, nullptr, nullptr));
+    const double w = 1.5 * t * (group.columns - 1), h = 1.5 * t * (group.rows - 1);
+    const double exact = w * h + 2.0 * d * (w + h) + pi * d * d;
+    EXPECT_NEAR(p.calculate_area_2D(), exact, (2.0 * (w + h) + 2.0 * pi * d) * t);
   }
 }
 

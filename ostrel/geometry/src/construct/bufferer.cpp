@@ -1187,7 +1187,11 @@ std::shared_ptr<Geometry> Bufferer::buffer_multi_point_()
     } else if (!hull.empty()) {
       Polygon ring(m_geometry->get_description());
       ring.add_path(hull.data(), static_cast<int>(hull.size()), true);
-      result->add(*buffer_convex_path_(ring, 0), false);
+      // Hull corners that rounding leaves along a row or a lattice's side
+      // turn by a few ten-thousandths of a radian, and the grown ring's
+      // segments there come out far shorter than the tolerance: the one
+      // ring is cleaned up as the merged circles would be.
+      result->add(*buffer_cleanup_(buffer_convex_path_(ring, 0)), false);
     } else {
       for (std::size_t j = k; j < end; ++j)
         add_circle_at(*batch, order[j]);
