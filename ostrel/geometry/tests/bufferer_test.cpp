@@ -696,6 +696,50 @@ TEST(Bufferer, dense_groups_off_the_axes_are_grown_simple)
   }
 }
 
+// Centres that cover their hull only from some way inside an edge leave
+// the circles short of the edge's offset by about that depth: a row 5.4
+// tolerances inside a 280-tolerance edge, grown by 200 tolerances, was
+// buffered as its hull grown and reached 5.4 tolerances past the circles
+// there, over the circle of a lone point just beyond, in a polygon marked
+// simple whose rings crossed. No point of the outline may lie farther than
+// the distance from every centre, and the two rings stay apart.
+TEST(Bufferer, dense_group_covered_from_inside_its_edge_stays_within_its_circles)
+{
+  const double t = 400.0 * std::numeric_limits<double>::epsilon() * 4000001.0;
+  const double d = 200.0 * t;
+  std::vector<Point_2D> centers = {Point_2D(0.0, 0.0), Point_2D(280.0, 0.0)};
+  for (int i = 0; i <= 175; ++i)
+    centers.emplace_back(1.6 * i, 5.4);
+  // 404.5 tolerances from the nearest centre: a group of its own, whose
+  // circle comes 4.5 tolerances short of the row's offset.
+  centers.emplace_back(140.0, -399.1);
+  auto mp = std::make_shared<Multi_point>();
+  for (Point_2D& c : centers) {
+    c = Point_2D(1e6, 1e6) + c * t;
+    mp->add(c);
+  }
+  const std::shared_ptr<Geometry> grown = buffer(mp, d);
+  const Polygon& p = as_polygon(grown);
+  EXPECT_EQ(p.get_path_count(), 2);
+  EXPECT_TRUE(Operator_simplify_OGC::local()->is_simple(*grown, nullptr, true, nullptr, nullptr));
+  // Eight points along every segment of the outline.
+  double farthest = 0.0;
+  for (int path = 0; path < p.get_path_count(); ++path) {
+    const int start = p.get_path_start(path), size = p.get_path_size(path);
+    for (int i = 0; i < size; ++i) {
+      const Point_2D a = p.get_xy(start + i), b = p.get_xy(start + (i + 1) % size);
+      for (int s = 0; s < 8; ++s) {
+        const Point_2D q = a + (b - a) * (s / 8.0);
+        double nearest = std::numeric_limits<double>::infinity();
+        for (const Point_2D& c : centers)
+          nearest = std::min(nearest, Point_2D::distance(q, c));
+        farthest = std::max(farthest, nearest);
+      }
+    }
+  }
+  EXPECT_LE(farthest, d + t);
+}
+
 // The offset ring is written as the ring is walked, and only where the
 // walk comes round to its first vertex is it known whether the last offset
 // line cuts the first one short: the same ring started at each of its

@@ -1353,10 +1353,11 @@ std::vector<Point_2D> Bufferer::dense_group_hull_(const std::vector<Point_2D>& c
   // with one another at a cost that grows far faster than their number: a
   // lattice of 20 × 20 points 1.5 tolerances apart, grown by 200 of them,
   // did not finish in a minute. Where every point of the centres' hull lies
-  // within rho of a centre, the union of the circles is the hull grown by
-  // the distance less scallops no deeper than r − √(r² − rho²), which rho
-  // keeps to a tenth of the small tolerance; such a group is buffered as
-  // its convex hull.
+  // within rho of a centre, the circles cover the hull, and where the
+  // centres along each edge come within two tenths of the small tolerance
+  // of every point of its offset, the union of the circles is the hull
+  // grown by the distance less scallops no deeper than that; such a group
+  // is buffered as its convex hull.
   std::vector<Point_2D> points(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i)
     points[static_cast<std::size_t>(i)] = centers[static_cast<std::size_t>(members[i])];
@@ -1401,6 +1402,46 @@ std::vector<Point_2D> Bufferer::dense_group_hull_(const std::vector<Point_2D>& c
 
   const double depth = 0.1 * m_small_tolerance;
   const double rho = std::sqrt(depth * (2.0 * m_abs_distance - depth));
+  // The edges first. A centre t inside an edge and a along it from a point
+  // of the edge comes within r + slack of that point's offset where
+  // a² + (r + t)² ≤ (r + slack)², and the centres' reaches along each edge
+  // must cover it. Centres that cover an edge only from some way inside
+  // leave the circles short of its offset by about that depth: a row 5.4
+  // tolerances inside a 280-tolerance edge, grown by 200 tolerances, came
+  // out that much too far there and over the circle of a lone point just
+  // beyond, which the groups' margin of four tolerances keeps clear only of
+  // rings that stay within the slack.
+  const double slack = 2.0 * depth;
+  const double r = m_abs_distance;
+  std::vector<std::pair<double, double>> reaches;
+  for (std::size_t i = 0; i < hull.size(); ++i) {
+    const Point_2D& a = hull[i];
+    Point_2D u = hull[(i + 1) % hull.size()] - a;
+    const double length = u.length();
+    u = u * (1.0 / length);
+    reaches.clear();
+    for (const Point_2D& p : points) {
+      const Point_2D ap = p - a;
+      const double t = u.cross_product(ap);
+      const double reach2 = slack * (2.0 * r + slack) - t * (2.0 * r + t);
+      if (reach2 > 0.0) {
+        const double along = u.dot_product(ap), reach = std::sqrt(reach2);
+        reaches.emplace_back(along - reach, along + reach);
+      }
+    }
+    std::sort(reaches.begin(), reaches.end());
+    double covered = 0.0;
+    for (const std::pair<double, double>& span : reaches) {
+      if (!(span.first <= covered))
+        return {};
+      covered = std::max(covered, span.second);
+      if (covered >= length)
+        break;
+    }
+    if (!(covered >= length))
+      return {};
+  }
+
   // The hull is probed at the centres of square cells of side step; a
   // centre within rho − half_diagonal of a probe covers its whole cell.
   const double step = 0.25 * rho;
