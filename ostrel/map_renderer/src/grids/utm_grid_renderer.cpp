@@ -78,12 +78,25 @@ void UTM_grid_renderer::calc_intersecting_geographic_(
 {
   cells_with_lines_.clear();
   cells_with_labels_.clear();
+  parts_with_lines_.clear();
+  parts_with_labels_.clear();
   Grid_renderer::calc_intersecting_geographic_(envelopes, lines, labels, d, sequences);
   const std::size_t count = std::size_t(zone_grid_->cell_count());
   if (cells_with_lines_.size() == count)
     sequences.all_lines_added = true;
   if (cells_with_labels_.size() == count)
     sequences.all_labels_added = true;
+}
+
+void UTM_grid_renderer::count_cell_(int key, int part, std::set<int>& cells, std::set<int>& parts)
+{
+  if (part == 0) {
+    cells.insert(key);
+    return;
+  }
+  parts.insert(part * key);
+  if (parts.count(-part * key) != 0)
+    cells.insert(key);
 }
 
 void UTM_grid_renderer::calc_intersecting_geographic_(const Geometry::Envelope_2D& envelope,
@@ -112,8 +125,8 @@ void UTM_grid_renderer::calc_intersecting_geographic_(const Geometry::Envelope_2
         continue;
       // Where the map's own edge runs through the cell, its part on the
       // envelope's side.
-      const Grid_cell& cell = zone_grid_->get_projected_cell(
-          zone, band, cache, UTM_grid::seam_part(zone, band, envelope, cache));
+      const int part = UTM_grid::seam_part(zone, band, envelope, cache);
+      const Grid_cell& cell = zone_grid_->get_projected_cell(zone, band, cache, part);
       if (cell.empty())
         continue;
       bool west = false, south = false, north = false, east = false;
@@ -135,13 +148,13 @@ void UTM_grid_renderer::calc_intersecting_geographic_(const Geometry::Envelope_2
           sequences.add_to_buffer(p + cell.edge_first(2), cell.edge_size(2), style);
         if (north)
           sequences.add_to_buffer(p + cell.edge_first(1), cell.edge_size(1), style);
-        cells_with_lines_.insert(zone * 100 + band);
+        count_cell_(zone * 100 + band, part, cells_with_lines_, parts_with_lines_);
       }
       Point_2D centre;
       if (labels && cell.centre_point(centre)) {
         sequences.add_to_buffer(centre, cell_label(zone, band), centred, centred, true, 0.0f,
                                 style);
-        cells_with_labels_.insert(zone * 100 + band);
+        count_cell_(zone * 100 + band, part, cells_with_labels_, parts_with_labels_);
       }
     }
   }

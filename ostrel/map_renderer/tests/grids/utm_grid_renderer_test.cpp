@@ -153,6 +153,56 @@ TEST(UTM_grid_renderer, no_cell_reaches_round_the_world_where_the_maps_edge_runs
   }
 }
 
+TEST(UTM_grid_renderer, a_cell_the_maps_edge_runs_through_is_whole_once_both_parts_are_drawn)
+{
+  // On a wrapping Mercator map centred on 3° E, whose edge at 177° W runs
+  // through zone 1, a view from 173.9° W east round to 177.05° W holds
+  // every cell but the east parts of zone 1's (177° W to 174° W). Their
+  // west parts had counted for the whole cells: the grid was taken as
+  // whole, and a pan over the east parts drew nothing there.
+  const char* const mercator_3_east_wkt =
+      "PROJCS[\"Mercator_3_E\",GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\","
+      "SPHEROID[\"WGS_1984\",6378137.0,298.257223563]],PRIMEM[\"Greenwich\",0.0],"
+      "UNIT[\"Degree\",0.0174532925199433]],PROJECTION[\"Mercator\"],"
+      "PARAMETER[\"False_Easting\",0.0],PARAMETER[\"False_Northing\",0.0],"
+      "PARAMETER[\"Central_Meridian\",3.0],PARAMETER[\"Standard_Parallel_1\",0.0],"
+      "UNIT[\"Meter\",1.0]]";
+  const auto reference = Wexo_ostrel::Geometry::Spatial_reference::create(mercator_3_east_wkt);
+  const auto world = reference->get_pannable_extent();
+  const double w = world.get_width();
+  // Longitudes run evenly east from the edge.
+  const auto x_of = [&](double degrees_from_edge) {
+    return world.xmin + degrees_from_edge / 360 * w;
+  };
+  const double west_x = x_of(3.1), east_x = x_of(359.95);
+  const double upp = (east_x - west_x) / 1024;
+  auto level = zone_level(mr::UTM_grid::create());
+  grid_test::Bound_level bound(level, reference);
+  auto d =
+      grid_test::wrapping(grid_test::view(Point_2D((west_x + east_x) / 2, 0), upp, 1024, 1024), w);
+  const auto east_parts = [&](const mr::Grid_renderer::Grid_sequences& q) {
+    int lines = 0; // lines across from the edge to zone 1's east side
+    for (const auto& line : q.added_lines())
+      lines += std::min(line.first.x, line.last.x) >= world.xmin &&
+               std::max(line.first.x, line.last.x) <= x_of(3) + 1 &&
+               std::fabs(line.last.x - line.first.x) > 1;
+    return lines;
+  };
+  auto first = bound.calculate(d);
+  ASSERT_TRUE(first.second->rebuild_lines);
+  EXPECT_EQ(east_parts(*first.second), 0);
+  EXPECT_FALSE(first.second->all_lines_added);
+  level->plan_draw(*d, first.second.get());
+  // Five degrees west the view holds them.
+  auto panned = grid_test::moved(d, Point_2D((west_x + east_x) / 2 - 5.0 / 360 * w, 0), upp);
+  auto next = bound.calculate(panned);
+  ASSERT_TRUE(next.second->rebuild_lines);
+  // The band sides across each east part (a south side each, the north
+  // side of X) and nothing else inside them.
+  EXPECT_EQ(east_parts(*next.second), 21);
+  EXPECT_TRUE(next.second->all_lines_added);
+}
+
 TEST(UTM_grid_renderer, labels_off_add_no_text_and_leave_the_grid_incomplete)
 {
   auto level = zone_level(mr::UTM_grid::create());

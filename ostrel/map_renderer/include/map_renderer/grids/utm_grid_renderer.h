@@ -55,9 +55,15 @@ private:
 
   std::shared_ptr<UTM_grid> zone_grid_;
   std::shared_ptr<UPS_grid> ups_grid_;
+  // Notes a cell (or one part of it, -1 or 1) given lines or labels: a
+  // cell the map's edge runs through counts once both its parts have.
+  static void count_cell_(int key, int part, std::set<int>& cells, std::set<int>& parts);
+
   // The cells (zone * 100 + band) given lines and labels by this pulse's
-  // envelopes so far.
+  // envelopes so far, and the parts drawn of cells the map's edge runs
+  // through (the key negated for a west part).
   std::set<int> cells_with_lines_, cells_with_labels_;
+  std::set<int> parts_with_lines_, parts_with_labels_;
 };
 
 } // namespace Map_renderer
