@@ -206,6 +206,36 @@ TEST(Lat_lon_grid_renderer, a_whole_world_view_has_every_meridian)
     }
 }
 
+TEST(Lat_lon_grid_renderer, a_view_past_the_poles_keeps_its_meridians)
+{
+  // Half a world wide and four worlds tall on web Mercator: the view's
+  // envelope runs to the world's top and bottom, 89 degrees, and every
+  // meridian in it reaches both. The bottom had unprojected to
+  // -89.00000000000001 degrees, past what the map projects, and every
+  // meridian, running from there, was lost.
+  for (const bool wrap : {false, true}) {
+    SCOPED_TRACE(wrap ? "wrapping" : "not wrapping");
+    auto level = grid_level();
+    grid_test::Bound_level bound(level, 3857);
+    const auto world = bound.cache->spatial_reference()->get_pannable_extent();
+    auto d =
+        grid_test::view(Point_2D(0.1 * world.get_width(), 0), world.get_width() / 1024, 512, 4000);
+    if (wrap)
+      grid_test::wrapping(d, world.get_width());
+    auto result = bound.calculate(d);
+    ASSERT_TRUE(result.first);
+    int meridians = 0;
+    for (const auto& line : result.second->added_lines())
+      if (line.first.x == line.last.x) {
+        ++meridians;
+        EXPECT_NEAR(std::min(line.first.y, line.last.y), world.ymin, 1);
+        EXPECT_NEAR(std::max(line.first.y, line.last.y), world.ymax, 1);
+      }
+    // 15 degrees apart over 180 degrees, or the grown view's 234.
+    EXPECT_GE(meridians, 12);
+  }
+}
+
 TEST(Lat_lon_grid_renderer, a_view_taller_than_the_world_has_every_meridian_and_parallel)
 {
   // Zoomed out past the poles, a view a world wide and twice as tall: every
