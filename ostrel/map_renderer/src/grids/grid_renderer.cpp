@@ -465,13 +465,12 @@ bool Grid_renderer::calculate_locked_(const Display_properties& d, Grid_sequence
         ext.xmin += k * w;
         ext.xmax += k * w;
       }
-      // A view a world wide or wider holds every longitude but, as any
-      // other view, only its own latitudes: the world's whole height runs
-      // to 89 degrees, on web Mercator farther than its meridians project.
-      if (w > 0 && ext.get_width() >= w) {
-        ext = Envelope_2D(pannable.xmin, ext.ymin, pannable.xmax, ext.ymax);
-        ext.intersect(pannable);
-      }
+      // A view a world wide or wider is computed for the whole world, its
+      // whole height too: a short one cut to its own latitudes had a zone
+      // grid short of whole, computed again on every pan, and outline
+      // sides along its top and bottom.
+      if (w > 0 && ext.get_width() >= w)
+        ext = pannable;
       split = !pannable.is_empty() && pannable.xmax < ext.xmax;
     } else if (!d.maximum_extent().is_empty()) {
       ext.intersect(d.maximum_extent());

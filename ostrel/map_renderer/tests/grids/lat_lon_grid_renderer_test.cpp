@@ -236,6 +236,43 @@ TEST(Lat_lon_grid_renderer, a_view_past_the_poles_keeps_its_meridians)
   }
 }
 
+TEST(Lat_lon_grid_renderer, a_world_wide_view_has_no_line_along_its_top_or_bottom)
+{
+  // A wrapping view one world wide or wider, in a window wider than it is
+  // tall: the grid is computed for the world's whole height, whose outline
+  // lies beyond the view. Cut to the view's own latitudes, the outline's
+  // north and south sides had run along the view's top and bottom edges.
+  struct Case {
+    int wkid, width, height;
+  };
+  for (const Case& c : {Case{3857, 1338, 292}, Case{3857, 2048, 600}, Case{4326, 1024, 300},
+                        Case{3832, 1024, 300}}) {
+    SCOPED_TRACE(std::to_string(c.wkid) + " " + std::to_string(c.width) + "x" +
+                 std::to_string(c.height));
+    auto level = grid_level();
+    grid_test::Bound_level bound(level, c.wkid);
+    const double world = bound.cache->spatial_reference()->get_pannable_extent().get_width();
+    const double inches = c.wkid == 4326 ? grid_test::inches_per_metre * 111319.49079327357
+                                         : grid_test::inches_per_metre;
+    auto d = grid_test::wrapping(grid_test::view(Point_2D(0.1 * world, 0.05 * world), world / 1024,
+                                                 c.width, c.height, 0, inches),
+                                 world);
+    auto result = bound.calculate(d);
+    ASSERT_TRUE(result.first);
+    const auto visible = d->north_aligned_visible_envelope();
+    const double near = visible.get_height() * 1e-6;
+    int parallels = 0;
+    for (const auto& line : result.second->added_lines()) {
+      if (line.first.y != line.last.y)
+        continue;
+      ++parallels;
+      EXPECT_GT(std::fabs(line.first.y - visible.ymin), near) << line.first.y;
+      EXPECT_GT(std::fabs(line.first.y - visible.ymax), near) << line.first.y;
+    }
+    EXPECT_GE(parallels, 3);
+  }
+}
+
 TEST(Lat_lon_grid_renderer, a_view_taller_than_the_world_has_every_meridian_and_parallel)
 {
   // Zoomed out past the poles, a view a world wide and twice as tall: every

@@ -113,6 +113,40 @@ TEST(UTM_grid_renderer, a_whole_world_view_is_not_computed_again_when_panned)
   }
 }
 
+TEST(UTM_grid_renderer, a_view_a_world_wide_but_not_as_tall_is_whole_and_kept_on_pans)
+{
+  // A window wider than it is tall zoomed out past the world: the view
+  // holds every longitude but not every latitude. The grid is computed for
+  // the whole world, so that no pan needs it again; computed for the
+  // view's latitudes alone it had been short of whole and computed again
+  // on every pan, sideways ones too.
+  struct Case {
+    int wkid, width, height;
+  };
+  for (const Case& c : {Case{3857, 2048, 600}, Case{3857, 1024, 300}, Case{3832, 1338, 292},
+                        Case{4326, 1024, 300}}) {
+    SCOPED_TRACE(std::to_string(c.wkid) + " " + std::to_string(c.width) + "x" +
+                 std::to_string(c.height));
+    auto level = zone_level(mr::UTM_grid::create());
+    grid_test::Bound_level bound(level, c.wkid);
+    const double world = grid_test::sr(c.wkid)->get_pannable_extent().get_width();
+    const double inches = c.wkid == 4326 ? grid_test::inches_per_metre * 111319.49079327357
+                                         : grid_test::inches_per_metre;
+    auto d = grid_test::wrapping(
+        grid_test::view(Point_2D(0, 0), world / 1024, c.width, c.height, 0, inches), world);
+    auto first = bound.calculate(d);
+    ASSERT_TRUE(first.second->rebuild_lines);
+    EXPECT_TRUE(first.second->all_lines_added);
+    level->plan_draw(*d, first.second.get());
+    for (const Point_2D pan : {Point_2D(0.1, 0), Point_2D(-0.35, 0), Point_2D(0.2, 0.1)}) {
+      auto panned = grid_test::moved(d, Point_2D(pan.x * world, pan.y * world), world / 1024);
+      auto next = bound.calculate(panned);
+      EXPECT_FALSE(next.second->rebuild_lines) << pan.x << " " << pan.y;
+      level->plan_draw(*panned, next.second.get());
+    }
+  }
+}
+
 TEST(UTM_grid_renderer, no_cell_reaches_round_the_world_where_the_maps_edge_runs_through_it)
 {
   // A Mercator map centred on 3° E has its edge at 177° W, through zone 1:
