@@ -331,6 +331,93 @@ TEST(Lat_lon_grid_renderer, a_view_taller_than_the_world_has_every_meridian_and_
   }
 }
 
+TEST(Lat_lon_grid_renderer, parallels_run_once_across_the_whole_view_up_to_the_worlds_edge)
+{
+  // Each parallel in view is drawn once at every x of the view inside the
+  // world, also where the view reaches the world's edge, which on EPSG:3832
+  // (centred on 150° E) is 30° W and on a Mercator map centred on 3° E is
+  // 177° W. A view's envelope that ended on the edge's own longitude had it
+  // projected to the world's other edge: on EPSG:3832 every parallel of the
+  // envelope was lost, on the map centred on 3° E the parallels ran back
+  // across the whole world instead of on to the edge.
+  const char* const mercator_3_east_wkt =
+      "PROJCS[\"Mercator_3_E\",GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\","
+      "SPHEROID[\"WGS_1984\",6378137.0,298.257223563]],PRIMEM[\"Greenwich\",0.0],"
+      "UNIT[\"Degree\",0.0174532925199433]],PROJECTION[\"Mercator\"],"
+      "PARAMETER[\"False_Easting\",0.0],PARAMETER[\"False_Northing\",0.0],"
+      "PARAMETER[\"Central_Meridian\",3.0],PARAMETER[\"Standard_Parallel_1\",0.0],"
+      "UNIT[\"Meter\",1.0]]";
+  struct Case {
+    const char* name;
+    bool centred_3_east; // else EPSG:3832
+    double from_edge;    // the view's centre, in worlds east of the world's west edge
+    double per_world;    // pixels a world
+    int width, height;
+    bool wrap;
+  };
+  for (const Case& c : {Case{"3832 over the west edge", false, 0.02, 1200, 740, 1130, false},
+                        Case{"3832 over the edge, wrapping", false, 0.99, 2600, 1860, 860, true},
+                        Case{"3832 a whole world", false, 0.5, 1024, 1024, 1024, false},
+                        Case{"3832 a whole world, wrapping", false, 0.5, 1024, 1024, 1024, true},
+                        Case{"3 E to the east edge, wrapping", true, 0.98, 3600, 800, 600, true},
+                        Case{"3 E a whole world", true, 0.5, 1024, 1024, 1024, false}}) {
+    SCOPED_TRACE(c.name);
+    const auto reference =
+        c.centred_3_east ? Wexo_ostrel::Geometry::Spatial_reference::create(mercator_3_east_wkt)
+                         : grid_test::sr(3832);
+    const auto world = reference->get_pannable_extent();
+    const double w = world.get_width(), upp = w / c.per_world;
+    auto level = grid_level();
+    grid_test::Bound_level bound(level, reference);
+    auto d = grid_test::view(Point_2D(world.xmin + c.from_edge * w, 0), upp, c.width, c.height);
+    if (c.wrap)
+      grid_test::wrapping(d, w);
+    auto result = bound.calculate(d);
+    ASSERT_TRUE(result.first);
+    const double iv = level->interval();
+    ASSERT_GT(iv, 0);
+    auto place = grid_test::cache_over(reference);
+    const auto visible = d->north_aligned_visible_envelope();
+    // The antimeridian and the world's edges, where the sides meet.
+    std::vector<double> seams = {world.xmin, world.xmax};
+    for (const double lon : {179.9999, -179.9999}) {
+      Point_2D p;
+      ASSERT_TRUE(place->project_to(4326, Point_2D(lon, 0), p));
+      seams.push_back(p.x);
+    }
+    int parallels = 0;
+    for (double lat = -75; lat <= 75; lat += iv) {
+      Point_2D at;
+      ASSERT_TRUE(place->project_to(4326, Point_2D(0, lat), at));
+      if (at.y <= visible.ymin || at.y >= visible.ymax)
+        continue;
+      ++parallels;
+      std::string wrong;
+      for (int k = 1; k < 200; ++k) {
+        double x = visible.xmin + k / 200.0 * visible.get_width();
+        if (c.wrap)
+          x -= w * std::floor((x - world.xmin) / w);
+        else if (x <= world.xmin || x >= world.xmax)
+          continue;
+        bool near_seam = false;
+        for (const double s : seams)
+          near_seam = near_seam || std::fabs(x - s) < 100;
+        if (near_seam)
+          continue;
+        int covering = 0;
+        for (const auto& line : result.second->added_lines())
+          if (std::fabs(line.first.y - at.y) < 1e-3 && std::fabs(line.last.y - at.y) < 1e-3)
+            covering +=
+                std::min(line.first.x, line.last.x) < x && x < std::max(line.first.x, line.last.x);
+        if (covering != 1)
+          wrong += " " + std::to_string(x) + " in " + std::to_string(covering);
+      }
+      EXPECT_EQ(wrong, "") << "the parallel at " << lat;
+    }
+    EXPECT_GE(parallels, 2);
+  }
+}
+
 TEST(Lat_lon_grid_renderer, degree_minute_second_labels_change_the_interval)
 {
   auto level = grid_level();
