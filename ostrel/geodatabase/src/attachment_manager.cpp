@@ -24,11 +24,17 @@ constexpr int component = Common::component_geodatabase;
 constexpr char refused_update[] =
     "Feature is owned by a different user and allow others to update is false.";
 
-std::string with_suffix(const std::string& table, const char* suffix)
+constexpr char attach_suffix[] = "__ATTACH";
+constexpr char attach_rel_suffix[] = "__ATTACHREL";
+
+// A table name of up to 128 characters is allowed, so its companions' names
+// are cut to fit their suffix (the attachment table's own history copy adds
+// "__temp" to it in turn, which the copy fits the same way).
+std::string with_suffix(const std::string& table, const std::string& suffix)
 {
   if (is_quoted_name(table))
-    return quote_name(unquote_name(table) + suffix);
-  return table + suffix;
+    return quote_name(fitted_name(unquote_name(table), suffix));
+  return fitted_name(table, suffix);
 }
 
 // The rows a statement reads of a table: its edit view when tracked.
@@ -42,12 +48,12 @@ std::string read_expression(std::shared_ptr<Database>& db, const Table_definitio
 
 std::string attach_table_name(const std::string& table)
 {
-  return with_suffix(table, "__ATTACH");
+  return with_suffix(table, attach_suffix);
 }
 
 std::string attach_rel_name(const std::string& table)
 {
-  return with_suffix(table, "__ATTACHREL");
+  return with_suffix(table, attach_rel_suffix);
 }
 
 Attachment_manager::Attachment_manager(std::shared_ptr<Database> db, std::string table)
@@ -82,12 +88,28 @@ Attachment_manager::~Attachment_manager()
 
 void Attachment_manager::enable_attachments(std::shared_ptr<Database> db, Table_definition& base)
 {
-  const std::string origin = base.get_name();
+  const std::string& origin = base.get_name();
   const bool by_global_id = !base.get_field_name(Value_type::globalID).empty();
   const char* foreign_key = by_global_id ? "REL_GLOBALID" : "REL_OBJECTID";
 
+  // Two long names that begin alike meet once cut to fit the suffixes: a
+  // later one numbers its companions. Companions whose names were not cut
+  // are never renamed (files made before have them), so one of those in
+  // the way is refused as it always was.
+  std::string attachments = attach_table_name(origin);
+  std::string relationship_name = attach_rel_name(origin);
+  const std::string plain = unquote_name(origin);
+  if (unquote_name(relationship_name) != plain + attach_rel_suffix)
+    for (int number = 2; Details::Table_schema::exists(db, attachments) ||
+                         Details::Relationship_class_schema::exists(db, relationship_name);
+         ++number) {
+      const std::string tag = "_" + std::to_string(number);
+      attachments = with_suffix(origin, tag + attach_suffix);
+      relationship_name = with_suffix(origin, tag + attach_rel_suffix);
+    }
+
   Table_definition table;
-  table.set_name(attach_table_name(origin));
+  table.set_name(attachments);
   table.add_field(Field_definition("ATTACHMENTID", Value_type::OID, 0),
                   Create_option::fail_existing);
   table.add_field(Field_definition(foreign_key, by_global_id ? Value_type::GUID : Value_type::int64,
@@ -108,7 +130,7 @@ void Attachment_manager::enable_attachments(std::shared_ptr<Database> db, Table_
                     Create_option::fail_existing);
 
   Relationship_class_definition relationship;
-  relationship.set_name(attach_rel_name(origin));
+  relationship.set_name(relationship_name);
   relationship.set_origin_table(origin);
   relationship.set_origin_foreign_key(foreign_key);
   relationship.set_destination_table(table.get_name());

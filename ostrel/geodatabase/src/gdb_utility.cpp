@@ -248,6 +248,27 @@ bool is_valid_name(const std::string& name)
   return static_cast<std::size_t>(characters) <= max_name_length;
 }
 
+std::string fitted_name(const std::string& base, const std::string& suffix)
+{
+  const auto is_lead = [](char c) {
+    return Common::invalid_UTF8_point(static_cast<unsigned char>(c));
+  };
+  const auto suffix_characters =
+      static_cast<std::size_t>(std::count_if(suffix.begin(), suffix.end(), is_lead));
+  const std::size_t room = max_name_length - std::min(max_name_length, suffix_characters);
+  std::size_t characters = 0;
+  std::size_t end = 0;
+  for (; end < base.size(); ++end)
+    if (is_lead(base[end]) && characters++ == room)
+      break;
+  // Underscores the cut leaves at the end would run into the suffix's and
+  // could make the mark of a placeholder, here or in the edit view's name.
+  if (end < base.size())
+    while (end > 0 && base[end - 1] == '_')
+      --end;
+  return base.substr(0, end) + suffix;
+}
+
 std::string trim_name(const std::string& name, unsigned length)
 {
   // Vowels go unless they start a word: the automatic index names are

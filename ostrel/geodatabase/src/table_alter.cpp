@@ -197,8 +197,10 @@ void alter_table_rewrite(std::shared_ptr<Database>& db, const std::string& table
                          const std::vector<Index_definition>& indexes,
                          const std::set<std::string>& copied, bool change_tracked)
 {
-  const std::string temporary = unquote_name(table) + "__temp";
-  if (!is_valid_name(quote_name(temporary)))
+  // The copy lives only inside this transaction, so its name is cut to the
+  // limit rather than refusing a table whose own name is long.
+  const std::string temporary = fitted_name(unquote_name(table), "__temp");
+  if (!is_valid_name(temporary))
     throw Name_longer_than_128_characters_exception(temporary, component);
   std::unique_ptr<Transaction> transaction = begin(db);
 

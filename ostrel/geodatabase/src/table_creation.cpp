@@ -153,7 +153,8 @@ void create_sql(const Field_definition& field, std::string& text, bool change_tr
 
 std::string create_sql(const Table_definition& definition)
 {
-  if (!is_valid_name(definition.get_name()))
+  // The limit is the name's own: quotes it was handed in do not count.
+  if (!is_valid_name(unquote_name(definition.get_name())))
     throw Name_longer_than_128_characters_exception(definition.get_name(), component);
   const bool tracked = definition.get_change_tracked();
   std::string text = "create table " + quote_name(definition.get_name()) + " (";

@@ -30,7 +30,8 @@ void trim_table_history(std::shared_ptr<Database>& db, const Table_definition& d
   if (!definition.get_change_tracked() || moment == Common::Date_time::from_time_t(0))
     return;
   const std::string name = unquote_name(definition.get_name());
-  const std::string temporary = name + "__temp";
+  // The copy lives only inside this transaction: cut to the limit.
+  const std::string temporary = fitted_name(name, "__temp");
   if (!is_valid_name(temporary))
     throw Name_longer_than_128_characters_exception(temporary, Common::component_geodatabase);
 

@@ -126,6 +126,19 @@ TEST_F(Attachments, companion_names_keep_the_quotes_of_the_table_name)
       {"'My Parcels'", "\"My Parcels__ATTACH\"", "\"My Parcels__ATTACHREL\""},
       {"\"Say \"\"hi\"\"\"", "\"Say \"\"hi\"\"__ATTACH\"", "\"Say \"\"hi\"\"__ATTACHREL\""},
   };
+  // A name may have 128 characters: the companions are cut to fit theirs.
+  const std::string names[] = {std::string(117, 'p'), std::string(120, 'p'), std::string(128, 'p'),
+                               "\"" + std::string(128, 'p') + "\""};
+  const std::string expected[][2] = {
+      {std::string(117, 'p') + "__ATTACH", std::string(117, 'p') + "__ATTACHREL"},
+      {std::string(120, 'p') + "__ATTACH", std::string(117, 'p') + "__ATTACHREL"},
+      {std::string(120, 'p') + "__ATTACH", std::string(117, 'p') + "__ATTACHREL"},
+      {"\"" + std::string(120, 'p') + "__ATTACH\"", "\"" + std::string(117, 'p') + "__ATTACHREL\""},
+  };
+  for (std::size_t i = 0; i < std::size(names); ++i) {
+    EXPECT_EQ(expected[i][0], attach_table_name(names[i])) << names[i].size();
+    EXPECT_EQ(expected[i][1], attach_rel_name(names[i])) << names[i].size();
+  }
   for (const Case& c : cases) {
     EXPECT_EQ(c.attachments, attach_table_name(c.table)) << c.table;
     EXPECT_EQ(c.relationship, attach_rel_name(c.table)) << c.table;

@@ -204,6 +204,33 @@ TEST(Sql_names, reserved_field_and_index_names_match_exactly)
   }
 }
 
+TEST(Sql_names, fitted_names_keep_within_the_limit_by_cutting_the_base_at_a_character)
+{
+  std::string e_acute;
+  for (int i = 0; i < 128; ++i)
+    e_acute += "\xC3\xA9";
+  const struct {
+    std::string base;
+    std::string suffix;
+    std::string fitted;
+  } cases[] = {
+      {"Parcels", "__ATTACH", "Parcels__ATTACH"},
+      {std::string(120, 'p'), "__ATTACH", std::string(120, 'p') + "__ATTACH"},
+      {std::string(121, 'p'), "__ATTACH", std::string(120, 'p') + "__ATTACH"},
+      {std::string(128, 'p'), "__temp", std::string(122, 'p') + "__temp"},
+      // Characters, not bytes: 120 two-byte letters fit.
+      {e_acute, "__ATTACH", e_acute.substr(0, 240) + "__ATTACH"},
+      // Underscores at the cut would run into the suffix's.
+      {std::string(118, 'p') + "____x", "__ATTACH", std::string(118, 'p') + "__ATTACH"},
+      // A base that fits keeps its underscores.
+      {"a___", "__temp", "a_____temp"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.base.size());
+    EXPECT_EQ(c.fitted, fitted_name(c.base, c.suffix));
+  }
+}
+
 TEST(Sql_names, trim_name_drops_vowels_that_do_not_start_a_word)
 {
   const struct {

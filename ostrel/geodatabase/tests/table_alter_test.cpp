@@ -238,15 +238,24 @@ TEST_F(Table_alter, a_rewrite_puts_the_callers_clock_back)
   EXPECT_EQ(versions("Rivers"), Strings{"1|r|15|INF"});
 }
 
-TEST_F(Table_alter, temporary_names_beyond_the_limit_are_refused_before_any_change)
+TEST_F(Table_alter, a_name_up_to_the_limit_is_rewritten_through_a_temporary_cut_to_fit)
 {
-  const std::string name(121, 'r');
-  create_table_basic(db_, storage_test::feature_class(name, false));
-  const std::string before = schema_dump();
-  EXPECT_THROW(alter_table_rewrite(db_, name, storage_test::feature_class(name, false).get_fields(),
-                                   {}, {"OBJECTID"}, false),
-               Name_longer_than_128_characters_exception);
-  EXPECT_EQ(before, schema_dump());
+  // The temporary copy's name is cut to 128 characters; the quotes SQL
+  // puts around it are no part of it.
+  for (const std::size_t length : {121, 122, 123, 128}) {
+    SCOPED_TRACE(length);
+    const std::string name(length, 'r');
+    create_table_basic(db_, storage_test::feature_class(name, false));
+    db_->execute_sql_("insert into " + name +
+                      " (OBJECTID, NAME, GlobalID) values (4, 'kept', "
+                      "'{10000004-0000-4000-8000-000000000000}')");
+    alter_table_rewrite(db_, name, storage_test::feature_class(name, false).get_fields(), {},
+                        {"OBJECTID", "NAME", "GlobalID"}, false);
+    EXPECT_EQ(rows("select OBJECTID, NAME from " + name), Strings{"4|kept"});
+    EXPECT_EQ(rows("select count(*) from sqlite_master where name like '%temp%'"), Strings{"0"});
+    drop_table_basic(db_, name);
+  }
+  EXPECT_EQ("ok", value("pragma integrity_check"));
 }
 
 } // namespace

@@ -66,14 +66,21 @@ TEST_F(Table_history, nothing_is_trimmed_without_upload_history_or_tracking)
   EXPECT_EQ(all_versions(), before);
 }
 
-TEST_F(Table_history, a_temporary_name_beyond_the_limit_is_refused_before_any_change)
+TEST_F(Table_history, a_name_up_to_the_limit_is_trimmed_through_a_temporary_cut_to_fit)
 {
-  const std::string name(123, 'h');
+  const std::string name(128, 'h');
   const Table_definition long_named = storage_test::feature_class(name, true);
   track(long_named);
-  EXPECT_THROW(trim_table_history(db_, long_named, at(12)),
-               Name_longer_than_128_characters_exception);
-  EXPECT_EQ(rows("select count(*) from sqlite_master where name like '%__temp'"), Strings{"0"});
+  const std::string view = std::string(124, 'h') + "_evw";
+  write_at(at(10), "insert into " + view +
+                       " (NAME, GlobalID) values ('a', '{10000009-0000-4000-8000-000000000000}')");
+  write_at(at(11), "update " + view + " set NAME = 'a2'");
+  trim_table_history(db_, long_named, at(12));
+  // The version that ended at 11:00 goes, the current one stays.
+  EXPECT_EQ(rows("select NAME from " + name), Strings{"a2"});
+  EXPECT_EQ(rows("select count(*) from sqlite_master where name like '%\\_\\_temp%' escape '\\'"),
+            Strings{"0"});
+  EXPECT_EQ("ok", value("pragma integrity_check"));
 }
 
 TEST_F(Table_history, a_failed_re_insert_keeps_every_version)

@@ -10,9 +10,12 @@
 
 #include "qt_api/feature.h"
 #include "qt_api/feature_result.h"
+#include "qt_api/geodatabase_attachment.h"
 #include "qt_api/geodatabase_feature.h"
 #include "qt_api/geometry/point.h"
 #include "qt_api/query.h"
+
+#include "common/json_parser.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -128,6 +131,53 @@ TEST_F(Service_table_names_concurrency, every_name_is_its_own_table_and_field)
   }
 }
 
+TEST_F(Service_table_names_concurrency, a_long_name_up_to_the_limit_has_its_attachments_table)
+{
+  // A name may have 128 characters; its attachment table keeps the name
+  // and suffix while they fit (files made before have such tables) and is
+  // cut to the limit otherwise.
+  const struct {
+    QString name;
+    QString attachments;
+  } cases[] = {
+      {QString(113, QLatin1Char('p')), QString(113, QLatin1Char('p')) + QStringLiteral("__ATTACH")},
+      {QString(114, QLatin1Char('p')), QString(114, QLatin1Char('p')) + QStringLiteral("__ATTACH")},
+      {QString(120, QLatin1Char('p')), QString(120, QLatin1Char('p')) + QStringLiteral("__ATTACH")},
+      {QString(121, QLatin1Char('p')), QString(120, QLatin1Char('p')) + QStringLiteral("__ATTACH")},
+      {QString(128, QLatin1Char('p')), QString(120, QLatin1Char('p')) + QStringLiteral("__ATTACH")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name.size());
+    service_.route(layer_path(QStringLiteral("/query")), Http_response::json(named_page(c.name)));
+    service_.route(layer_path(), Http_response::json(named_layer(c.name)));
+    GeodatabaseFeatureServiceTable table(layer_url());
+    ASSERT_EQ(table.initializeAndWait().toStdString(), std::string());
+    QSignalSpy done(&table, &GeodatabaseFeatureServiceTable::queryServiceFeaturesComplete);
+    table.queryServiceFeatures(Gavlin::Query());
+    ASSERT_TRUE(wait_for(done));
+    delete done.at(0).at(0).value<Gavlin::FeatureResult*>();
+
+    std::unique_ptr<Gavlin::Feature> edited(table.feature(2));
+    ASSERT_TRUE(edited);
+    edited->setAttributeValue(c.name, QStringLiteral("mine"));
+    EXPECT_TRUE(table.updateFeature(2, edited.get())) << table.error().message().toStdString();
+    Gavlin::GeodatabaseAttachment note(QByteArray("abc"), QStringLiteral("note.txt"), QStringLiteral("text/plain"));
+    QSignalSpy added(&table, &Gavlin::GeodatabaseFeatureTable::addAttachmentComplete);
+    table.addAttachment(2, &note);
+    ASSERT_TRUE(wait_for(added));
+    const auto result = added.at(0).at(0).value<Gavlin::AttachmentEditResult>();
+    EXPECT_TRUE(result.isSuccess()) << result.error().description().toStdString();
+    std::unique_ptr<Gavlin::Feature> read(table.feature(2));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->attributeValue(c.name).toString(), QStringLiteral("mine"));
+
+    const QString file = cache_path(table);
+    EXPECT_EQ(rows(file, QStringLiteral("select count(*) from sqlite_master where type = 'table' and name = ") +
+                             literal(c.attachments)),
+              QStringList{QStringLiteral("1")});
+  }
+}
+
 TEST(Cache_table_names_concurrency, a_name_the_file_cannot_hold_apart_is_refused_and_leaves_the_cache_as_it_was)
 {
   // SQLite's names ignore letter case, so a second layer differing only in
@@ -152,6 +202,49 @@ TEST(Cache_table_names_concurrency, a_name_the_file_cannot_hold_apart_is_refused
   ASSERT_EQ(tables.size(), 1);
   EXPECT_EQ(tables.front()->tableName(), QStringLiteral("Parcels"));
   EXPECT_EQ(tables.front()->field(QStringLiteral("Parcels")).name(), QStringLiteral("Parcels"));
+}
+
+TEST_F(Service_table_names_concurrency, long_names_that_begin_alike_keep_attachments_apart)
+{
+  // Cut to fit the suffix, both names would give one attachment table: the
+  // later layer numbers its own.
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString file = QDir(folder.path()).filePath(QStringLiteral("long.geodatabase"));
+  const QString stem(125, QLatin1Char('p'));
+  const QString names[] = {stem + QStringLiteral("one"), stem + QStringLiteral("two")};
+  {
+    auto cache = gdb_test::Feature_cache::create(file.toStdString(), false);
+    for (int i = 0; i < 2; ++i) {
+      QJsonObject layer = QJsonDocument::fromJson(named_layer(names[i])).object();
+      layer.insert(QStringLiteral("id"), i);
+      cache->insert_feature_source(std::make_shared<Wexo_ostrel::Common::JSON_object>(
+                                       QJsonDocument(layer).toJson(QJsonDocument::Compact).toStdString()),
+                                   static_cast<std::size_t>(i), nullptr);
+      Wexo_ostrel::Common::JSON_parser page(named_page(names[i]).toStdString());
+      cache->get_feature_sources().at(static_cast<std::size_t>(i))->import_rows(page, false);
+    }
+  }
+  EXPECT_EQ(rows(file, QStringLiteral("select name from sqlite_master where type = 'table' and name like "
+                                      "'%\\_\\_ATTACH' escape '\\' order by name")),
+            (QStringList{stem.left(118) + QStringLiteral("_2__ATTACH"), stem.left(120) + QStringLiteral("__ATTACH")}));
+
+  Gavlin::Geodatabase geodatabase(file);
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    Gavlin::GeodatabaseFeatureTable* table = geodatabase.geodatabaseFeatureTableByLayerId(i);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->tableName(), names[i]);
+    Gavlin::GeodatabaseAttachment note(QByteArray::number(i), QStringLiteral("note.txt"), QStringLiteral("text/plain"));
+    QSignalSpy added(table, &Gavlin::GeodatabaseFeatureTable::addAttachmentComplete);
+    table->addAttachment(1, &note);
+    ASSERT_TRUE(wait_for(added));
+    EXPECT_TRUE(added.at(0).at(0).value<Gavlin::AttachmentEditResult>().isSuccess());
+  }
+  EXPECT_EQ(rows(file, QStringLiteral("select count(*) from ") + stem.left(118) + QStringLiteral("_2__ATTACH")),
+            QStringList{QStringLiteral("1")});
+  EXPECT_EQ(rows(file, QStringLiteral("select count(*) from ") + stem.left(120) + QStringLiteral("__ATTACH")),
+            QStringList{QStringLiteral("1")});
 }
 
 } // namespace

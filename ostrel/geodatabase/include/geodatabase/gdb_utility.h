@@ -79,6 +79,12 @@ std::string read_placeholder(const std::string& alias);
 bool is_valid_name(const std::string& name);
 std::string trim_name(const std::string& name, unsigned length);
 std::string construct_table_view_name(const std::string& table);
+// The unquoted base with the suffix, the base cut (at a character, never
+// inside one, and without the underscores the cut leaves at its end) so
+// that the whole keeps within the name limit: the names of a table's
+// companions, which must be made whatever the length of its own name. A
+// name that fits comes back as base and suffix unchanged.
+std::string fitted_name(const std::string& base, const std::string& suffix);
 
 bool is_change_tracking_field(const std::string& name);
 bool is_change_tracking_index(const std::string& name);
