@@ -273,6 +273,44 @@ TEST(Crack_and_cluster, overlapping_and_near_miss_segments_end_planar)
   shape.dbg_verify_integrity();
 }
 
+// Two slivers point-symmetric about their shared corner at the origin. Each
+// far corner lies just beyond the cluster tolerance (2.83) of the origin but
+// within the crack tolerance (1.41) of its sliver's long edge, which the
+// crack splits at a point within the cluster tolerance of the origin. The
+// clustering that went out from the origin took both new vertices back,
+// and their mean is the origin itself: each round left the shape exactly as
+// it found it, until the iteration limit raised an internal error.
+TEST(Crack_and_cluster, splits_that_the_clustering_takes_back_exactly_still_settle)
+{
+  Polygon slivers;
+  slivers.start_path(0, 0);
+  slivers.line_to(8, 0);
+  slivers.line_to(2.8125, 0.375);
+  slivers.start_path(0, 0);
+  slivers.line_to(-8, 0);
+  slivers.line_to(-2.8125, -0.375);
+  Edit_shape shape;
+  shape.add_geometry(slivers);
+  const double t = 1.0;
+  bool changed = false;
+  ASSERT_NO_THROW(changed = Crack_and_cluster::execute(shape, t, nullptr));
+  EXPECT_TRUE(changed);
+  EXPECT_FALSE(Cracker::needs_cracking(true, shape, Crack_and_cluster::needs_cracking_tolerance(t),
+                                       nullptr, nullptr));
+  EXPECT_FALSE(shape.has_degenerate_segments(Crack_and_cluster::cluster_tolerance(t)));
+  shape.dbg_verify_integrity();
+  // Clustering moves no vertex farther than its tolerance.
+  for (int v : all_vertices(shape)) {
+    const Point_2D p = shape.get_xy(v);
+    EXPECT_LE(
+        std::min({Point_2D::distance(p, Point_2D(0, 0)), Point_2D::distance(p, Point_2D(8, 0)),
+                  Point_2D::distance(p, Point_2D(-8, 0)),
+                  Point_2D::distance(p, Point_2D(2.8125, 0.375)),
+                  Point_2D::distance(p, Point_2D(-2.8125, -0.375))}),
+        Crack_and_cluster::cluster_tolerance(t));
+  }
+}
+
 namespace {
 
 Edit_shape* grid_shape(Edit_shape& shape)

@@ -1686,23 +1686,8 @@ std::shared_ptr<Geometry> Bufferer::buffer_polygon_()
   // tolerance. Such buffers work at the thin band's tolerance throughout,
   // as a line's do; from 46 tolerances on nothing changes.
   if (m_abs_distance < 46.0 * m_small_tolerance) {
-    const std::shared_ptr<Geometry> input = m_geometry;
     set_thin_band_cleanup_tolerance_();
-    try {
-      return buffer_polygon_at_(true);
-    } catch (const Common::Internal_error_exception&) {
-      // Rings that all but collapse, such as a narrow star shrunk by a
-      // few tolerances, can crack without end at the finer tolerance;
-      // they are buffered at the small one, as before.
-      m_geometry = input;
-      m_geometry_type = Geometry::enum_polygon;
-      m_cleanup_tolerance = m_small_tolerance;
-      // A flat input's lines had their own template, whose sectors the
-      // joins must not start from.
-      m_circle_template.clear();
-      m_last_sector.valid = false;
-      m_untouched_result.reset();
-    }
+    return buffer_polygon_at_(true);
   }
   return buffer_polygon_at_(false);
 }
