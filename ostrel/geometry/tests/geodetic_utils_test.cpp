@@ -417,6 +417,27 @@ TEST(Geodetic_utils, figure_counts_from_segment_lengths)
   }
 }
 
+TEST(Geodetic_utils, figure_counts_for_semi_axes_whose_square_overflows)
+{
+  // A circle of radius R in steps of R / 10 takes 63 vertices at any R, a
+  // quarter sector 16 on its arc; from about 1.3e154 on R^2 is infinite,
+  // and the count was taken as the limit, past what can be stored (or, at
+  // the public API's cap, a billion vertices whose copy overflowed). What
+  // the projection keeps of such a figure stays of that order.
+  const Point_2D centre(-75, 40);
+  for (const double radius : {1.4e154, 1e200, 1e300, 1.7e308}) {
+    SCOPED_TRACE(radius);
+    EXPECT_LT(vertex_count(Geodetic_utils::construct_geodesic_ellipse2(
+                  Geom::enum_polygon, wgs84(), centre, radius, radius, 0.0, radius / 10, 2147483647,
+                  nullptr)),
+              200);
+    EXPECT_LT(vertex_count(Geodetic_utils::construct_geodesic_sector2(
+                  Geom::enum_polygon, wgs84(), centre, radius, radius, 0.0, 0.5, pi / 2,
+                  radius / 10, 2147483647, nullptr)),
+              200);
+  }
+}
+
 TEST(Geodetic_utils, figure_shapes)
 {
   const Point_2D centre(10, 50);

@@ -65,6 +65,19 @@ std::uint64_t clamp_count(double estimate, std::uint64_t limit)
   return static_cast<std::uint64_t>(estimate);
 }
 
+// The arc's segment count major^2 / minor * angle / length. Past the square
+// root of the largest double major^2 alone is infinite, which would size a
+// circle of 1e200 m in steps of 1e199 m at the cap; the two ratios taken
+// first keep it finite. Below that the product is left in its first order, so
+// that no count moves by a rounding.
+double arc_count_estimate(double major, double minor, double angle, double length)
+{
+  const double square = major * major;
+  if (std::isinf(square))
+    return major / minor * (major / length) * angle;
+  return square / minor * angle / length;
+}
+
 void check_figure_size(std::uint64_t vertices)
 {
   if (vertices > Geodetic_utils::max_figure_point_count)
@@ -403,7 +416,7 @@ std::shared_ptr<Geometry> Geodetic_utils::construct_geodesic_ellipse2(
   const double minor = std::min(std::fabs(semi_axis_1), std::fabs(semi_axis_2));
   std::uint64_t n = max_point_count;
   if (minor != 0.0)
-    n = clamp_count(std::floor(major * major / minor * two_pi / max_segment_length + 0.5),
+    n = clamp_count(std::floor(arc_count_estimate(major, minor, two_pi, max_segment_length) + 0.5),
                     max_point_count);
   return construct_geodesic_ellipse(type, sr, center, semi_axis_1, semi_axis_2, axis_direction, n,
                                     progress);
@@ -471,7 +484,8 @@ std::shared_ptr<Geometry> Geodetic_utils::construct_geodesic_sector2(
   const std::uint64_t n = max_point_count;
   std::uint64_t k, r;
   if (minor != 0.0 && max_segment_length > 0.0) {
-    k = clamp_count(std::floor(major * major / minor * sweep / max_segment_length + 0.5), n);
+    k = clamp_count(std::floor(arc_count_estimate(major, minor, sweep, max_segment_length) + 0.5),
+                    n);
     r = clamp_count(std::trunc(major / max_segment_length), n);
     // Share out the limit in proportion; k + r itself may not fit 64 bits.
     const long double total = static_cast<long double>(k) + static_cast<long double>(r);
