@@ -334,6 +334,7 @@ std::shared_ptr<Geometry> Strip_cursor::next()
     std::vector<Strip_segment> strip;
     bool pole = false;
     const int count = segment_count_(m_path);
+    const int first_segment = m_segment;
     for (; m_segment < count; ++m_segment) {
       const Point_2D s = vertex_(m_path, m_segment);
       const Point_2D e = vertex_(m_path, m_segment + 1);
@@ -365,8 +366,15 @@ std::shared_ptr<Geometry> Strip_cursor::next()
       ++m_segment;
       return simplified_(m_work, b.tolerance);
     }
-    if (strip.empty())
-      continue; // only zero-length segments were left on this path
+    if (strip.empty()) {
+      // A path that stays on one spot is buffered as that point, as the
+      // planar buffer does, rather than left out; a polygon shrunk by a
+      // negative distance keeps ignoring such a ring, as a hole of no area.
+      if (first_segment > 0 || b.distance < 0.0)
+        continue; // only zero-length segments were left on this path
+      b.buffer_point_(vertex_(m_path, 0), m_work);
+      return simplified_(m_work, b.tolerance);
+    }
     if (pole)
       m_b_next_segment_wraps_pole = true; // m_segment stays on the pole segment
 

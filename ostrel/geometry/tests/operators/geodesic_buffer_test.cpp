@@ -162,6 +162,58 @@ TEST(Geodesic_bufferer, point_vertices_lie_at_the_distance)
   }
 }
 
+TEST(Geodesic_bufferer, paths_that_stay_on_one_spot_are_buffered_as_the_point)
+{
+  // Such paths used to give an empty polygon, their spot left uncovered,
+  // where the planar buffer and the point itself give the circle.
+  const Point_2D spot(-30, 60);
+  const double distance = 5000;
+  const std::shared_ptr<Geom> circle = buffer(std::make_shared<Point>(spot), distance);
+  auto ring = std::make_shared<Polygon>();
+  ring->start_path(spot);
+  ring->line_to(spot);
+  ring->line_to(spot);
+  const struct {
+    const char* what;
+    std::shared_ptr<Geom> path;
+  } cases[] = {{"two vertices", polyline({spot, spot})},
+               {"four vertices", polyline({spot, spot, spot, spot})},
+               {"ring", ring}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::shared_ptr<Geom> r = buffer(c.path, distance);
+    ASSERT_FALSE(r->is_empty());
+    EXPECT_EQ(static_cast<const Polygon&>(*r).get_point_count(),
+              static_cast<const Polygon&>(*circle).get_point_count());
+    EXPECT_NEAR(static_cast<const Polygon&>(*r).calculate_area_2D(),
+                static_cast<const Polygon&>(*circle).calculate_area_2D(), 1e-12);
+  }
+  // Beside a path of length the spot is covered too, the rest unchanged.
+  auto two = polyline({{0, 0}, {1, 1}});
+  const std::shared_ptr<Geom> alone = buffer(two, distance);
+  two->start_path(spot);
+  two->line_to(spot);
+  const std::shared_ptr<Geom> both = buffer(two, distance);
+  EXPECT_TRUE(contains(*both, spot));
+  EXPECT_TRUE(contains(*both, Point_2D(0.5, 0.5)));
+  EXPECT_NEAR(static_cast<const Polygon&>(*both).calculate_area_2D(),
+              static_cast<const Polygon&>(*alone).calculate_area_2D() +
+                  static_cast<const Polygon&>(*circle).calculate_area_2D(),
+              1e-9);
+  // A negative distance still leaves nothing of a path, and a hole on one
+  // spot takes nothing out of a shrunk polygon.
+  EXPECT_TRUE(buffer(polyline({spot, spot}), -100.0)->is_empty());
+  auto holed = square(0, 0, 1);
+  const std::shared_ptr<Geom> shrunk = buffer(holed, -1000.0);
+  holed->start_path(Point_2D(0.5, 0.5));
+  holed->line_to(Point_2D(0.5, 0.5));
+  holed->line_to(Point_2D(0.5, 0.5));
+  const std::shared_ptr<Geom> shrunk_holed = buffer(holed, -1000.0);
+  EXPECT_TRUE(contains(*shrunk_holed, Point_2D(0.5, 0.5)));
+  EXPECT_EQ(static_cast<const Polygon&>(*shrunk_holed).get_point_count(),
+            static_cast<const Polygon&>(*shrunk).get_point_count());
+}
+
 // Probes from the oracle lie a margin inside or outside the buffer.
 TEST(Geodesic_bufferer, probes_inside_and_outside)
 {
