@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <climits>
+#include <limits>
 #include <utility>
 
 #include <algorithm>
@@ -95,6 +96,24 @@ TEST(Dynamic_array, copy_assignment_frees_the_storage_it_replaces)
   a = large;
   ASSERT_EQ(a.size(), 12);
   EXPECT_EQ(a[11], 4.0);
+}
+
+// Room grows by half again, held to what an int counts: for a geodesic
+// figure at its cap of 2^30 - 1 points the growth of a copy had overflowed.
+TEST(Dynamic_array, growth_stays_within_an_int)
+{
+  using A = Dynamic_array<int, 4>;
+  const struct {
+    long long n;
+    int grown;
+  } cases[] = {{0, 1},
+               {10, 16},
+               {715827882, 1073741824},
+               {1073741823, 1610612735},
+               {1431655765, std::numeric_limits<int>::max()},
+               {std::numeric_limits<int>::max(), std::numeric_limits<int>::max()}};
+  for (const auto& c : cases)
+    EXPECT_EQ(A::grown_capacity(c.n), c.grown) << c.n;
 }
 
 // Storage the array does not own is never freed or reallocated (a stack

@@ -13,6 +13,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <type_traits>
 #include <utility>
@@ -32,7 +33,7 @@ public:
   Dynamic_array(const Dynamic_array& x) : Dynamic_array()
   {
     if (x.m_size > N)
-      set_capacity((3 * x.m_size >> 1) + 1);
+      set_capacity(grown_capacity(x.m_size));
     copy_construct_(m_data, x.m_data, x.m_size);
     m_size = x.m_size;
   }
@@ -82,6 +83,16 @@ public:
   const T& operator[](int i) const { return m_data[i]; }
   T& back() { return m_data[m_size - 1]; }
   const T& back() const { return m_data[m_size - 1]; }
+
+  // The capacity that room for n elements grows to, (3n >> 1) + 1, held to
+  // what the int counts hold: past some 715 million elements (a geodesic
+  // figure at its point cap) the product overflowed.
+  static constexpr int grown_capacity(long long n)
+  {
+    const long long target = (3 * n >> 1) + 1;
+    return target > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max()
+                                                    : static_cast<int>(target);
+  }
 
   // Changes the storage, never the elements or the size.
   void set_capacity(int n)
@@ -160,7 +171,7 @@ public:
   void resize_limited(int n, const T& value, int limit)
   {
     if (m_capacity < n && n <= limit) {
-      int target = (3 * n >> 1) + 1;
+      int target = grown_capacity(n);
       if (target > limit)
         target = limit;
       if (m_capacity < target)
@@ -176,8 +187,10 @@ public:
       ++m_size;
       return;
     }
+    if (m_size == std::numeric_limits<int>::max())
+      throw std::bad_alloc();
     T temp(x); // x may be an element of this very array
-    set_capacity(((3 * m_size + 3) >> 1) + 1);
+    set_capacity(grown_capacity(m_size + 1LL));
     new (m_data + m_size) T(std::move(temp));
     ++m_size;
   }
