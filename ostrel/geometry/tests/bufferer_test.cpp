@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <limits>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -865,4 +866,31 @@ TEST(Bufferer, progress_callback_can_cancel)
   auto stopper = std::make_shared<Throw_at>(Throw_at{counter->calls / 2});
   Progress_tracker stopping(stopper, &count_and_throw);
   EXPECT_THROW(Bufferer::Buffer(line, 2.0, nullptr, nan_value, 96, &stopping), std::runtime_error);
+}
+
+// A lattice whose points are jittered by up to half a tolerance covers its
+// hull's edges only from a little inside: taken as its hull grown it stays
+// within the allowance, where the circle by circle merge it went to
+// instead pulled it in by more than perimeter times tolerance (and took
+// some 7 s for 20 × 20 points, 40 s for 30 × 30).
+TEST(Bufferer, a_jittered_dense_lattice_is_grown_as_its_hull)
+{
+  const double t = 400.0 * std::numeric_limits<double>::epsilon() * 4000001.0;
+  const Point_2D u(std::cos(0.7), std::sin(0.7)), v(-u.y, u.x);
+  const int n = 20;
+  auto mp = std::make_shared<Multi_point>();
+  std::mt19937 random(12345);
+  std::uniform_real_distribution<double> jitter(-0.5, 0.5);
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j)
+      mp->add(Point_2D(1e6, 1e6) + u * (2.5 * t * i + jitter(random) * t) +
+              v * (2.5 * t * j + jitter(random) * t));
+  const double d = 100.0 * t;
+  const std::shared_ptr<Geometry> grown = buffer(mp, d);
+  EXPECT_TRUE(Operator_simplify_OGC::local()->is_simple(*grown, nullptr, true, nullptr, nullptr));
+  // The unjittered lattice's hull grown by the distance.
+  const double w = 2.5 * t * (n - 1);
+  const double perimeter = 4.0 * w + 2.0 * pi * d;
+  EXPECT_NEAR(as_polygon(grown).calculate_area_2D(), w * w + 4.0 * d * w + pi * d * d,
+              perimeter * t);
 }

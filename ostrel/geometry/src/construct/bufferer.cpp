@@ -1354,10 +1354,10 @@ std::vector<Point_2D> Bufferer::dense_group_hull_(const std::vector<Point_2D>& c
   // lattice of 20 × 20 points 1.5 tolerances apart, grown by 200 of them,
   // did not finish in a minute. Where every point of the centres' hull lies
   // within rho of a centre, the circles cover the hull, and where the
-  // centres along each edge come within two tenths of the small tolerance
-  // of every point of its offset, the union of the circles is the hull
-  // grown by the distance less scallops no deeper than that; such a group
-  // is buffered as its convex hull.
+  // centres along each edge come within the small tolerance of every point
+  // of its offset, the union of the circles is the hull grown by the
+  // distance less scallops no deeper than that, within the buffer's own
+  // allowance; such a group is buffered as its convex hull.
   std::vector<Point_2D> points(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i)
     points[static_cast<std::size_t>(i)] = centers[static_cast<std::size_t>(members[i])];
@@ -1410,8 +1410,11 @@ std::vector<Point_2D> Bufferer::dense_group_hull_(const std::vector<Point_2D>& c
   // tolerances inside a 280-tolerance edge, grown by 200 tolerances, came
   // out that much too far there and over the circle of a lone point just
   // beyond, which the groups' margin of four tolerances keeps clear only of
-  // rings that stay within the slack.
-  const double slack = 2.0 * depth;
+  // rings that stay within the slack. The slack is a whole tolerance: at
+  // two tenths of one, a lattice whose points were jittered by half a
+  // tolerance failed the test along every edge and went to the circle by
+  // circle merge, 30 × 30 of them grown by 100 tolerances in some 40 s.
+  const double slack = m_small_tolerance;
   const double r = m_abs_distance;
   std::vector<std::pair<double, double>> reaches;
   for (std::size_t i = 0; i < hull.size(); ++i) {

@@ -86,8 +86,7 @@ private:
   std::vector<int> circle_groups_(const std::vector<Point_2D>& centers) const;
   // The clockwise hull of a group of centres that lie so close together
   // all over it that the union of their circles is the hull grown by the
-  // distance, to two tenths of the small tolerance; empty for any other
-  // group.
+  // distance, to the small tolerance; empty for any other group.
   std::vector<Point_2D> dense_group_hull_(const std::vector<Point_2D>& centers, const int* members,
                                           int count) const;
   // The two ends of a dense group whose centres lie along one line, where
