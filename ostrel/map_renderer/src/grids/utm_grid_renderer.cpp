@@ -80,12 +80,42 @@ void UTM_grid_renderer::calc_intersecting_geographic_(
   cells_with_labels_.clear();
   parts_with_lines_.clear();
   parts_with_labels_.clear();
+  east_sides_.clear();
+  polar_due_ = false;
   Grid_renderer::calc_intersecting_geographic_(envelopes, lines, labels, d, sequences);
+  // The pole's line and letters belong to the view, not to an envelope:
+  // a polar view across the antimeridian comes as two.
+  if (polar_due_)
+    add_polar_(lines, labels, sequences);
   const std::size_t count = std::size_t(zone_grid_->cell_count());
   if (cells_with_lines_.size() == count)
     sequences.all_lines_added = true;
   if (cells_with_labels_.size() == count)
     sequences.all_labels_added = true;
+}
+
+bool UTM_grid_renderer::counted_(int key, int part, const std::set<int>& cells,
+                                 const std::set<int>& parts)
+{
+  return part == 0 ? cells.count(key) != 0 : parts.count(part * key) != 0;
+}
+
+int UTM_grid_renderer::east_neighbour_(int zone, char band) const
+{
+  // 31X, 33X and 35X reach over the missing even zone to the next odd one.
+  const bool widened = band == 'X' && (zone == 31 || zone == 33 || zone == 35);
+  const int next = zone + (widened ? 2 : 1);
+  return next <= 60 && zone_grid_->is_valid(next, band) ? next * 100 + band : 0;
+}
+
+bool UTM_grid_renderer::west_side_drawn_(int zone, char band) const
+{
+  const int key = zone * 100 + band;
+  for (const int west : {zone - 1, zone - 2})
+    if (west >= 1 && east_sides_.count(west * 100 + band) != 0 &&
+        east_neighbour_(west, band) == key)
+      return true;
+  return false;
 }
 
 void UTM_grid_renderer::count_cell_(int key, int part, std::set<int>& cells, std::set<int>& parts)
@@ -140,25 +170,39 @@ void UTM_grid_renderer::calc_intersecting_geographic_(const Geometry::Envelope_2
       north = north || band == band_max;
       if (zone == 60 && (sequences.split_extent || both_sides))
         east = false;
-      if (lines) {
+      // Two envelopes can hold one cell, or end and start at one zone's
+      // side: a wrapping view just short of a world wide is split at the
+      // world's edge, and its two parts nearly meet again at the far side.
+      // A cell drawn once has all its sides, so its neighbours here lose
+      // nothing; a side between two zones is drawn by whichever comes first.
+      const int key = zone * 100 + band;
+      if (lines && !counted_(key, part, cells_with_lines_, parts_with_lines_)) {
+        const int east_key = part == 0 ? east_neighbour_(zone, band) : 0;
+        if (east && east_key != 0 && cells_with_lines_.count(east_key) != 0)
+          east = false;
         const Point_2D* p = cell.points.data();
-        sequences.add_to_buffer(p + cell.edge_first(0), cell.edge_size(0), style);
+        if (part != 0 || !west_side_drawn_(zone, band))
+          sequences.add_to_buffer(p + cell.edge_first(0), cell.edge_size(0), style);
         sequences.add_to_buffer(p + cell.edge_first(3), cell.edge_size(3), style);
-        if (east)
+        if (east) {
           sequences.add_to_buffer(p + cell.edge_first(2), cell.edge_size(2), style);
+          if (part == 0)
+            east_sides_.insert(key);
+        }
         if (north)
           sequences.add_to_buffer(p + cell.edge_first(1), cell.edge_size(1), style);
-        count_cell_(zone * 100 + band, part, cells_with_lines_, parts_with_lines_);
+        count_cell_(key, part, cells_with_lines_, parts_with_lines_);
       }
       Point_2D centre;
-      if (labels && cell.centre_point(centre)) {
+      if (labels && !counted_(key, part, cells_with_labels_, parts_with_labels_) &&
+          cell.centre_point(centre)) {
         sequences.add_to_buffer(centre, cell_label(zone, band), centred, centred, true, 0.0f,
                                 style);
-        count_cell_(zone * 100 + band, part, cells_with_labels_, parts_with_labels_);
+        count_cell_(key, part, cells_with_labels_, parts_with_labels_);
       }
     }
   }
-  add_polar_(lines, labels, sequences);
+  polar_due_ = true;
 }
 
 void UTM_grid_renderer::add_polar_(bool lines, bool labels, Grid_sequences& sequences) const

@@ -1,13 +1,18 @@
 // The zone level: every cell outlined and labelled once on a whole-world
 // view with both completeness flags (also on a map centred off Greenwich), shared sides added once,
 // no east side of zone 60 across the antimeridian, and the polar lines and quadrant letters on UPS
-// maps (against PROJ's UPS coordinates).
+// maps (against PROJ's UPS coordinates); every cell, side, pole line and letter once on views that
+// come as two envelopes.
 #include "map_renderer/grids/utm_grid_renderer.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
+#include <string>
+#include <tuple>
 
 #include "grid_test_support.h"
 #include "map_renderer/grids/grid_layer.h"
@@ -326,3 +331,117 @@ TEST(UTM_grid_renderer, a_new_binding_chooses_its_pole_afresh)
 }
 
 } // namespace
+
+// How often each line (by its two ends, either way round) and each label
+// (by text and place) was added.
+struct Added_counts {
+  std::map<std::pair<std::pair<double, double>, std::pair<double, double>>, int> lines;
+  std::map<std::tuple<std::string, double, double>, int> labels;
+};
+Added_counts added_counts(const mr::Grid_renderer::Grid_sequences& q)
+{
+  Added_counts counts;
+  for (const auto& line : q.added_lines()) {
+    auto a = std::make_pair(line.first.x, line.first.y);
+    auto b = std::make_pair(line.last.x, line.last.y);
+    if (b < a)
+      std::swap(a, b);
+    ++counts.lines[{a, b}];
+  }
+  for (const auto& label : q.added_labels())
+    ++counts.labels[{label.text, label.at.x, label.at.y}];
+  return counts;
+}
+
+TEST(UTM_grid_renderer, the_pole_line_and_quadrant_letters_are_added_once_per_view)
+{
+  // A view across the antimeridian of a polar map unprojects to two
+  // envelopes, one either side of it; the line through the pole and the
+  // two letters had been added for each.
+  struct Case {
+    int wkid;
+    Point_2D centre;
+    double upp;
+  };
+  for (const Case& c :
+       {Case{3031, Point_2D(0, -2000000), 2000}, Case{3031, Point_2D(300000, -1500000), 1500},
+        Case{3031, Point_2D(0, 0), 4000}, Case{3031, Point_2D(0, 2000000), 2000},
+        Case{32661, Point_2D(2000000, 3500000), 2000},
+        Case{32761, Point_2D(2000000, 2000000), 2000}}) {
+    SCOPED_TRACE(std::to_string(c.wkid) + " " + std::to_string(c.centre.x) + " " +
+                 std::to_string(c.centre.y));
+    auto level = zone_level(mr::UTM_grid::create());
+    auto style = level->style();
+    style.label_max_scale = 0;
+    level->set_style(style);
+    grid_test::Bound_level bound(level, c.wkid);
+    auto result = bound.calculate(grid_test::view(c.centre, c.upp, 1024, 1024));
+    ASSERT_TRUE(result.first);
+    const auto counts = added_counts(*result.second);
+    int letters = 0;
+    for (const auto& label : counts.labels) {
+      EXPECT_EQ(label.second, 1) << std::get<0>(label.first);
+      letters += std::get<0>(label.first).size() == 1;
+    }
+    EXPECT_EQ(letters, 2);
+    for (const auto& line : counts.lines)
+      EXPECT_EQ(line.second, 1) << line.first.first.first << " " << line.first.first.second
+                                << " to " << line.first.second.first << " "
+                                << line.first.second.second;
+  }
+}
+
+TEST(UTM_grid_renderer, a_wrapping_view_a_pixel_short_of_the_world_adds_each_cell_once)
+{
+  // One pixel short of a world wide and off-centre, the view is split at
+  // the world's edge into two envelopes that nearly meet again at its
+  // other side, both inside one zone there (23 on web Mercator, 48 on
+  // EPSG:3832): its cells had been added for each.
+  struct Case {
+    int wkid;
+    double centre; // in worlds from the map's centre
+  };
+  for (const Case& c : {Case{3857, 0.375}, Case{3857, -0.21}, Case{3832, 0.1}, Case{3832, -0.4}}) {
+    SCOPED_TRACE(std::to_string(c.wkid) + " " + std::to_string(c.centre));
+    auto level = zone_level(mr::UTM_grid::create());
+    auto style = level->style();
+    style.label_max_scale = 0;
+    level->set_style(style);
+    grid_test::Bound_level bound(level, c.wkid);
+    const double world = grid_test::sr(c.wkid)->get_pannable_extent().get_width();
+    auto d = grid_test::wrapping(
+        grid_test::view(Point_2D(c.centre * world, 0), world / 1025, 1024, 512), world);
+    auto result = bound.calculate(d);
+    ASSERT_TRUE(result.second->split_extent);
+    const auto counts = added_counts(*result.second);
+    ASSERT_GT(counts.labels.size(), 600u);
+    for (const auto& label : counts.labels)
+      EXPECT_EQ(label.second, 1) << std::get<0>(label.first);
+    for (const auto& line : counts.lines)
+      EXPECT_EQ(line.second, 1) << line.first.first.first << " " << line.first.first.second
+                                << " to " << line.first.second.first << " "
+                                << line.first.second.second;
+  }
+}
+
+TEST(UTM_grid_renderer, a_zone_side_on_a_wrapping_maps_edge_is_drawn_once)
+{
+  // EPSG:3832's edge at 30° W is the side between zones 25 and 26: a
+  // wrapping view across it is split there, and zone 25's east side at the
+  // world's east edge and zone 26's west side at its west edge, one world
+  // (and 22 m) apart, are one line on the map. Both had been drawn.
+  auto level = zone_level(mr::UTM_grid::create());
+  grid_test::Bound_level bound(level, 3832);
+  const double world = grid_test::sr(3832)->get_pannable_extent().get_width();
+  auto d = grid_test::wrapping(grid_test::view(Point_2D(world / 2, 0), 20000, 1024, 1024), world);
+  auto result = bound.calculate(d);
+  ASSERT_TRUE(result.second->split_extent);
+  // Each band's stretch of the side, by its ends' northings.
+  std::map<std::pair<double, double>, int> stretches;
+  for (const auto& line : result.second->added_lines())
+    if (line.first.x == line.last.x && std::fabs(std::fabs(line.first.x) - world / 2) < 100)
+      ++stretches[std::minmax(line.first.y, line.last.y)];
+  ASSERT_GE(stretches.size(), 5u);
+  for (const auto& stretch : stretches)
+    EXPECT_EQ(stretch.second, 1) << stretch.first.first << " to " << stretch.first.second;
+}

@@ -58,12 +58,26 @@ private:
   // Notes a cell (or one part of it, -1 or 1) given lines or labels: a
   // cell the map's edge runs through counts once both its parts have.
   static void count_cell_(int key, int part, std::set<int>& cells, std::set<int>& parts);
+  // The cell (or that part of it) was already given lines or labels by
+  // this pulse.
+  static bool counted_(int key, int part, const std::set<int>& cells, const std::set<int>& parts);
+  // The cell key east of a zone's cell (0 past the last zone or where
+  // none is), and whether this pulse drew the side between a cell and the
+  // one west of it as that one's east side.
+  int east_neighbour_(int zone, char band) const;
+  bool west_side_drawn_(int zone, char band) const;
 
   // The cells (zone * 100 + band) given lines and labels by this pulse's
   // envelopes so far, and the parts drawn of cells the map's edge runs
   // through (the key negated for a west part).
   std::set<int> cells_with_lines_, cells_with_labels_;
   std::set<int> parts_with_lines_, parts_with_labels_;
+  // The whole cells whose east sides this pulse drew: the next zone's
+  // cell, drawn from another envelope, leaves out its west side there.
+  std::set<int> east_sides_;
+  // Some envelope reached the zones: the pole's line and letters follow
+  // once all are done.
+  bool polar_due_ = false;
 };
 
 } // namespace Map_renderer
