@@ -56,6 +56,23 @@ int label_step(long long lines)
   return 10;
 }
 
+// Some point of the line lies apart from its first: a side or parallel
+// along a pole that the map shows as a point has none.
+bool has_length(const std::vector<Point_2D>& points)
+{
+  for (const Point_2D& p : points)
+    if (p.x != points.front().x || p.y != points.front().y)
+      return true;
+  return false;
+}
+
+// A grid line at the outline's side, up to the rounding of the interval's
+// multiple.
+bool on_side(double line, double side)
+{
+  return std::fabs(line - side) < 1e-9;
+}
+
 std::string with_letter(std::string text, char letter)
 {
   if (letter != '\0')
@@ -209,10 +226,11 @@ void Lat_lon_grid_renderer::calc_intersecting_geographic_(const std::vector<Enve
     lon_label_step_ = label_step(n_lon);
     lat_label_step_ = label_step(n_lat);
   }
+  antimeridian_labelled_ = false;
   Grid_renderer::calc_intersecting_geographic_(envelopes, lines, labels, d, sequences);
 }
 
-void Lat_lon_grid_renderer::add_screen_anchored_labels_(
+std::size_t Lat_lon_grid_renderer::add_screen_anchored_labels_(
     const std::vector<Grid_util::Label_axis>& axes, const std::vector<Point_2D>& points,
     float angle, const std::string& text, Grid_sequences& sequences)
 {
@@ -228,6 +246,7 @@ void Lat_lon_grid_renderer::add_screen_anchored_labels_(
     if (placed >= axes.size())
       break;
   }
+  return placed;
 }
 
 void Lat_lon_grid_renderer::calc_intersecting_geographic_(const Envelope_2D& envelope, bool lines,
@@ -302,7 +321,14 @@ void Lat_lon_grid_renderer::calc_intersecting_geographic_(const Envelope_2D& env
                                  {{west, north}, {east, north}},
                                  {{east, north}, {east, south}},
                                  {{east, south}, {west, south}}};
+    // A meridian at the west side or a parallel at the south side (held
+    // at 87 degrees on a south polar map, or the world's edge at 90) is
+    // the side itself.
+    const bool west_meridian = meridians > 0 && on_side(lon_at(0), west);
+    const bool south_parallel = parallels > 0 && on_side(lat_at(0), south);
     for (std::size_t side = wraps || joined ? 1 : 0; side < 4; ++side) {
+      if ((side == 0 && west_meridian) || (side == 3 && south_parallel))
+        continue;
       ends.push_back(sides[side][0]);
       ends.push_back(sides[side][1]);
     }
@@ -342,7 +368,7 @@ void Lat_lon_grid_renderer::calc_intersecting_geographic_(const Envelope_2D& env
     const std::vector<Point_2D>& points = projected[std::size_t(meridians) + std::size_t(m)];
     if (points.size() < 2)
       continue;
-    if (lines)
+    if (lines && has_length(points))
       sequences.add_to_buffer(points, style);
     if (axis)
       add_screen_anchored_labels_(parallel_axes, points, swapped ? 90.0f : 0.0f, lat_label_(lat),
@@ -360,10 +386,14 @@ void Lat_lon_grid_renderer::calc_intersecting_geographic_(const Envelope_2D& env
   if (lines)
     for (std::size_t side = std::size_t(meridians) + std::size_t(parallels); side < antimeridian;
          ++side)
-      sequences.add_to_buffer(projected[side], style);
-  if (axis && wraps && projected[antimeridian].size() >= 2)
-    add_screen_anchored_labels_(meridian_axes, projected[antimeridian], swapped ? 0.0f : 90.0f,
-                                lon_label_(180), sequences);
+      if (has_length(projected[side]))
+        sequences.add_to_buffer(projected[side], style);
+  // A view split at the antimeridian reaches it from both sides; its label
+  // goes in once.
+  if (axis && wraps && !antimeridian_labelled_ && projected[antimeridian].size() >= 2)
+    antimeridian_labelled_ =
+        add_screen_anchored_labels_(meridian_axes, projected[antimeridian], swapped ? 0.0f : 90.0f,
+                                    lon_label_(180), sequences) > 0;
 }
 
 } // namespace Map_renderer

@@ -1,12 +1,17 @@
 // The latitude-longitude level: its label texts, the interval per scale
 // and format, screen-anchored labels along the default axes, intersection
 // labels on every n-th line, no parallel near the pole of a polar map, and
-// the whole world's lines on views wider or taller than it.
+// the whole world's lines on views wider or taller than it; each line and
+// label once, and no line that is a point.
 #include "map_renderer/grids/lat_lon_grid_renderer.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <string>
+#include <tuple>
+#include <utility>
 
 #include "grid_test_support.h"
 
@@ -435,3 +440,58 @@ TEST(Lat_lon_grid_renderer, degree_minute_second_labels_change_the_interval)
 }
 
 } // namespace
+
+TEST(Lat_lon_grid_renderer, every_line_and_label_is_added_once_and_no_line_is_a_point)
+{
+  // Lines by their two ends either way round, labels by text and place.
+  // On EPSG:3031 the outline's south side, held at 87° S, had run over the
+  // parallel there, and on EPSG:4326 the side at 90° S over the parallel
+  // at 90° S; a view over the north pole of EPSG:3995 had its north side
+  // at 90° N, a line of no length at the pole; a wrapping view split at
+  // the antimeridian had labelled it once from each side.
+  struct Case {
+    int wkid;
+    Point_2D centre;
+    double upp;
+    int width, height;
+    bool wrap;
+  };
+  const double inches_per_degree = grid_test::inches_per_metre * 111319.49079327357;
+  for (const Case& c : {Case{3031, Point_2D(0, 0), upp_at(3000000), 800, 600, false},
+                        Case{3031, Point_2D(150000, -90000), upp_at(1000000), 1000, 700, false},
+                        Case{3995, Point_2D(0, 0), upp_at(3000000), 800, 600, false},
+                        Case{3995, Point_2D(-270063, 556298), 15595, 286, 207, false},
+                        Case{4326, Point_2D(70.42, -80.71), 0.0565, 535, 342, false},
+                        Case{4326, Point_2D(-48.27, -75.11), 0.384, 751, 511, true},
+                        Case{4326, Point_2D(-150.28, 79.41), 0.11825, 1063, 236, true},
+                        Case{3857, Point_2D(19155968.8, 12811761.6), 45723, 588, 583, true},
+                        Case{3832, Point_2D(12440506.7, 3547993.0), 52280, 415, 970, true}}) {
+    SCOPED_TRACE(std::to_string(c.wkid) + " " + std::to_string(c.centre.x) + " " +
+                 std::to_string(c.centre.y));
+    auto level = grid_level();
+    grid_test::Bound_level bound(level, c.wkid);
+    auto d = grid_test::view(c.centre, c.upp, c.width, c.height, 0,
+                             c.wkid == 4326 ? inches_per_degree : grid_test::inches_per_metre);
+    if (c.wrap)
+      grid_test::wrapping(d, bound.cache->spatial_reference()->get_pannable_extent().get_width());
+    auto result = bound.calculate(d);
+    ASSERT_TRUE(result.first);
+    const auto& q = *result.second;
+    ASSERT_FALSE(q.added_lines().empty());
+    std::map<std::pair<std::pair<double, double>, std::pair<double, double>>, int> lines;
+    for (const auto& line : q.added_lines()) {
+      EXPECT_FALSE(line.first.x == line.last.x && line.first.y == line.last.y)
+          << "a point at " << line.first.x << " " << line.first.y;
+      auto a = std::make_pair(line.first.x, line.first.y);
+      auto b = std::make_pair(line.last.x, line.last.y);
+      if (b < a)
+        std::swap(a, b);
+      EXPECT_EQ(++lines[std::make_pair(a, b)], 1)
+          << a.first << " " << a.second << " to " << b.first << " " << b.second;
+    }
+    std::map<std::tuple<std::string, double, double>, int> labels;
+    for (const auto& label : q.added_labels())
+      EXPECT_EQ(++labels[std::make_tuple(label.text, label.at.x, label.at.y)], 1)
+          << label.text << " at " << label.at.x << " " << label.at.y;
+  }
+}

@@ -54,10 +54,12 @@ protected:
 
 private:
   std::string format_(double v, char letter) const;
-  // The text at each axis the line crosses, until every axis has one.
-  void add_screen_anchored_labels_(const std::vector<Grid_util::Label_axis>& axes,
-                                   const std::vector<Geometry::Point_2D>& points, float angle,
-                                   const std::string& text, Grid_sequences& sequences);
+  // The text at each axis the line crosses, until every axis has one;
+  // answers how many it placed.
+  std::size_t add_screen_anchored_labels_(const std::vector<Grid_util::Label_axis>& axes,
+                                          const std::vector<Geometry::Point_2D>& points,
+                                          float angle, const std::string& text,
+                                          Grid_sequences& sequences);
 
   Normalized_extent_2D label_extent_;
   double label_map_scale_ = -1;
@@ -68,6 +70,8 @@ private:
   int label_format_ = 0;
   float axis_offset_ = 30.0f;
   char north_ = 'n', south_ = 's', east_ = 'e', west_ = 'w';
+  // This computation's envelopes have labelled the antimeridian.
+  bool antimeridian_labelled_ = false;
   // The lines' ends and projected points of the last computation, kept with
   // their room for the next (under the state lock): a few dozen lines a
   // pulse, each of which would otherwise allocate again.
