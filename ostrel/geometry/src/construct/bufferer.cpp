@@ -1620,22 +1620,8 @@ std::shared_ptr<Geometry> Bufferer::buffer_polyline_()
     union_pieces_(cursor, result);
     return result;
   }
-  // The pieces' rings all turn one way, outer rings and holes alike, so
-  // that the winding rule merges them.
-  auto merged = empty_polygon_();
-  int pieces = 0;
-  while (std::shared_ptr<Geometry> piece = cursor->next()) {
-    if (piece->is_empty())
-      continue;
-    merged->add(static_cast<const Multi_path&>(*piece), false);
-    result = piece;
-    ++pieces;
-  }
-  if (pieces == 0)
-    return empty_polygon_();
-  if (pieces == 1)
-    return result;
-  return buffer_cleanup_(merged);
+  // The pieces' rings all turn one way, outer rings and holes alike.
+  return merge_thin_pieces_(*cursor);
 }
 
 std::shared_ptr<Geometry> Bufferer::buffer_polyline_path_(const Multi_path& polyline, int path,
@@ -1730,21 +1716,28 @@ std::shared_ptr<Geometry> Bufferer::buffer_polygon_at_(bool thin)
     union_pieces_(cursor, result);
     return result;
   }
-  // Each piece's outer rings and holes turn as a polygon's do, so the
-  // winding rule merges the pieces.
+  // Each piece's outer rings and holes turn as a polygon's do.
+  return merge_thin_pieces_(*cursor);
+}
+
+std::shared_ptr<Geometry> Bufferer::merge_thin_pieces_(Geometry_cursor& pieces)
+{
+  // Rings that turn as outer rings and holes do are merged by the winding
+  // rule in one cleanup at the thin band's tolerance.
   auto merged = empty_polygon_();
-  int pieces = 0;
-  while (std::shared_ptr<Geometry> piece = cursor->next()) {
+  std::shared_ptr<Geometry> last;
+  int count = 0;
+  while (std::shared_ptr<Geometry> piece = pieces.next()) {
     if (piece->is_empty())
       continue;
     merged->add(static_cast<const Multi_path&>(*piece), false);
-    result = piece;
-    ++pieces;
+    last = piece;
+    ++count;
   }
-  if (pieces == 0)
+  if (count == 0)
     return empty_polygon_();
-  if (pieces == 1)
-    return result;
+  if (count == 1)
+    return last;
   return buffer_cleanup_(merged);
 }
 

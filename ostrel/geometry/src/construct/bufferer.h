@@ -118,6 +118,9 @@ private:
                                       bool winding);
   std::shared_ptr<Geometry> generalize_in_runs_(const std::shared_ptr<Geometry>& polyline);
   std::shared_ptr<Geometry> prepare_polyline_(const std::shared_ptr<Geometry>& polyline);
+  // The pieces of a thin band's buffer merged by one cleanup at its
+  // tolerance, where the union operator would snap at the small one.
+  std::shared_ptr<Geometry> merge_thin_pieces_(Geometry_cursor& pieces);
   void union_pieces_(const std::shared_ptr<Geometry_cursor>& pieces,
                      std::shared_ptr<Geometry>& out);
 
