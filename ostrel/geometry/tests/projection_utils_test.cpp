@@ -230,6 +230,95 @@ TEST(Projection_utils_unwrap, a_ring_round_a_pole_closes_along_the_pole_edge)
   EXPECT_GT(dense->get_point_count(), r->get_point_count() + 170);
 }
 
+// A polar map's view wider than its hemisphere is cut to the parallel that
+// bounds its valid area; unprojected, that ring spans exactly one turn and
+// may start a rounding off the seam. The fold then dropped a sliver at one
+// end and the rebuild found nothing to continue the other piece: an
+// internal error instead of the cap the ring holds.
+TEST(Projection_utils_unwrap, a_ring_round_a_pole_starting_a_rounding_off_the_seam_is_its_cap)
+{
+  struct Case {
+    double start; // first longitude; then one turn in quarter degrees
+    double step;  // eastwards (+) round the south pole, westwards (-) the north
+    double lat;
+    int mode; // the pole's bit: 1 north, 2 south
+  };
+  const double below = std::nextafter(180.0, 0.0);
+  const Case cases[] = {
+      {179.99999999999935, 0.25, 46.225394419869133, 2},    // as a 1e8 m view on EPSG:3031
+      {-179.99999999999935, -0.25, -46.225394419869133, 1}, // the same on EPSG:3995
+      {below, 0.25, 40, 2},
+      {-below, 0.25, 40, 2},
+      {below, -0.25, -40, 1},
+      {-below, -0.25, 60, 1},
+      {180.0, 0.25, 46, 2},
+      {179.999999999, 0.25, 46, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.start << " " << c.step << " " << c.lat);
+    std::vector<Point_2D> ring;
+    for (int k = 0; k < 1440; k++) {
+      double x = c.start + k * c.step;
+      x -= 360.0 * std::floor((x + 180.0) / 360.0); // as the inverse hands them back
+      ring.emplace_back(x, c.lat);
+    }
+    auto p = std::make_shared<Polygon>();
+    add_ring(*p, ring);
+    std::shared_ptr<Multi_path> r;
+    ASSERT_NO_THROW(r = Projection_utils::geo_normalize(p, sr(4326), 0.0, 2.0, c.mode));
+    ASSERT_EQ(r->get_geometry_type(), Geom::enum_polygon);
+    Envelope_2D e;
+    r->query_envelope(e);
+    EXPECT_EQ(e.xmin, -180.0);
+    EXPECT_EQ(e.xmax, 180.0);
+    const bool south = c.mode == 2;
+    EXPECT_EQ(south ? e.ymin : e.ymax, south ? -90.0 : 90.0);
+    EXPECT_NEAR(south ? e.ymax : e.ymin, c.lat, 1e-12);
+    const double cap = 360.0 * (south ? c.lat + 90.0 : 90.0 - c.lat);
+    EXPECT_NEAR(r->calculate_area_2D(), cap, 1e-6);
+  }
+}
+
+// The same through the project operator: the outline of a view 10^8 m wide
+// about either pole unprojects to the cap inside the map's valid area.
+TEST(Projection_utils_unwrap, a_polar_view_past_its_valid_area_unprojects_to_the_cap)
+{
+  auto op = Operator_project::local();
+  for (const int code : {3031, 3995}) {
+    for (const double off : {0.0, 0.3}) {
+      SCOPED_TRACE(testing::Message() << code << " off " << off);
+      const double w = 1e8, cx = off * w, cy = -0.5 * off * w;
+      std::vector<Point_2D> ring;
+      const Point_2D corners[4] = {{cx - w / 2, cy - w / 2},
+                                   {cx - w / 2, cy + w / 2},
+                                   {cx + w / 2, cy + w / 2},
+                                   {cx + w / 2, cy - w / 2}};
+      for (int side = 0; side < 4; ++side)
+        for (int k = 0; k < 16; ++k) {
+          const Point_2D& a = corners[side];
+          const Point_2D& b = corners[(side + 1) % 4];
+          ring.emplace_back(a.x + k / 16.0 * (b.x - a.x), a.y + k / 16.0 * (b.y - a.y));
+        }
+      auto outline = std::make_shared<Polygon>();
+      add_ring(*outline, ring);
+      auto t = Projection_transformation::create(Spatial_reference::create(4326),
+                                                 Spatial_reference::create(code))
+                   ->get_inverse();
+      std::shared_ptr<Geom> r;
+      ASSERT_NO_THROW(r = op->execute(outline, t, nullptr));
+      ASSERT_FALSE(r->is_empty());
+      Envelope_2D e;
+      r->query_envelope(e);
+      EXPECT_EQ(e.xmin, -180.0);
+      EXPECT_EQ(e.xmax, 180.0);
+      const bool south = code == 3031;
+      EXPECT_EQ(south ? e.ymin : e.ymax, south ? -90.0 : 90.0);
+      // The valid area's limit, 46.2254 degrees into the other hemisphere.
+      EXPECT_NEAR(south ? e.ymax : -e.ymin, 46.2254, 1e-4);
+    }
+  }
+}
+
 TEST(Projection_utils_horizon, point_arrays_keep_what_the_horizon_keeps)
 {
   const double whole = 360;

@@ -86,6 +86,46 @@ int place_holes(Multi_path& mp, double turn)
   return -1;
 }
 
+bool starts_or_ends_at(const Multi_path& mp, int skip, const Point_2D& p, bool at_start)
+{
+  for (int w = 0; w < mp.get_path_count(); w++) {
+    if (w == skip || mp.get_path_size(w) == 0)
+      continue;
+    const int v = at_start ? mp.get_path_start(w) : mp.get_path_end(w) - 1;
+    if (mp.get_xy(v) == p)
+      return true;
+  }
+  return false;
+}
+
+// A ring round a pole that unwrapped to exactly one turn (the outline of a
+// polar view clipped to a parallel) may start a rounding off the seam: the
+// fold then cuts a sliver narrower than the tolerance off one end and drops
+// it, leaving the other piece to end a rounding inside the box with nothing
+// to continue it. Such an end is put on the seam it stands for; an end that
+// another piece carries on from is left to that piece.
+void snap_ends_to_seam(Multi_path& mp, const Envelope_2D& box, double tolerance)
+{
+  bool moved = false;
+  for (int j = 0; j < mp.get_path_count(); j++) {
+    if (mp.get_path_size(j) < 2)
+      continue;
+    for (const bool start : {true, false}) {
+      const int v = start ? mp.get_path_start(j) : mp.get_path_end(j) - 1;
+      const Point_2D p = mp.get_xy(v);
+      const double to_west = p.x - box.xmin, to_east = box.xmax - p.x;
+      const bool near_west = to_west > 0.0 && to_west <= tolerance;
+      const bool near_east = to_east > 0.0 && to_east <= tolerance;
+      if (!(near_west || near_east) || starts_or_ends_at(mp, j, p, !start))
+        continue;
+      mp.set_xy(v, near_west ? box.xmin : box.xmax, p.y);
+      moved = true;
+    }
+  }
+  if (moved)
+    mp.notify_modified();
+}
+
 } // namespace
 
 std::shared_ptr<Multi_path>
@@ -120,6 +160,7 @@ Projection_utils::geo_normalize(const std::shared_ptr<Multi_path>& geometry,
     // the poles: a ring round a pole is bounded by that pole's edge.
     const Envelope_2D box(box_xmin, -90.0 * u, box_xmin + 360.0 * u, 90.0 * u);
     const double tolerance = sr->get_tolerance(Vertex_description::enum_xy);
+    snap_ends_to_seam(*folded, box, tolerance);
     return Polygon_from_polyline_helper::create_polygon_from_polyline(
         folded, box, mode == 3, tolerance, densify_distance, -1);
   }
