@@ -640,6 +640,36 @@ void add_pannable_span(const Point_2D& ll, const Point_2D& ur, const Envelope_2D
   }
 }
 
+// Whether any of three points along the parallel `lat` of `g` (its ends
+// and middle) projects onto the map.
+bool parallel_projects(const Envelope_2D& g, double lat, Projection_cache& cache)
+{
+  const Point_2D along[3] = {{g.xmin, lat}, {0.5 * (g.xmin + g.xmax), lat}, {g.xmax, lat}};
+  Point_2D projected[3];
+  cache.project_to(Grid_util::wgs84_wkid, along, 3, projected);
+  return std::any_of(std::begin(projected), std::end(projected),
+                     [](const Point_2D& p) { return !p.is_NAN(); });
+}
+
+// A view reaching past the map's valid area (a polar view wider than the
+// hemisphere its map can show) is cut to that area, and its envelope's
+// south or north edge comes out on the area's limiting parallel, a rounding
+// past which nothing projects: every meridian ending there was lost. Such
+// an edge is moved in to whole nanodegrees, under a tenth of a millimetre;
+// an edge that projects stays as it came.
+void keep_edges_projectable(Envelope_2D& g, Projection_cache& cache)
+{
+  for (const int side : {-1, 1}) {
+    double& lat = side < 0 ? g.ymin : g.ymax;
+    if (std::fabs(lat) >= 90.0 || parallel_projects(g, lat, cache))
+      continue;
+    const double nanodegrees = lat * 1e9;
+    const double inward = (side < 0 ? std::ceil(nanodegrees) : std::floor(nanodegrees)) / 1e9;
+    if (g.ymin < inward && inward < g.ymax && parallel_projects(g, inward, cache))
+      lat = inward;
+  }
+}
+
 } // namespace
 
 void Grid_renderer::map_to_geographic_(Envelope_2D e, std::vector<Envelope_2D>& out)
@@ -732,6 +762,8 @@ void Grid_renderer::map_to_geographic_(Envelope_2D e, std::vector<Envelope_2D>& 
                        fix(empty ? NAN : g.ymin, -90.0, true),
                        fix(empty ? NAN : g.xmax, Grid_util::max_lon_degrees, false),
                        fix(empty ? NAN : g.ymax, 90.0, false));
+    if (!inside && !empty)
+      keep_edges_projectable(result, *projection_cache_);
     out.push_back(result);
   }
 }

@@ -160,6 +160,57 @@ TEST(Lat_lon_grid_renderer, no_parallel_nearer_the_south_pole_than_87_degrees)
   }
 }
 
+TEST(Lat_lon_grid_renderer, a_polar_view_past_the_valid_area_draws_the_cap_it_holds)
+{
+  // Zoomed out far past what a polar map shows, the view is cut to the
+  // valid area's limiting parallel, 46.2 degrees into the other hemisphere.
+  // On EPSG:3031 the cut outline made the unprojection throw an internal
+  // error; on both maps the envelope's edge on that parallel projected
+  // nowhere, and every meridian ending there was lost. The 24 meridians
+  // every 15 degrees run from the pole's side out past 45 degrees into the
+  // other hemisphere.
+  struct Case {
+    int wkid;
+    double width, off;
+  };
+  const Case cases[] = {{3031, 1e8, 0}, {3031, 1e8, 0.3}, {3031, 1e9, 0}, {3031, 1e9, 0.3},
+                        {3995, 1e8, 0}, {3995, 1e8, 0.3}, {3995, 1e9, 0}, {3995, 1e9, 0.3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.wkid << " " << c.width << " off " << c.off);
+    auto level = grid_level();
+    grid_test::Bound_level bound(level, c.wkid);
+    auto d = grid_test::view(Point_2D(c.off * c.width, -0.5 * c.off * c.width), c.width / 1000,
+                             1000, 700);
+    std::pair<bool, std::unique_ptr<mr::Grid_renderer::Grid_sequences>> result;
+    ASSERT_NO_THROW(result = bound.calculate(d));
+    ASSERT_TRUE(result.first);
+    ASSERT_DOUBLE_EQ(level->interval(), 15.0);
+    const double far_lat = c.wkid == 3031 ? 45 : -45;
+    int meridians = 0;
+    for (int lon = -180; lon < 180; lon += 15) {
+      Point_2D far;
+      ASSERT_TRUE(bound.cache->project_to(4326, Point_2D(lon, far_lat), far));
+      const double reach = std::hypot(far.x, far.y);
+      // A meridian is a ray from the pole (the map's origin); the one of 180
+      // degrees is the outline's side, a ten-thousandth of a degree off it.
+      int found = 0;
+      for (const auto& line : result.second->added_lines()) {
+        const Point_2D& end =
+            std::hypot(line.first.x, line.first.y) > std::hypot(line.last.x, line.last.y)
+                ? line.first
+                : line.last;
+        const double length = std::hypot(end.x, end.y);
+        const double across = (end.x * far.y - end.y * far.x) / (length * reach);
+        found += line.points == 2 && std::fabs(across) < 1e-5 &&
+                 end.x * far.x + end.y * far.y > 0 && length > reach;
+      }
+      EXPECT_GE(found, 1) << lon;
+      meridians += found > 0;
+    }
+    EXPECT_EQ(meridians, 24);
+  }
+}
+
 TEST(Lat_lon_grid_renderer, the_antimeridian_inside_the_world_is_drawn_once)
 {
   // EPSG:3832 is centred on 150° E: a view over the antimeridian is split
