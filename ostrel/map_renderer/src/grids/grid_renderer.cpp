@@ -587,11 +587,11 @@ Eastward eastward(double lon, double west)
   return lon > -180.0 ? Eastward{1, lon} : Eastward{0, 180.0};
 }
 
-// The latitude of a corner on the world's south (side -1) or north (1)
-// edge. Unprojected, the edge comes out a rounding past the latitude the map
-// holds (-89.000000000000014 on web Mercator, whose world ends at 89
-// degrees), where no meridian projects: it is kept to whole nanodegrees
-// on the equator's side, less than a millimetre in.
+// The latitude of an edge on the world's or the valid area's south (side
+// -1) or north (1). Unprojected, such an edge comes out a rounding past the
+// latitude the map holds (-89.000000000000014 on web Mercator, whose world
+// ends at 89 degrees), where no meridian projects: it is kept to whole
+// nanodegrees on the equator's side, less than a millimetre in.
 double world_edge_latitude(double lat, int side)
 {
   const double nanodegrees = lat * 1e9;
@@ -663,8 +663,7 @@ void keep_edges_projectable(Envelope_2D& g, Projection_cache& cache)
     double& lat = side < 0 ? g.ymin : g.ymax;
     if (std::fabs(lat) >= 90.0 || parallel_projects(g, lat, cache))
       continue;
-    const double nanodegrees = lat * 1e9;
-    const double inward = (side < 0 ? std::ceil(nanodegrees) : std::floor(nanodegrees)) / 1e9;
+    const double inward = world_edge_latitude(lat, side);
     if (g.ymin < inward && inward < g.ymax && parallel_projects(g, inward, cache))
       lat = inward;
   }
