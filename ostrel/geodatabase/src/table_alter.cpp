@@ -179,11 +179,15 @@ void alter_table_in_place(std::shared_ptr<Database>& db, const std::string& tabl
                                        component);
   std::unique_ptr<Transaction> transaction = begin(db);
   Command inserter = create_column_registry_inserter(db);
+  // The registry keeps the table's own name, as its making wrote it: the
+  // name handed quoted once more would leave a row that names no table
+  // and that the table's drop leaves behind.
+  const std::string plain = unquote_name(table);
   for (const Field_definition* field : fields_to_add) {
     std::string sql = "alter table " + quote_name(table) + " add column ";
     create_sql(*field, sql, change_tracked);
     db->execute_sql_(sql);
-    write_column_info(inserter, table, *field, -1);
+    write_column_info(inserter, plain, *field, -1);
   }
   for (const Index_definition* index : indexes_to_drop)
     drop_index(db, table, *index);

@@ -320,8 +320,22 @@ TEST_F(Table_alter, a_name_in_quotes_of_its_own_is_created_rewritten_and_dropped
     EXPECT_EQ(rows(indexes + e + " and name = 'IX_" + suffix + "'"), Strings{"1"});
     EXPECT_EQ(8, generate_oid_for_base_table(db_, c.exact));
 
+    // A field added in place (to a table without change tracking) is
+    // registered under the table's own name.
+    const Field_definition extra("EXTRA" + suffix, Value_type::int32, Field_definition::nullable,
+                                 0);
+    if (!c.tracked) {
+      alter_table_in_place(db_, handed, {&extra}, {}, {}, false);
+      EXPECT_EQ(rows("select table_name from GDB_ColumnRegistry where column_name = 'EXTRA" +
+                     suffix + "'"),
+                Strings{c.exact});
+    }
+
     drop_table_basic(db_, handed);
     EXPECT_EQ(rows("select count(*) from sqlite_master where name = " + e), Strings{"0"});
+    EXPECT_EQ(
+        rows("select count(*) from GDB_ColumnRegistry where column_name = 'EXTRA" + suffix + "'"),
+        Strings{"0"});
     EXPECT_EQ(schema_dump(), neighbour_schema)
         << "the table named without the quotes is left as it was";
   }
