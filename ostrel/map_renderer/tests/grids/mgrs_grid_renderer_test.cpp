@@ -25,6 +25,7 @@
 #include "map_renderer/grids/grid_layer.h"
 #include "map_renderer/grids/ups_grid.h"
 #include "map_renderer/grids/utm_grid.h"
+#include "map_renderer/grids/utm_grid_renderer.h"
 #include "map_renderer/grids/utm_series.h"
 
 namespace {
@@ -897,6 +898,43 @@ TEST(MGRS_grid_renderer, a_layer_chains_its_square_levels)
     EXPECT_EQ(level->coarser(), previous);
     EXPECT_EQ(level->finest_level(), i == 4);
     previous = level;
+  }
+}
+
+TEST(MGRS_grid_renderer, polar_views_draw_on_both_poles)
+{
+  // The zone level and the square levels on the Antarctic map, over the
+  // pole and off it, wider than the hemisphere the map shows and not: each
+  // draws, as its mirror on the Arctic map does. A south polar view 1e7 m
+  // wide once drew nothing, its envelope's edge on the valid area's limit.
+  struct Case {
+    double width, offset;
+  };
+  const Case cases[] = {{1e7, 0}, {1e7, 0.3}, {3e6, 0}, {3e6, 0.3}};
+  for (const char* name : {"UTM", "100KM", "10KM"}) {
+    for (const Case& c : cases) {
+      for (const int wkid : {3031, 3995}) {
+        SCOPED_TRACE(std::string(name) + " on " + std::to_string(wkid) + ", " +
+                     std::to_string(c.width) + " m wide, off " + std::to_string(c.offset));
+        auto style = mr::Grid_layer::default_style(name);
+        style.line_min_scale = style.line_max_scale = 0;
+        style.labels_visible = false;
+        // The zone level sets up the polar grid the square levels share.
+        auto ups = mr::UPS_grid::create();
+        ups->initialize(grid_test::sr(wkid));
+        std::shared_ptr<mr::Grid_renderer> level;
+        if (std::string(name) == "UTM")
+          level = mr::UTM_grid_renderer::create(name, mr::UTM_grid::create(), ups, style);
+        else
+          level = mr::MGRS_grid_renderer::create(name, mr::UTM_grid::create(), ups, style,
+                                                 name[2] == '0' ? 100000 : 10000, nullptr);
+        grid_test::Bound_level bound(level, wkid);
+        const double off = c.offset * c.width;
+        auto result =
+            bound.calculate(grid_test::view(Point_2D(off, off), c.width / 1000, 1000, 1000));
+        EXPECT_GT(result.second->added_lines().size(), 100u);
+      }
+    }
   }
 }
 
