@@ -1345,6 +1345,14 @@ std::shared_ptr<Geometry> Bufferer::prepare_polyline_(const std::shared_ptr<Geom
   return simplify_(std::static_pointer_cast<const Multi_path>(g), false);
 }
 
+double Bufferer::dense_cover_radius_() const
+{
+  // A point within rho of a centre lies no deeper than the scallop depth
+  // inside that centre's circle grown outwards by the distance.
+  const double depth = dense_scallop_depth_();
+  return std::sqrt(depth * (2.0 * m_abs_distance - depth));
+}
+
 std::vector<Point_2D> Bufferer::dense_group_hull_(const std::vector<Point_2D>& centers,
                                                   const int* members, int count) const
 {
@@ -1400,8 +1408,7 @@ std::vector<Point_2D> Bufferer::dense_group_hull_(const std::vector<Point_2D>& c
   if (hull.size() < 3)
     return dense_group_segment_(points);
 
-  const double depth = 0.1 * m_small_tolerance;
-  const double rho = std::sqrt(depth * (2.0 * m_abs_distance - depth));
+  const double rho = dense_cover_radius_();
   // The edges first. A centre t inside an edge and a along it from a point
   // of the edge comes within r + slack of that point's offset where
   // a² + (r + t)² ≤ (r + slack)², and the centres' reaches along each edge
@@ -1539,8 +1546,8 @@ std::vector<Point_2D> Bufferer::dense_group_segment_(const std::vector<Point_2D>
   // point of the segment farther than rho from a centre, the union is the
   // segment grown by the distance, to the same scallops: its two ends make
   // the ring, each joined round by half a circle.
-  const double depth = 0.1 * m_small_tolerance;
-  const double rho = std::sqrt(depth * (2.0 * m_abs_distance - depth));
+  const double depth = dense_scallop_depth_();
+  const double rho = dense_cover_radius_();
   auto farthest_from = [&points](const Point_2D& q) {
     std::size_t far = 0;
     double most = -1.0;
@@ -1674,15 +1681,9 @@ std::shared_ptr<Geometry> Bufferer::buffer_polygon_()
   // tolerances missed its area by more than its perimeter times the
   // tolerance. Such buffers work at the thin band's tolerance throughout,
   // as a line's do; from 46 tolerances on nothing changes.
-  if (m_abs_distance < 46.0 * m_small_tolerance) {
+  const bool thin = m_abs_distance < 46.0 * m_small_tolerance;
+  if (thin)
     set_thin_band_cleanup_tolerance_();
-    return buffer_polygon_at_(true);
-  }
-  return buffer_polygon_at_(false);
-}
-
-std::shared_ptr<Geometry> Bufferer::buffer_polygon_at_(bool thin)
-{
   generate_circle_template_();
   const std::shared_ptr<Geometry> input = m_geometry;
   if (thin) {

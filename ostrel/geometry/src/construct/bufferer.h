@@ -92,6 +92,11 @@ private:
   // The two ends of a dense group whose centres lie along one line, where
   // its circles' union is their segment grown by the distance; else none.
   std::vector<Point_2D> dense_group_segment_(const std::vector<Point_2D>& points) const;
+  // How far the union of a dense group's circles may fall short of its
+  // hull or segment grown by the distance (a tenth of the small
+  // tolerance), and the spacing of centres that keeps it so.
+  double dense_scallop_depth_() const { return 0.1 * m_small_tolerance; }
+  double dense_cover_radius_() const;
   // The cleanup tolerance of a line's, a multipoint's or a polygon's
   // buffer, less than the small tolerance at distances below 46 of it.
   void set_thin_band_cleanup_tolerance_();
@@ -99,9 +104,6 @@ private:
   std::shared_ptr<Geometry> buffer_polyline_path_(const Multi_path& polyline, int path,
                                                   bool filter);
   std::shared_ptr<Geometry> buffer_polygon_();
-  // The polygon's buffer with the cleanup tolerance set; a thin band's
-  // input, pieces and shrunk rings are simplified and merged at it too.
-  std::shared_ptr<Geometry> buffer_polygon_at_(bool thin);
   std::shared_ptr<Geometry> buffer_flat_rings_(const Polygon& polygon);
   // True when some ring passes twice through one vertex.
   static bool has_ring_touching_itself_(const Polygon& polygon);
