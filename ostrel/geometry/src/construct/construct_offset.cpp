@@ -3,8 +3,7 @@
 // repaired ring (for an open path, its near side only; cut again on the
 // near side alone where the first cuts left none of it, and, where a loop
 // was left uncut, only its stretches at the distance from the whole path,
-// taken from the ring as built where the cuts left none, or its runs as cut
-// where no stretch is).
+// taken from the ring as built where the cuts left none).
 #include "construct/construct_offset.h"
 
 #include "geometry/envelope.h"
@@ -315,17 +314,13 @@ void Construct_offset::offset_path_(const Multi_path& mp, int path, Multi_path& 
   m_uncut = true;
   const bool built = build_offset_();
   m_uncut = false;
+  // Where still nothing is left, no point of the near side lies at the
+  // distance from the whole path (the inside of a narrow corner or of a bend
+  // tighter than the distance, a distance beyond the path's size): the
+  // offset of that path is empty, as the buffer of that distance has no
+  // boundary on that side.
   if (built)
     add_near_side_(result, Near_side::at_distance);
-  if (result.get_path_count() != parts)
-    return;
-  // Nothing of the near side lies at the distance (a narrow corner or a
-  // tight bend on that side, a distance beyond the path's size): its runs
-  // as cut stand, as they do where every loop was cut, rather than an
-  // offset of nothing.
-  m_out.clear();
-  if (build_offset_())
-    add_near_side_(result, Near_side::whole);
 }
 
 void Construct_offset::add_near_side_(Multi_path& result, Near_side keep)
@@ -358,12 +353,11 @@ void Construct_offset::add_run_(Multi_path& result, int first, int count, Near_s
   // A round join's chords come within half the flattening error of the
   // distance: nearer than that, a stretch is not on the offset curve.
   const double r = std::fabs(m_distance) - m_flatten_error / 2.0;
-  if (part == Near_side::at_distance && (!(r > 0.0) || count < 2)) {
+  if (!(r > 0.0) || count < 2) {
     add_part_(result, first, count);
     return;
   }
-  const bool trim = part == Near_side::at_distance;
-  if (trim && !m_path_tree)
+  if (!m_path_tree)
     build_path_tree_();
   std::vector<Point_2D> piece;
   auto flush = [&]() {
@@ -393,10 +387,6 @@ void Construct_offset::add_run_(Multi_path& result, int first, int count, Near_s
     // such a segment lies nowhere, and the piece ends before it.
     if (std::isnan(p0.x) || std::isnan(p0.y) || std::isnan(p1.x) || std::isnan(p1.y)) {
       flush();
-      continue;
-    }
-    if (!trim) {
-      keep_stretch(p0, p1, 0.0, 1.0);
       continue;
     }
     near.clear();

@@ -59,9 +59,9 @@ private:
   int arc_steps_(double sweep) const;
   void add_detour_(const Graphic_point& o, const Graphic_point& o2, const Graphic_point& at);
   // Which of the near-side runs of an open path's repaired ring are kept:
-  // the runs as cut; only their stretches no nearer the path than the
-  // distance; or the runs whole but for segments with a NaN end.
-  enum class Near_side { as_cut, at_distance, whole };
+  // the runs as cut, or only their stretches no nearer the path than the
+  // distance.
+  enum class Near_side { as_cut, at_distance };
   void add_near_side_(Multi_path& result, Near_side keep);
   void add_run_(Multi_path& result, int first, int count, Near_side part);
   void build_path_tree_();

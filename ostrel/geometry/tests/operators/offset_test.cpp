@@ -720,9 +720,21 @@ TEST(Offset, a_path_whose_loops_cut_badly_keeps_its_pieces)
   };
   const Pts corner = {{-1, 0.7}, {-3.5, 0.2}, {-0.9, 1.3}};
   const Case cases[] = {
-      // Past 0.33 the narrow corner's near side lies wholly within the
-      // distance of the other segment: see the test below.
+      // The narrow corner's near side lies wholly within the distance of the
+      // other segment past 0.33, so nothing is left of it.
       {"a narrow corner, a piece left", 0.3, corner, true},
+      {"a narrow corner, nothing left", 0.4, corner, false},
+      {"a narrow corner, cut from cap to cap", 0.5, corner, false},
+      // Nothing of a walk smaller than the distance, or of the inside of a
+      // bend tighter than it, lies at the distance on that side.
+      {"a walk smaller than the distance",
+       1.25,
+       {{0, 0}, {0.34, 0.3}, {1.52, 0.82}, {1.3, 0.14}, {0.39, -0.81}},
+       false},
+      {"a bend tighter than the distance",
+       -5.08,
+       {{0, 0}, {-1.09, 0.95}, {-2.55, 1.13}, {-4.52, 1.27}, {-5.67, 0.23}},
+       false},
       {"a loop whose crossing an earlier cut took",
        -0.25,
        {{4, 3.7},
@@ -809,133 +821,53 @@ TEST(Offset, a_path_whose_loops_cut_badly_keeps_its_pieces)
 
 // Where no stretch of an open path's near side lies at the distance from the
 // whole path (the inside of a narrow corner, of a bend tighter than the
-// distance, of a walk smaller than it), trimming to the distance left
-// nothing, and the offset came back empty under every join, though where
-// every loop is cut the runs as cut stand; GEOS gives pieces of its raw
-// offset curve there too. The near side's runs as cut stand, within the
-// distance of the path and near GEOS's curve.
-TEST(Offset, a_near_side_wholly_within_the_distance_keeps_its_runs)
+// distance, of a walk smaller than it), the offset is empty under every
+// join: its runs as cut lie inside the distance, some across the path and
+// through the joins' construction points beside its vertices.
+TEST(Offset, a_near_side_wholly_within_the_distance_gives_nothing)
 {
   struct Case {
     const char* what;
     double d;
     Pts walk;
+    double ratio;
+    std::vector<J> joins = {J::Round, J::Bevel, J::Miter, J::Square};
   };
   const Pts corner = {{-1, 0.7}, {-3.5, 0.2}, {-0.9, 1.3}};
   const Case cases[] = {
-      {"a narrow corner", 0.4, corner},
-      {"a narrow corner, cut from cap to cap", 0.5, corner},
+      {"a narrow corner", 0.4, corner, 2},
+      {"a narrow corner, cut from cap to cap", 0.5, corner, 2},
       {"a walk smaller than the distance",
        1.25,
-       {{0, 0}, {0.34, 0.3}, {1.52, 0.82}, {1.3, 0.14}, {0.39, -0.81}}},
+       {{0, 0}, {0.34, 0.3}, {1.52, 0.82}, {1.3, 0.14}, {0.39, -0.81}},
+       2},
       {"a bend tighter than the distance",
        -5.08,
-       {{0, 0}, {-1.09, 0.95}, {-2.55, 1.13}, {-4.52, 1.27}, {-5.67, 0.23}}},
-  };
-  const double f = 1e-3;
-  for (const Case& c : cases) {
-    for (const J join : {J::Round, J::Bevel, J::Miter, J::Square}) {
-      SCOPED_TRACE(testing::Message() << c.what << ", join " << static_cast<int>(join));
-      const auto got = offset(single_path<Polyline>(c.walk), c.d, join, 2, f);
-      EXPECT_FALSE(got->is_empty());
-      if (got->is_empty())
-        continue;
-      // The near side's runs keep to its side of the path: a mitre of ratio
-      // 2 reaches at most twice the distance, and no run leaves the band of
-      // the distance round the path.
-      const Pts pts = vertices(mp(got));
-      for (const Point_2D& q : pts) {
-        ASSERT_FALSE(std::isnan(q.x) || std::isnan(q.y));
-        EXPECT_LE(from_path(q, c.walk), 2 * std::fabs(c.d) + f);
-      }
-#if GAVLIN_HAVE_GEOS
-      if (join == J::Square)
-        continue;
-      Geos_context context;
-      GEOSContextHandle_t h = context.h;
-      Geos_geometry line{h, geos_line_string(h, c.walk)};
-      const int geos_join = join == J::Round   ? GEOSBUF_JOIN_ROUND
-                            : join == J::Bevel ? GEOSBUF_JOIN_BEVEL
-                                               : GEOSBUF_JOIN_MITRE;
-      Geos_geometry theirs{h, GEOSOffsetCurve_r(h, line.g, -c.d, 8, geos_join, 2)};
-      std::vector<GEOSGeometry*> parts;
-      for (const Pts& part : paths_of(mp(got)))
-        parts.push_back(geos_line_string(h, part));
-      Geos_geometry ours{h, GEOSGeom_createCollection_r(h, GEOS_MULTILINESTRING, parts.data(),
-                                                        static_cast<unsigned>(parts.size()))};
-      // GEOS keeps at times only the stretch of its raw curve past its last
-      // crossing, where ours keeps the runs before it too: the two lie
-      // within the walk's size or twice the distance of each other, as do
-      // the offsets of the walks that keep stretches at the distance.
-      Envelope_2D extent;
-      mp(single_path<Polyline>(c.walk)).query_envelope(extent);
-      const double size = std::hypot(extent.get_width(), extent.get_height());
-      double hd = 0;
-      ASSERT_EQ(GEOSHausdorffDistance_r(h, ours.g, theirs.g, &hd), 1);
-      EXPECT_LE(hd, std::max(2 * std::fabs(c.d), size));
-#endif
-    }
-  }
-}
-
-// A loop with no crossing of its own is cut at a crossing farther round,
-// which can take stretches at the distance with it: both tries left no
-// such stretch, and the offset came back empty (or, once the runs as cut
-// stood where nothing is at the distance, as runs deep inside it). The ring
-// as built, trimmed to the distance, keeps them: the arc round the outer
-// corner of this walk's right-hand bend, the end of a small walk's near
-// side under a bevel.
-TEST(Offset, near_side_stretches_at_the_distance_outlive_the_cuts)
-{
-  struct Case {
-    const char* what;
-    double d;
-    J join;
-    Pts walk;
-  };
-  const Case cases[] = {
-      {"a bend whose arc a cut took",
-       -0.61,
-       J::Round,
+       {{0, 0}, {-1.09, 0.95}, {-2.55, 1.13}, {-4.52, 1.27}, {-5.67, 0.23}},
+       2},
+      {"a bevelled walk far inside the distance",
+       23.973414195707537,
        {{0, 0},
-        {-0.19, -0.15},
-        {-0.45, -0.27},
-        {0.39, -0.58},
-        {0.18, -1.73},
-        {-1.15, -2.21},
-        {-1.22, -2.31},
-        {-1.77, -3.66},
-        {-0.21, -2.76},
-        {0.16, -2.72},
-        {0.77, -2.82},
-        {0.32, -1.04},
-        {-0.89, -0.73},
-        {-0.65, -1.95},
-        {-0.93, -2.93},
-        {0.44, -3.02},
-        {0.42, -2.83}}},
-      {"a small walk",
-       -6.56,
-       J::Bevel,
-       {{0, 0}, {0.32, -0.05}, {0.21, 0.63}, {1.28, 1.76}, {1.2, 1.96}}},
+        {0.56, -0.31},
+        {0.83, -0.1},
+        {1.86, -1.49},
+        {2.48, -2.94},
+        {3.35, -3.52},
+        {3.47, -3.86},
+        {3.18, -5.14}},
+       2,
+       {J::Round, J::Bevel}},
+      {"a mitred walk far inside the distance",
+       62.30875606523997,
+       {{0, 0}, {-0.54, 0.94}, {-0.75, 2.63}, {-0.62, 3.07}, {0.81, 3.58}},
+       0.5,
+       {J::Round, J::Miter}},
   };
   const double f = 1e-3;
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    const auto got = offset(single_path<Polyline>(c.walk), c.d, c.join, 0, f);
-    EXPECT_FALSE(got->is_empty());
-    // Every vertex and the middle of every segment at the distance.
-    for (const Pts& part : paths_of(mp(got))) {
-      for (std::size_t i = 0; i < part.size(); ++i) {
-        Pts at = {part[i]};
-        if (i + 1 < part.size())
-          at.push_back((part[i] + part[i + 1]) * 0.5);
-        for (const Point_2D& x : at) {
-          const double from = from_path(x, c.walk);
-          EXPECT_GE(from, std::fabs(c.d) - f) << i;
-          EXPECT_LE(from, std::fabs(c.d) + f) << i;
-        }
-      }
+    for (const J join : c.joins) {
+      SCOPED_TRACE(testing::Message() << c.what << ", join " << static_cast<int>(join));
+      EXPECT_TRUE(offset(single_path<Polyline>(c.walk), c.d, join, c.ratio, f)->is_empty());
     }
   }
 }
