@@ -11,8 +11,10 @@
 #include "common/string_utils.h"
 
 #include <algorithm>
+#include <clocale>
 #include <cmath>
 #include <cstdlib>
+#include <locale.h>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -33,12 +35,16 @@ constexpr int number_digits = 15;
 
 // At those digits the largest doubles round up to a text past every double,
 // which other readers take as infinite or refuse: such a number is written
-// with all 17 digits, as the geometry in a symbol is.
+// with all 17 digits, as the geometry in a symbol is. The text is read back
+// as JSON is, whatever the process locale: under a decimal comma the C
+// library would stop at the point.
 void append_number(double value, std::string& out)
 {
   const std::size_t start = out.size();
   Common::String_utils::append_double(value, number_digits, out);
-  if (std::isinf(std::strtod(out.c_str() + start, nullptr))) {
+  double written = 0.0;
+  Common::String_utils::str_to_double(out.data() + start, out.size() - start, written);
+  if (std::isinf(written)) {
     out.resize(start);
     Common::String_utils::append_double(value, 17, out);
   }
@@ -112,13 +118,16 @@ const Property_set_def* look_ahead_definition(JSON_parser& parser, const Propert
 // took all 17 digits hold them rounded up to 1.79769313486232e+308, past
 // every double, which reads as infinite: a number beyond the largest double
 // by no more than that is read as the largest, so that such a text reads
-// back.
+// back. The text is weighed in the C locale, as the parser read it: under a
+// decimal comma the C library would stop at the point and take any number
+// past the doubles for the largest.
 double number_of(const JSON_parser& parser)
 {
   const double value = parser.current_double_value();
   if (!std::isinf(value) || parser.current_token() != JSON_iterator::value_double)
     return value;
-  const long double exact = std::strtold(parser.current_text().c_str(), nullptr);
+  static const locale_t c_locale = ::newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+  const long double exact = ::strtold_l(parser.current_text().c_str(), nullptr, c_locale);
   if (std::fabs(exact) > 1.79769313486232e308L)
     return value;
   return std::copysign(std::numeric_limits<double>::max(), value);

@@ -12,10 +12,14 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <random>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -161,6 +165,48 @@ TEST(Property_set_json, numbers_are_written_as_printf_g_with_15_digits)
               R"({"type":"CIMGeometricEffectDashes","dashTemplate":[)" + row[1] + "," + negated +
                   "]}");
   }
+}
+
+// A host application may run under a locale with a decimal comma: the
+// numbers of a property set are written and read as under the C locale.
+TEST(Property_set_json, numbers_are_written_and_read_alike_under_a_decimal_comma_locale)
+{
+  const double largest = std::numeric_limits<double>::max();
+  const std::vector<double> written{largest, -largest, std::nextafter(largest, 0.0), 1.5, -0.25};
+  const char* read[] = {"1.79769313486232e+308",
+                        "-1.79769313486232e308",
+                        "1.5e999",
+                        "-2.5e400",
+                        "1.79769313486233e308",
+                        "0.5"};
+  const auto table = table_named("effects");
+  const auto texts = [&] {
+    std::vector<std::string> out;
+    Property_set set;
+    set.set_type(14);
+    set.set_as_double_array(0, written);
+    out.push_back(write_set(set, table));
+    for (const char* text : read) {
+      Property_set size;
+      read_set(std::string(R"({"type":"CIMGeometricEffectBuffer","size":)") + text + "}", table,
+               size);
+      out.push_back(write_set(size, table));
+    }
+    return out;
+  };
+  const std::vector<std::string> in_c = texts();
+  EXPECT_EQ(in_c[0], R"({"type":"CIMGeometricEffectDashes","dashTemplate":[)"
+                     "1.7976931348623157e+308,-1.7976931348623157e+308,1.7976931348623155e+308,"
+                     "1.5,-0.25]}");
+  const std::string previous = std::setlocale(LC_ALL, nullptr);
+  if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
+    GTEST_SKIP() << "no de_DE.UTF-8 locale";
+  ASSERT_EQ(std::strtod("1.5", nullptr), 1.0); // the comma locale is in force
+  const std::vector<std::string> in_comma = texts();
+  std::setlocale(LC_ALL, previous.c_str());
+  ASSERT_EQ(in_comma.size(), in_c.size());
+  for (std::size_t i = 0; i < in_c.size(); ++i)
+    EXPECT_EQ(in_comma[i], in_c[i]) << (i == 0 ? "written" : read[i - 1]);
 }
 
 // A value of the member's kind that differs from the defaults, so that a
