@@ -116,6 +116,33 @@ TEST(Dynamic_array, growth_stays_within_an_int)
     EXPECT_EQ(A::grown_capacity(c.n), c.grown) << c.n;
 }
 
+// Arrays sized to more than some 715 million elements in one step, as the
+// streams of a geodesic figure near its cap of 2^30 - 1 points are: their
+// room grows within an int, where the growth of half again had overflowed
+// and left the elements in the inline room. Plain elements are taken
+// uninitialised, so only the last is written.
+TEST(Dynamic_array, sizes_past_715_million_elements_are_given_their_room)
+{
+  for (const int n : {715827883, (1 << 30) - 1}) {
+    SCOPED_TRACE(n);
+    {
+      Dynamic_array<char, 4> a;
+      a.resize(n);
+      ASSERT_EQ(a.size(), n);
+      ASSERT_GE(a.capacity(), n);
+      a[n - 1] = 'z';
+      EXPECT_EQ(a.back(), 'z');
+    }
+    {
+      Block_array<char> b(1 << 30);
+      b.resize(n);
+      ASSERT_EQ(b.size(), n);
+      b[n - 1] = 'z';
+      EXPECT_EQ(b[n - 1], 'z');
+    }
+  }
+}
+
 // Storage the array does not own is never freed or reallocated (a stack
 // buffer here, which the address sanitizer reports if either happens), and
 // whatever the array does next keeps the values.

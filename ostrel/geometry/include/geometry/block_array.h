@@ -69,8 +69,8 @@ public:
     if (rem > 0) {
       m_blocks.resize(full + 1);
       Block& last = m_blocks[full];
-      if (rem > 4)
-        last.set_capacity(std::min((3 * rem >> 1) + 1, b)); // a block never holds more than b
+      if (rem > 4) // a block never holds more than b
+        last.set_capacity(std::min(Block::grown_capacity(rem), b));
       last.resize(rem);
       std::memcpy(last.data(), src.m_blocks[full].data(),
                   static_cast<std::size_t>(rem) * sizeof(T));
@@ -189,12 +189,12 @@ public:
     int k = n - (m_blocks.size() - 1) * b;
     Block& last = m_blocks.back();
     if (last.capacity() < k && k <= b) {
-      int target = std::min(b, (3 * k >> 1) + 1);
+      int target = std::min(b, Block::grown_capacity(k));
       if (target > last.capacity())
         last.set_capacity(target);
     }
     if (last.capacity() < k)
-      last.set_capacity((3 * k >> 1) + 1);
+      last.set_capacity(Block::grown_capacity(k));
     last.resize(k);
     m_size = n;
   }
@@ -239,7 +239,7 @@ public:
     int k = n - (m_blocks.size() - 1) * b;
     Block& last = m_blocks.back();
     if (last.capacity() < k && k <= b) {
-      int grown = (3 * k >> 1) + 1;
+      int grown = Block::grown_capacity(k);
       int target = b < grown ? b : grown;
       if (target > last.capacity())
         last.set_capacity(target);
@@ -272,7 +272,7 @@ public:
         int k = n - (needed - 1) * b;
         Block& last = m_blocks.back();
         if (last.capacity() < k && k <= b)
-          last.set_capacity(std::min((3 * k >> 1) + 1, b));
+          last.set_capacity(std::min(Block::grown_capacity(k), b));
         if (k < 0)
           throw_invalid_argument_exception(
               message_text("negative size ", k, " of the last block").c_str());
@@ -440,7 +440,7 @@ public:
     Block& last = m_blocks.back();
     int k = last.size();
     if (k == last.capacity())
-      last.set_capacity(((3 * k + 3) >> 1) + 1);
+      last.set_capacity(Block::grown_capacity(k + 1LL));
     last.resize(k + 1);
     last[k] = value;
     ++m_size;
@@ -455,7 +455,7 @@ public:
       int k = last.size();
       int c = std::min(count, block_size() - k);
       if (last.capacity() < k + c)
-        last.set_capacity((3 * (k + c) >> 1) + 1);
+        last.set_capacity(Block::grown_capacity(k + c));
       last.resize(k + c);
       std::memmove(last.data() + k, values, static_cast<std::size_t>(c) * sizeof(T));
       values += c;
@@ -470,7 +470,7 @@ private:
   {
     Block& b = m_blocks[0];
     if (b.capacity() < n)
-      b.set_capacity((3 * n >> 1) + 1);
+      b.set_capacity(Block::grown_capacity(n));
     b.resize(n);
     m_size = n;
     return b.data();

@@ -138,7 +138,7 @@ public:
     if (n < 0)
       throw_invalid_argument_exception(message_text("negative array size ", n).c_str());
     if (m_capacity < n)
-      set_capacity((3 * n >> 1) + 1);
+      set_capacity(grown_capacity(n));
     if (!plain_) {
       for (int i = m_size; i < n; ++i)
         new (m_data + i) T();
@@ -154,7 +154,7 @@ public:
     if (n < 0)
       throw_invalid_argument_exception(message_text("negative array size ", n).c_str());
     if (m_capacity < n)
-      set_capacity((3 * n >> 1) + 1);
+      set_capacity(grown_capacity(n));
     if (plain_) {
       for (int i = old; i < n; ++i)
         m_data[i] = value;
