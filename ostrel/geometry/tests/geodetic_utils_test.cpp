@@ -438,6 +438,30 @@ TEST(Geodetic_utils, figure_counts_for_semi_axes_whose_square_overflows)
   }
 }
 
+TEST(Geodetic_utils, figure_counts_whose_first_product_overflows)
+{
+  // Semi-axes whose square stays finite while the square over the minor
+  // axis or its product with the angle does not: the count of these flat
+  // ellipses in very long steps is a handful (13 for 1e154 and 0.5 in
+  // steps of 1e308 m), where it was taken as the limit, past what can be
+  // stored.
+  const Point_2D centre(-75, 40);
+  const struct {
+    double major, minor, step;
+  } cases[] = {{1e154, 0.5, 1e308}, {1.3e154, 1e-3, 1e308}, {1e154, 1.0, 1e308}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.major << " " << c.minor << " " << c.step);
+    EXPECT_LT(vertex_count(Geodetic_utils::construct_geodesic_ellipse2(
+                  Geom::enum_polygon, wgs84(), centre, c.major, c.minor, 0.0, c.step, 2147483647,
+                  nullptr)),
+              200);
+    EXPECT_LT(vertex_count(Geodetic_utils::construct_geodesic_sector2(
+                  Geom::enum_polygon, wgs84(), centre, c.major, c.minor, 0.0, 0.5, pi / 2, c.step,
+                  2147483647, nullptr)),
+              200);
+  }
+}
+
 TEST(Geodetic_utils, figure_shapes)
 {
   const Point_2D centre(10, 50);

@@ -67,15 +67,17 @@ std::uint64_t clamp_count(double estimate, std::uint64_t limit)
 
 // The arc's segment count major^2 / minor * angle / length. Past the square
 // root of the largest double major^2 alone is infinite, which would size a
-// circle of 1e200 m in steps of 1e199 m at the cap; the two ratios taken
-// first keep it finite. Below that the product is left in its first order, so
-// that no count moves by a rounding.
+// circle of 1e200 m in steps of 1e199 m at the cap, and below it the square
+// over a minor axis of less than a metre, or its product with the angle,
+// may be (a flat ellipse in steps of 1e308 m): the two ratios taken first
+// keep such a count finite. Where the product in its first order is finite
+// it is kept, so that no count moves by a rounding.
 double arc_count_estimate(double major, double minor, double angle, double length)
 {
-  const double square = major * major;
-  if (std::isinf(square))
+  const double estimate = major * major / minor * angle / length;
+  if (std::isinf(estimate))
     return major / minor * (major / length) * angle;
-  return square / minor * angle / length;
+  return estimate;
 }
 
 void check_figure_size(std::uint64_t vertices)
