@@ -610,6 +610,50 @@ TEST(Bufferer, star_shrunk_to_nothing_by_a_few_dozen_tolerances_is_empty)
   EXPECT_TRUE(as_polygon(shrunk).is_empty());
 }
 
+// A rectangle at 1e6 with two square holes a fraction of a tolerance apart
+// (t = 3.6e-7 there), shrunk by a few tolerances: the holes grow into one.
+// The shrunk rings come out of the cleanup turned round and in its order,
+// and the merged hole had come first: the polygon was written as two
+// overlapping ones.
+TEST(Bufferer, holes_grown_into_one_follow_the_shrunk_ring)
+{
+  const double t = 400.0 * std::numeric_limits<double>::epsilon() * 4000001.0;
+  const double base = 1e6;
+  auto at = [&](double x, double y) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.17g %.17g", base + x * t, base + y * t);
+    return std::string(text);
+  };
+  auto square = [&](double x0, double y0, double x1, double y1) {
+    return "(" + at(x0, y0) + ", " + at(x1, y0) + ", " + at(x1, y1) + ", " + at(x0, y1) + ", " +
+           at(x0, y0) + ")";
+  };
+  struct Case {
+    double gap, k;
+  };
+  for (const Case& c : {Case{0.37, 4.2}, Case{0.1, 3.7}, Case{0.7, 4.3}}) {
+    SCOPED_TRACE("gap " + std::to_string(c.gap) + ", shrunk by " + std::to_string(c.k));
+    const double right = 48.0 + c.gap;
+    const std::shared_ptr<Geometry> holed = from_wkt(
+        "POLYGON(" + square(0.0, 0.0, right + 10.0, 39.0) + ", " + square(10.0, 10.0, 29.0, 29.0) +
+        ", " + square(29.0 + c.gap, 10.0, right, 29.0) + ")");
+    std::shared_ptr<Geometry> shrunk = buffer(holed, -c.k * t);
+    const Polygon& p = as_polygon(shrunk);
+    ASSERT_EQ(p.get_path_count(), 2);
+    EXPECT_GT(p.calculate_ring_area_2D(0), 0.0);
+    EXPECT_LT(p.calculate_ring_area_2D(1), 0.0);
+    // The shrunk rectangle less the holes' span grown by the distance.
+    const double k = c.k, w = right - 10.0;
+    const double frame = (right + 10.0 - 2.0 * k) * (39.0 - 2.0 * k);
+    const double hole = w * 19.0 + 2.0 * k * (w + 19.0) + pi * k * k;
+    const double perimeter =
+        2.0 * (right + 10.0 + 39.0 - 4.0 * k) + 2.0 * (w + 19.0) + 2.0 * pi * k;
+    EXPECT_NEAR(p.calculate_area_2D(), (frame - hole) * t * t, perimeter * t * t);
+    const std::string text = Operator_export_to_WKT::local()->execute(0, p, nullptr);
+    EXPECT_EQ(text.find(")), (("), std::string::npos) << text;
+  }
+}
+
 // A lattice of 30 × 30 points 1.5 tolerances apart at 1e6, grown by 200
 // tolerances: the merging of its 900 nearly coinciding circles clustered
 // and cracked their close vertices into one another and did not finish in

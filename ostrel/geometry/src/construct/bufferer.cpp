@@ -148,6 +148,24 @@ Point_2D envelope_center(const Envelope_2D& e)
   return Point_2D(0.5 * (e.xmin + e.xmax), 0.5 * (e.ymin + e.ymax));
 }
 
+// Whether each hole of the polygon follows the exterior ring that holds it,
+// as far as that shows without testing where the rings lie: true where the
+// polygon has no holes, or one exterior ring that comes first.
+bool holes_follow_their_rings(const Polygon& polygon)
+{
+  int exteriors = 0;
+  bool holes = false;
+  for (int i = 0; i < polygon.get_path_count(); ++i) {
+    if (polygon.calculate_ring_area_2D(i) > 0.0)
+      ++exteriors;
+    else if (exteriors == 0)
+      return false;
+    else
+      holes = true;
+  }
+  return !holes || exteriors == 1;
+}
+
 } // namespace
 
 // The pieces of a polygon: each exterior ring with the holes that follow it.
@@ -1700,9 +1718,14 @@ std::shared_ptr<Geometry> Bufferer::buffer_polygon_()
   if (m_distance < 0.0) {
     std::shared_ptr<Polygon> shrunk = buffer_polygon_impl_(polygon, 0, polygon.get_path_count());
     // The cleanup inside has already made the rings simple at the thin
-    // band's tolerance.
+    // band's tolerance, but they come out of it turned round and in its
+    // order, where a hole can come before the exterior ring that holds it
+    // (two holes 0.4 tolerances apart grown by 4 into one came first, and
+    // the polygon was written as two overlapping ones) or after another.
+    // Only then is the cleanup run again, at the same tolerance, to order
+    // them.
     if (thin)
-      return shrunk;
+      return holes_follow_their_rings(*shrunk) ? shrunk : buffer_cleanup_(shrunk);
     return Operator_simplify::local()->execute(shrunk, m_spatial_reference, false,
                                                &m_progress_tracker);
   }
