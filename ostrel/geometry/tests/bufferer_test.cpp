@@ -587,9 +587,9 @@ TEST(Bufferer, dense_shapes_within_a_few_dozen_tolerances_keep_their_area)
 // An eleven-pointed star at 1e6, its points some 166 tolerances out and
 // its inner corners 18 (t = 3.6e-7 there), shrunk by 20 tolerances: every
 // point thins out to nothing, as GEOS finds too. At the thin band's finer
-// tolerance the cleanup cracks the collapsing offsets without end; the
-// buffer then works at the small tolerance, as before, and comes back
-// empty instead of raising.
+// tolerance the cleanup's clustering took back each round's cracks of the
+// collapsing offsets exactly, until the iteration limit raised an internal
+// error; the buffer comes back empty.
 TEST(Bufferer, star_shrunk_to_nothing_by_a_few_dozen_tolerances_is_empty)
 {
   const std::shared_ptr<Geometry> star = from_wkt(
