@@ -38,6 +38,10 @@ public:
 
   void generate_cuts_()
   {
+    // Nothing cuts or is cut by an empty geometry; the topology graph
+    // cannot take an empty polygon or cutter in any case.
+    if (m_cuttee.is_empty() || m_cutter.is_empty())
+      return;
     if (m_cuttee.get_geometry_type() == Geometry::enum_polyline)
       generate_polyline_cuts_();
     else if (m_cuttee.get_geometry_type() == Geometry::enum_polygon)

@@ -134,6 +134,36 @@ TEST(Operator_cut, polyline_results)
   EXPECT_TRUE(cut(Point(5, 0), along_x).empty());
 }
 
+// An empty cuttee or cutter cuts nothing, whatever the other is: the
+// polygon cases threw an index error from the topology graph.
+TEST(Operator_cut, empty_inputs_give_nothing)
+{
+  const Polyline empty_line;
+  const Polygon empty_polygon;
+  const Polyline across = line({{5, -1}, {5, 11}});
+  const Polyline along = line({{0, 5}, {10, 5}});
+  const auto whole = square(0, 0, 10, 10);
+  const auto holed =
+      polygon({{{0, 0}, {0, 10}, {10, 10}, {10, 0}}, {{2, 2}, {8, 2}, {8, 8}, {2, 8}}});
+  const struct {
+    const char* name;
+    const Geom& cuttee;
+    const Polyline& cutter;
+  } cases[] = {
+      {"empty polygon, empty cutter", empty_polygon, empty_line},
+      {"empty polygon, crossing cutter", empty_polygon, across},
+      {"square, empty cutter", *whole, empty_line},
+      {"holed square, empty cutter", *holed, empty_line},
+      {"empty polyline, crossing cutter", empty_line, across},
+      {"polyline, empty cutter", along, empty_line},
+  };
+  for (const auto& c : cases)
+    for (bool touch : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (touch ? ", touches cut" : ""));
+      EXPECT_TRUE(cut(c.cuttee, c.cutter, touch).empty());
+    }
+}
+
 #if GAVLIN_HAVE_GEOS
 namespace {
 
