@@ -266,6 +266,39 @@ TEST(Segment, distances_between_segments)
   EXPECT_EQ(tb, 0.0);
 }
 
+// Lines lying on each other but for a rounding meet by the sides of their
+// ends, though their crossing cannot be placed: an edge of a ring and the
+// same edge of the ring shifted by some 1e-13 along it. Their distance is 0
+// with the parameters of the nearest end and its foot, where it threw an
+// internal error; the distance operator over the two rings was lost too.
+TEST(Segment, distance_between_lines_on_each_other_but_for_a_rounding)
+{
+  const struct {
+    Line a, b;
+  } cases[] = {
+      {Line(0.30307970527820349, 2.2154328453483929, -0.82555719708371655, 0.56431845118096002),
+       Line(0.30307970527830297, 2.2154328453485386, -0.82555719708361697, 0.56431845118110568)},
+      {Line(1.4317166076401235, 3.8665472395158265, 0.86739815645916352, 3.0409900424321101),
+       Line(0.86739815645926299, 3.0409900424322549, 0.30307970527830297, 2.2154328453485386)},
+  };
+  for (const auto& c : cases)
+    for (bool swapped : {false, true}) {
+      SCOPED_TRACE(swapped ? "swapped" : "in order");
+      const Line& a = swapped ? c.b : c.a;
+      const Line& b = swapped ? c.a : c.b;
+      double ta = -1, tb = -1;
+      EXPECT_EQ(a.distance(b, false, &ta, &tb), 0.0);
+      EXPECT_EQ(a.distance(b, false), 0.0);
+      // The parameters name points of the two lines within a rounding of
+      // each other.
+      EXPECT_GE(ta, 0.0);
+      EXPECT_LE(ta, 1.0);
+      EXPECT_GE(tb, 0.0);
+      EXPECT_LE(tb, 1.0);
+      EXPECT_LT(Point_2D::distance(a.get_coord_2D(ta), b.get_coord_2D(tb)), 1e-12);
+    }
+}
+
 TEST(Segment, boundary_of_a_segment)
 {
   Line l(0, 0, 1, 0);

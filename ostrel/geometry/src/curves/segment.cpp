@@ -326,17 +326,24 @@ int Segment::intersect_(const Segment& other, std::vector<Point_2D>* points,
 double Segment::distance(const Segment& other, bool skip_intersection_test, double* t_this,
                          double* t_other) const
 {
+  // Two lines that all but lie on each other, such as a ring's edge and the
+  // same edge shifted by a rounding along itself, meet by the sides of their
+  // ends while the crossing of their carriers cannot be placed on both. They
+  // are at distance 0 all the same; the nearest pair of an end and its foot
+  // below stands for the place where they meet.
+  bool meets = false;
   if (!skip_intersection_test && is_intersecting_(other, 0.0, false) != 0) {
-    if (t_this != nullptr || t_other != nullptr) {
-      std::vector<double> p1(9), p2(9);
-      if (intersect_(other, nullptr, &p1, &p2, 0.0) == 0)
-        throw_internal_error_exception("intersecting segments without an intersection point");
+    if (t_this == nullptr && t_other == nullptr)
+      return 0.0;
+    std::vector<double> p1(9), p2(9);
+    if (intersect_(other, nullptr, &p1, &p2, 0.0) != 0) {
       if (t_this != nullptr)
         *t_this = p1[0];
       if (t_other != nullptr)
         *t_other = p2[0];
+      return 0.0;
     }
-    return 0.0;
+    meets = true;
   }
   double best = DBL_MAX;
   double best_this = 0.0, best_other = 0.0;
@@ -360,7 +367,7 @@ double Segment::distance(const Segment& other, bool skip_intersection_test, doub
     *t_this = best_this;
   if (t_other != nullptr)
     *t_other = best_other;
-  return best;
+  return meets ? 0.0 : best;
 }
 
 void Segment::copy_to(Geometry& dst) const

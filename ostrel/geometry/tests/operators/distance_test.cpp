@@ -51,6 +51,21 @@ TEST(Distance, containment_and_crossings_give_zero)
   EXPECT_EQ(distance(Point(5, 5), outer, &oa, &ob), 0.0);
 }
 
+// A ring and the same ring shifted by some 1e-13 along two of its edges:
+// those edges meet though their crossing cannot be placed, and the distance
+// is 0 with points a rounding apart, where the operator threw.
+TEST(Distance, edges_on_each_other_but_for_a_rounding_give_zero)
+{
+  const auto a = *multi_path<Polyline>(
+      {{{0.30307970527820349, 2.2154328453483929}, {-0.82555719708371655, 0.56431845118096002}}});
+  const auto b = *multi_path<Polyline>(
+      {{{0.30307970527830297, 2.2154328453485386}, {-0.82555719708361697, 0.56431845118110568}}});
+  Output oa, ob;
+  EXPECT_EQ(distance(a, b, &oa, &ob), 0.0);
+  EXPECT_LT(Point_2D::distance(oa.point, ob.point), 1e-12);
+  EXPECT_EQ(distance(b, a), 0.0);
+}
+
 TEST(Distance, limits_are_strict_and_empty_is_nan)
 {
   const Envelope left(0, 0, 1, 1), right(4, 0, 5, 1);
