@@ -513,6 +513,13 @@ void Cutter::cut_(bool consider_touch, Events& events, Edit_shape* shape, Pairs*
           continue;
         }
 
+        // A point the walk has passed: an overlap on this segment has
+        // taken it in. Where the cutter is only all but straight there, its
+        // directions need not match the cuttee's exactly, and taking the
+        // point again would go back and add the overlap a second time.
+        if (t < t_last)
+          continue;
+
         if (next != nullptr && next->m_count == 2 &&
             next->m_ivertex_cuttee == shape->get_next_vertex(v) &&
             next->m_ivertex_cutter == e.m_ivertex_cutter) {

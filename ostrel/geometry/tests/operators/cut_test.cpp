@@ -134,6 +134,65 @@ TEST(Operator_cut, polyline_results)
   EXPECT_TRUE(cut(Point(5, 0), along_x).empty());
 }
 
+// A walk along a cutter that bends back on itself and overlaps the first
+// segment of the cuttee, turned by a few angles so that the overlap and the
+// cutter beyond it are straight only but for a rounding: the pieces are
+// those of the unturned walk, the overlap once on the right and the rest
+// without a side. The point where the overlap starts was taken again after
+// the overlap and the overlap came back twice, so the pieces were longer
+// than the cuttee.
+TEST(Operator_cut, polyline_overlap_turned_by_a_rounding_comes_back_once)
+{
+  const struct {
+    const char* name;
+    std::vector<Point_2D> cuttee, cutter;
+  } cases[] = {
+      {"unturned", {{1, 0}, {3, 0}, {2, 2}}, {{1, 1}, {0, -1}, {5, 0}, {-5, 0}, {-5, 3}}},
+      {"turned by 0.3",
+       {{0.955336489125606, 0.29552020666133955},
+        {2.866009467376818, 0.8865606199840186},
+        {1.3196325649285328, 2.501713391573891}},
+       {{0.6598162824642664, 1.2508566957869456},
+        {0.29552020666133955, -0.955336489125606},
+        {4.77668244562803, 1.4776010333066978},
+        {-4.77668244562803, -1.4776010333066978},
+        {-5.663243065612049, 1.3884084340701204}}},
+      {"turned by 0.7",
+       {{0.7648421872844885, 0.644217687237691},
+        {2.2945265618534654, 1.932653061713073},
+        {0.24124900009359496, 2.8181197490443592}},
+       {{0.12062450004679748, 1.4090598745221796},
+        {0.644217687237691, -0.7648421872844885},
+        {3.8242109364224426, 3.221088436188455},
+        {-3.8242109364224426, -3.221088436188455},
+        {-5.756863998135516, -0.9265618743349897}}},
+      {"turned by 2.5",
+       {{-0.8011436155469337, 0.5984721441039565},
+        {-2.403430846640801, 1.7954164323118698},
+        {-2.7992315193017805, -0.4053429428859543}},
+       {{-1.3996157596508902, -0.20267147144297715},
+        {0.5984721441039565, 0.8011436155469337},
+        {-4.005718077734668, 2.9923607205197826},
+        {4.005718077734668, -2.9923607205197826},
+        {2.2103016454227986, -5.395791567160584}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Polyline cuttee = line(c.cuttee);
+    const auto r = cut(cuttee, line(c.cutter));
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_TRUE(r[0]->is_empty());
+    EXPECT_NEAR(r[1]->calculate_length_2D(), 2, 1e-12);
+    EXPECT_NEAR(r[2]->calculate_length_2D(), std::sqrt(5.0), 1e-12);
+    // Where touches cut too, the sides may differ by the rounding, but
+    // every stretch of the cuttee comes back once.
+    double total = 0;
+    for (const auto& piece : cut(cuttee, line(c.cutter), true))
+      total += piece->calculate_length_2D();
+    EXPECT_NEAR(total, cuttee.calculate_length_2D(), 1e-12);
+  }
+}
+
 // An empty cuttee or cutter cuts nothing, whatever the other is: the
 // polygon cases threw an index error from the topology graph.
 TEST(Operator_cut, empty_inputs_give_nothing)
