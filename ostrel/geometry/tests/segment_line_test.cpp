@@ -280,6 +280,10 @@ TEST(Segment, distance_between_lines_on_each_other_but_for_a_rounding)
        Line(0.30307970527830297, 2.2154328453485386, -0.82555719708361697, 0.56431845118110568)},
       {Line(1.4317166076401235, 3.8665472395158265, 0.86739815645916352, 3.0409900424321101),
        Line(0.86739815645926299, 3.0409900424322549, 0.30307970527830297, 2.2154328453485386)},
+      // Upright and on one another exactly, but for coordinates of some
+      // 1e-6, which the crossing's end tests at no tolerance miss.
+      {Line(0.00000160898457545, 0, 0.00000160898457545, 0.00000241347686318),
+       Line(0.00000160898457545, -0.00000160898457545, 0.00000160898457545, 0.00000120673843159)},
   };
   for (const auto& c : cases)
     for (bool swapped : {false, true}) {
