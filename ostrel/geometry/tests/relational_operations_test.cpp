@@ -85,6 +85,26 @@ TEST(Relational_operations, points_and_envelopes_at_the_tolerance)
   }
 }
 
+// Two walks that meet only where one starts on the other's corner touch,
+// at every scale: scaled by 0.01, two of their segments are opposite sides
+// of a parallelogram parallel but for a rounding, which were taken to meet
+// at their ends, and the walks to cross.
+TEST(Relational_operations, walks_meeting_at_an_end_touch_at_every_scale)
+{
+  const auto relate = Operator_relate::local();
+  for (double s : {1.0, 0.01, 0.000002686, 1000.0}) {
+    SCOPED_TRACE(s);
+    const Polyline a = path({{3 * s, 0}, {2 * s, 2 * s}, {3 * s, 4 * s}, {4 * s, 4 * s}});
+    const Polyline b =
+        path({{3 * s, 4 * s}, {4 * s, 3 * s}, {4 * s, 2 * s}, {3 * s, 2 * s}, {4 * s, 0}});
+    EXPECT_TRUE(Operator_touches::local()->execute(a, b, nullptr, nullptr));
+    EXPECT_FALSE(Operator_crosses::local()->execute(a, b, nullptr, nullptr));
+    EXPECT_FALSE(Operator_crosses::local()->execute(b, a, nullptr, nullptr));
+    EXPECT_TRUE(relate->execute(a, b, nullptr, "F01FF0102", nullptr));
+    EXPECT_FALSE(relate->execute(a, b, nullptr, "0********", nullptr));
+  }
+}
+
 TEST(Relational_operations, envelope_pairs)
 {
   const double t = 0.01;

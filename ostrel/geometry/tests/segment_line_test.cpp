@@ -234,6 +234,32 @@ TEST(Line, line_pairs)
   EXPECT_FALSE(Line::intersect_infinite_lines(Line(0, 0, 1, 0), Line(0, 1, 1, 1), &ta, &tb));
 }
 
+// Opposite sides of a parallelogram, scaled so that their directions are
+// parallel but for a rounding: the crossing of their carriers is then lost
+// in the rounding of the determinant, and the segments, a side's length
+// apart, were taken to meet at the clamped ends (0.02, 0.02) and
+// (0.03, 0.02). A crossing at the same slant still meets.
+TEST(Line, parallel_sides_a_rounding_off_parallel_do_not_meet)
+{
+  std::vector<Point_2D> pts(2);
+  std::vector<double> t1(2), t2(2);
+  for (double scale : {0.01, 0.000002686, 0.3, 7.0, 1e-9, 123456.789}) {
+    SCOPED_TRACE(scale);
+    const Line a(3 * scale, 0, 2 * scale, 2 * scale), b(3 * scale, 2 * scale, 4 * scale, 0);
+    for (double tolerance : {0.0, 1e-13 * scale})
+      for (bool swapped : {false, true}) {
+        const Line& l1 = swapped ? b : a;
+        const Line& l2 = swapped ? a : b;
+        EXPECT_EQ(Line::intersect_line_line_(l1, l2, &pts, &t1, &t2, tolerance), 0);
+        EXPECT_EQ(Line::is_intersecting_line_line_(l1, l2, tolerance, false), 0);
+      }
+    const Line across(2 * scale, 0, 3 * scale, 2 * scale);
+    ASSERT_EQ(Line::intersect_line_line_(a, across, &pts, &t1, &t2, 0), 1);
+    EXPECT_NEAR(pts[0].x, 2.5 * scale, 1e-15 * scale);
+    EXPECT_NEAR(pts[0].y, 1.0 * scale, 1e-15 * scale);
+  }
+}
+
 // Output vectors with room for fewer than two results would be written past
 // their end.
 TEST(Line, intersection_outputs_need_room_for_two)

@@ -381,6 +381,14 @@ bool intersect_helper_1(const Line& l1, const Line& l2, double tolerance, double
   if (det == 0.0)
     return false;
   double e_det = 4.0 * eps * (std::fabs(d2.x * d1.y) + std::fabs(d1.x * d2.y));
+  // Lines parallel but for the rounding of det: the parameters' bounds then
+  // grow past any length and the clamped ends of two parallel segments far
+  // apart would pass for a crossing, such as those of the sides (0.03, 0),
+  // (0.02, 0.02) and (0.03, 0.02), (0.04, 0) of a parallelogram. Unless the
+  // sides of their ends say they cross, they do not meet: a meeting within
+  // the tolerance is an end on the other line, which the callers test first.
+  if (std::fabs(det) <= e_det && !Line::is_intersecting_helper_(l1, l2))
+    return false;
   double det2 = det * det;
   double num1 = d2.x * w.y - w.x * d2.y;
   t1 = num1 / det;
