@@ -108,9 +108,8 @@ TEST(Line, envelopes_cuts_and_axis_crossings)
   static_cast<Line*>(into)->set_end_xy(10, 0);
   into->cut(0.5, 1.0, buffer); // cutting a buffer's line into its own buffer
   EXPECT_EQ(buffer.get()->get_start_xy(), Point_2D(5, 0));
-  EXPECT_EQ(buffer.create_cubic_bezier()->get_geometry_type(), Geometry::Geometry::enum_bezier);
-  EXPECT_EQ(buffer.create_elliptic_arc()->get_geometry_type(),
-            Geometry::Geometry::enum_elliptic_arc);
+  EXPECT_EQ(buffer.create_cubic_bezier()->get_geometry_type(), Segment::enum_bezier);
+  EXPECT_EQ(buffer.create_elliptic_arc()->get_geometry_type(), Segment::enum_elliptic_arc);
 
   std::vector<double> xs, ts;
   EXPECT_EQ(l.intersection_with_axis_2D(true, 1.0, &xs, &ts), 1);
