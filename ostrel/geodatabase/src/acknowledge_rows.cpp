@@ -114,7 +114,7 @@ void Database::acknowledge_upload(std::int64_t generation, const std::string& ta
     attachments = manager->get_attachment_table_name();
     std::shared_ptr<Table> attachment_table = open<Table>(attachments);
     const Table_definition attachment_definition = attachment_table->describe();
-    const std::string a = quote_name(unquote_name(attachment_definition.get_name()));
+    const std::string a = requoted_name(attachment_definition.get_name());
     const std::string a_oid = requoted_name(attachment_definition.get_field_name(Value_type::OID));
     // Attachments of any version of the row: a row deleted before the
     // generation is matched through its last version, which the change
@@ -217,6 +217,7 @@ void Database::acknowledge_upload(std::int64_t generation, const std::string& ta
   // new ones.
   if (!id_pairs.empty()) {
     std::vector<std::pair<long long, long long>> assigned;
+    assigned.reserve(id_pairs.size());
     for (const Id_pair& pair : id_pairs)
       assigned.emplace_back(pair.first, pair.second);
     opened->row_ids_changed_(assigned);

@@ -40,8 +40,8 @@ std::string with_suffix(const std::string& table, const std::string& suffix)
 // The rows a statement reads of a table: its edit view when tracked.
 std::string read_expression(std::shared_ptr<Database>& db, const Table_definition& table)
 {
-  return quote_name(table.get_change_tracked() ? get_table_view(db, table.get_name())
-                                               : unquote_name(table.get_name()));
+  return quote_identifier(table.get_change_tracked() ? get_table_view(db, table.get_name())
+                                                     : unquote_name(table.get_name()));
 }
 
 } // namespace

@@ -162,7 +162,7 @@ std::vector<Catalog_item_reference> Catalog_dataset::list()
     if (known == types.end())
       known = types.emplace(text, map_guid_to_type(rows->get_as_guid(1))).first;
     if (listed_in_catalog(known->second))
-      items.push_back({known->second, unqualify(rows->get_as_text(0))});
+      items.push_back({known->second, held_name(unqualify(rows->get_as_text(0)))});
   }
   return items;
 }
@@ -174,7 +174,7 @@ std::vector<std::string> Catalog_dataset::list(const Item_type& type)
   bind_type_guids(*rows, 1, type, 2);
   std::vector<std::string> names;
   while (rows->next())
-    names.push_back(unqualify(rows->get_as_text(0)));
+    names.push_back(held_name(unqualify(rows->get_as_text(0))));
   return names;
 }
 

@@ -202,7 +202,7 @@ std::vector<Changed_dataset> Catalog_delta_dataset::get_changed_datasets()
     dataset.id = static_cast<std::int32_t>(id);
     if (rows->is_null(1))
       throw Common::Null_value_exception("", component);
-    dataset.name = unqualify(rows->get_as_text(1));
+    dataset.name = held_name(unqualify(rows->get_as_text(1)));
     dataset.type = dataset_type(required_int64(*rows, 2));
     dataset.layer_id = required_int64(*rows, 3);
     dataset.server_gen = server_generation(*rows, 4);
@@ -219,7 +219,8 @@ Catalog_delta_dataset::get_delta_tables(std::int64_t changed_dataset_id)
   rows->bind(1, static_cast<long long>(changed_dataset_id));
   std::vector<std::pair<std::string, DataChangesDelta_type>> tables;
   while (rows->next())
-    tables.emplace_back(unqualify(rows->get_as_text(0)), delta_kind(required_int64(*rows, 1)));
+    tables.emplace_back(held_name(unqualify(rows->get_as_text(0))),
+                        delta_kind(required_int64(*rows, 1)));
   return tables;
 }
 

@@ -53,8 +53,9 @@ related_items(Database& db, const Catalog_item_reference& item, const char* othe
   bind_end(*rows, 1, item);
   std::vector<Catalog_relationship_reference> related;
   while (rows->next())
-    related.push_back({{map_guid_to_type(rows->get_as_guid(1)), unqualify(rows->get_as_text(0))},
-                       map_guid_to_relationship_type(rows->get_as_guid(2))});
+    related.push_back(
+        {{map_guid_to_type(rows->get_as_guid(1)), held_name(unqualify(rows->get_as_text(0)))},
+         map_guid_to_relationship_type(rows->get_as_guid(2))});
   return related;
 }
 

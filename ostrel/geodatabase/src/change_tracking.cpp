@@ -507,7 +507,7 @@ std::vector<std::string> get_change_tracked_tables(Database* db)
   std::vector<std::string> tables;
   Cursor cursor = db->query(ct::GDB_TRACKED_TABLES_QUERY);
   while (cursor.next())
-    tables.push_back(cursor["name"]);
+    tables.push_back(held_name(cursor["name"]));
   return tables;
 }
 
@@ -620,7 +620,7 @@ Common::Date_time get_maximum_write_time(Database* db)
 {
   Common::Date_time latest = Common::Date_time::from_time_t(0);
   for (const std::string& table : get_change_tracked_tables(db)) {
-    const Common::Date_time moment = get_maximum_write_time(db, table);
+    const Common::Date_time moment = get_maximum_write_time(db, unquote_name(table));
     if (latest < moment)
       latest = moment;
   }

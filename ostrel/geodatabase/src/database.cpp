@@ -190,7 +190,7 @@ std::vector<std::string> Database::list_(std::int32_t item_type)
   cursor.bind(1, std::string(table_type_guids[0]));
   cursor.bind(2, std::string(table_type_guids[1]));
   while (cursor.next())
-    names.push_back(unqualify(cursor["Name"]));
+    names.push_back(held_name(unqualify(cursor["Name"])));
   return names;
 }
 

@@ -42,7 +42,7 @@ const char* const GDB_TRACKED_TABLES_QUERY =
 
 std::string write_time_query(const std::string& table)
 {
-  const std::string q = quote_name(table);
+  const std::string q = quote_identifier(table);
   return "select max(gdb_date) as last_write_time from (select max(gdb_from_date) as gdb_date "
          "from " +
          q + " union select max(gdb_to_date) as gdb_date from " + q +
@@ -131,6 +131,16 @@ std::string requoted_name(const std::string& name)
   // Quoted afresh, not through quote_name: once unquoted, a name such as
   // "quoted" (its quotes its own) would pass as already quoted.
   return double_quoted(unquote_name(name));
+}
+
+std::string quote_identifier(const std::string& name)
+{
+  return double_quoted(name);
+}
+
+std::string held_name(const std::string& name)
+{
+  return is_quoted_name(name) ? double_quoted(name) : name;
 }
 
 std::string quote_only_if_required(const std::string& name)

@@ -20,12 +20,13 @@ namespace {
 
 constexpr int component = Common::component_geodatabase;
 
-// A table as edits and reads of this layer name it: its edit view when it
-// is change-tracked, so archived versions are neither counted nor changed.
+// A table as edits and reads of this layer name it, in a definition's form
+// (requoted_name makes the SQL of it): its edit view when it is
+// change-tracked, so archived versions are neither counted nor changed.
 std::string current_rows(std::shared_ptr<Database>& db, const std::string& table)
 {
   const std::shared_ptr<Table> open = db->open<Table>(table);
-  return open->describe().get_change_tracked() ? get_table_view(db, table) : unquote_name(table);
+  return open->describe().get_change_tracked() ? held_name(get_table_view(db, table)) : table;
 }
 
 void copy_spatial_filter(const Query_filter& from, Query_filter& to)
@@ -352,7 +353,7 @@ Cursor Relationship_class::get_related(const std::string& source_table,
   std::string o = requoted_name(d.get_origin_table());
   std::string dn = requoted_name(d.get_destination_table());
   if (item_names_equal(o, dn))
-    dn = quote_name(unquote_name(dn) + "_related");
+    dn = quote_identifier(unquote_name(dn) + "_related");
   const std::string c = requoted_name(d.get_name());
   const std::string source = from_origin ? o : dn;
   const std::string target = from_origin ? dn : o;

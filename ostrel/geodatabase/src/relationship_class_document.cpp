@@ -59,7 +59,7 @@ std::string read_names(Xml_reader& reader, const char* element)
   std::string table;
   do {
     if (reader.is_element_name_equals("Name"))
-      table = unqualify(reader.get_content_as_string());
+      table = held_name(unqualify(reader.get_content_as_string()));
   } while (reader.move_next());
   reader.move_out_of_inner();
   return table;
@@ -189,7 +189,7 @@ void Relationship_class_definition::read_(Xml_reader& reader)
   if (!reader.move_to_inner())
     throw_bad_xml();
   reader.skip_element("CatalogPath", true);
-  set_name(unqualify(reader.read_string("Name", true)));
+  set_name(held_name(unqualify(reader.read_string("Name", true))));
   reader.skip_element("ChildrenExpanded", true);
   reader.skip_element("DatasetType", true);
   set_dataset_id_(reader.read_int64("DSID", true));

@@ -64,7 +64,8 @@ std::vector<Field_definition> populate_field_definitions(std::shared_ptr<Databas
       type = Value_type::OID;
     if (is_change_tracking_field(name))
       continue;
-    Field_definition field(name, type, 0);
+    // SQLite lists the exact name; a definition holds it as a caller hands it.
+    Field_definition field(held_name(name), type, 0);
     if (type == Value_type::text)
       field.set_width(declared_width(declared));
     else if (geopackage && boost::algorithm::iequals(declared, "DATE"))
@@ -109,7 +110,7 @@ populate_index_definitions(std::shared_ptr<Database> db, const std::string& tabl
     Cursor info = kept_query(*db, "select name from pragma_index_info(?)");
     info.bind(1, name);
     while (info.next()) {
-      const std::string column = info["name"];
+      const std::string column = held_name(info["name"]);
       if (is_change_tracking_field(column)) {
         // After the object id it is one of the indexes change tracking
         // keeps for itself.
@@ -142,7 +143,7 @@ populate_index_definitions(std::shared_ptr<Database> db, const std::string& tabl
   } else if (schema_item_exists(db, "st_geometry_columns", "table")) {
     Cursor type = kept_query(*db, "SELECT \"spatial_index_type\" FROM \"st_geometry_columns\" "
                                   "WHERE \"f_table_name\" = ? collate nocase");
-    type.bind(1, table);
+    type.bind(1, unquote_name(table));
     if (type.next() && !type["spatial_index_type"].is_null() &&
         static_cast<std::string>(type["spatial_index_type"]) == "VIRTUALXY")
       indexes.emplace_back("VIRTUALXY", Index_definition::Index_type::spatial, geometry_field);

@@ -104,9 +104,9 @@ std::string Sqlite_command::generate_sql_(Type type)
   std::string sql;
   switch (type) {
   case Type::insert: {
-    sql = "insert into " + quote_name(table_to_write_) + " (";
+    sql = "insert into " + quote_identifier(table_to_write_) + " (";
     for (std::size_t i = 0; i < fields_to_write_.size(); ++i)
-      sql += (i == 0 ? "" : ",") + quote_name(fields_to_write_[i]);
+      sql += (i == 0 ? "" : ",") + quote_identifier(fields_to_write_[i]);
     sql += ") values (";
     for (std::size_t i = 1; i < fields_to_write_.size(); ++i)
       sql += "?, ";
@@ -114,16 +114,16 @@ std::string Sqlite_command::generate_sql_(Type type)
     break;
   }
   case Type::update: {
-    sql = "update " + quote_name(table_to_write_) + " set ";
+    sql = "update " + quote_identifier(table_to_write_) + " set ";
     for (std::size_t i = 0; i < fields_to_write_.size(); ++i)
-      sql += (i == 0 ? "" : ", ") + quote_name(fields_to_write_[i]) + " = ?";
-    sql += " where " + quote_name(oid_field_) + " = ?";
+      sql += (i == 0 ? "" : ", ") + quote_identifier(fields_to_write_[i]) + " = ?";
+    sql += " where " + quote_identifier(oid_field_) + " = ?";
     break;
   }
   case Type::delete_: {
     const std::string rows = setup_bind_rows();
-    sql = "delete from " + quote_name(table_to_write_) + " where " + quote_name(oid_field_) +
-          " in " + rows;
+    sql = "delete from " + quote_identifier(table_to_write_) + " where " +
+          quote_identifier(oid_field_) + " in " + rows;
     break;
   }
   case Type::query:

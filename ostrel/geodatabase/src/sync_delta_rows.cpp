@@ -36,7 +36,7 @@ std::string write_target(std::shared_ptr<Database>& db, const Table_definition& 
 // Whether the relation holds any row: one without rows pairs no GlobalID.
 bool has_any_row(std::shared_ptr<Database>& db, const std::string& relation)
 {
-  Cursor rows = db->query("select 1 from " + quote_name(relation) + " limit 1");
+  Cursor rows = db->query("select 1 from " + quote_identifier(relation) + " limit 1");
   return rows.next();
 }
 
@@ -116,16 +116,18 @@ Global_id_map select_pairs(std::shared_ptr<Database>& db, const Table_definition
                            const std::string& relation,
                            const std::vector<boost::uuids::uuid>& global_ids, bool distinct)
 {
-  const std::string oid = unquote_name(definition.get_field_name(Value_type::OID));
-  const std::string global_id = unquote_name(definition.get_field_name(Value_type::globalID));
+  // As the definition holds them: the query's SQL and its column roles
+  // each unquote them once.
+  const std::string oid = definition.get_field_name(Value_type::OID);
+  const std::string global_id = definition.get_field_name(Value_type::globalID);
   Global_id_map map;
   if (global_ids.empty())
     return map;
   const Global_id_table ids(db, global_ids);
   Cursor rows =
-      db->query(std::string("select ") + (distinct ? "distinct " : "") + quote_name(oid) + ", " +
-                    quote_name(global_id) + " from " + quote_name(relation) + " where " +
-                    quote_name(global_id) + " in (select id from " + ids.name() + ")",
+      db->query(std::string("select ") + (distinct ? "distinct " : "") + requoted_name(oid) + ", " +
+                    requoted_name(global_id) + " from " + quote_identifier(relation) + " where " +
+                    requoted_name(global_id) + " in (select id from " + ids.name() + ")",
                 oid, global_id);
   while (rows.next())
     map.add(rows.get_global_id(), rows.get_id());
@@ -150,8 +152,8 @@ std::unique_ptr<Database_command> prepare_batch_insert(std::shared_ptr<Database>
     return nullptr;
   std::unique_ptr<Database_command> command = replica_db->create_database_command_();
   command->set_fields_to_write(get_fields_to_copy(definition, false, false));
-  command->set_global_id_field(unquote_name(definition.get_field_name(Value_type::globalID)));
-  command->set_oid_field(unquote_name(definition.get_field_name(Value_type::OID)));
+  command->set_global_id_field(definition.get_field_name(Value_type::globalID));
+  command->set_oid_field(definition.get_field_name(Value_type::OID));
   command->set_spatial_index(definition.get_spatial_index_name());
   command->set_table_to_write(unquote_name(definition.get_name()));
   command->set_sql(version_insert_rows_sql(definition, rows_per_statement));

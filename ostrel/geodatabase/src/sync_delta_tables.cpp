@@ -60,8 +60,8 @@ void write_delta_table(std::shared_ptr<Database>& delta_db, Catalog_delta_datase
   }
   std::unique_ptr<Database_command> command = prepare_command(
       delta_db, get_fields_to_copy(delta, false, false), table.get_field_name(Value_type::globalID),
-      table.get_field_name(Value_type::OID), table.get_spatial_index_name(), delta.get_name(),
-      Database_command::Type::insert);
+      table.get_field_name(Value_type::OID), table.get_spatial_index_name(),
+      unquote_name(delta.get_name()), Database_command::Type::insert);
   Sync_properties properties;
   properties.check_pending_edits = true;
   properties.is_attachment = is_attachment;
@@ -252,9 +252,10 @@ void copy_deleted_rows(std::shared_ptr<Database>& delta_db, const std::string& d
   const Table_definition definition = delta_db->describe<Table>(delta_table);
   const std::string oid = definition.get_field_name(Value_type::OID);
   const std::string global_id = definition.get_field_name(Value_type::globalID);
-  std::unique_ptr<Database_command> command = prepare_command(
-      delta_db, {oid, global_id}, global_id, oid, definition.get_spatial_index_name(),
-      definition.get_name(), Database_command::Type::insert);
+  std::unique_ptr<Database_command> command =
+      prepare_command(delta_db, {unquote_name(oid), unquote_name(global_id)}, global_id, oid,
+                      definition.get_spatial_index_name(), unquote_name(definition.get_name()),
+                      Database_command::Type::insert);
   rows.reset();
   while (rows.next()) {
     command->clear_bindings();

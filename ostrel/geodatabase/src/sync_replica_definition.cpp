@@ -179,7 +179,7 @@ void Sync_dataset_definition::read_(Xml_reader& reader)
 {
   enter_document(reader, Xml_types::SYNC_DATASET, Xml_types::SYNC_DATASET_FULL_NAME);
   set_dataset_id_(reader.read_int64("DatasetID", true));
-  set_name(unqualify(reader.read_string("DatasetName", true)));
+  set_name(held_name(unqualify(reader.read_string("DatasetName", true))));
   dataset_type = reader.read_string("DatasetType", true);
   if (reader.is_element_name_equals("LayerID"))
     layer_id = reader.read_int64("LayerID", true);

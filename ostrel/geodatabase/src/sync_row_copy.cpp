@@ -124,8 +124,8 @@ prepare_command(std::shared_ptr<Database>& db, const std::vector<std::string>& f
 {
   std::unique_ptr<Database_command> command = db->create_database_command_();
   command->set_fields_to_write(fields);
-  command->set_global_id_field(unquote_name(global_id_field));
-  command->set_oid_field(unquote_name(oid_field));
+  command->set_global_id_field(global_id_field);
+  command->set_oid_field(oid_field);
   command->set_spatial_index(spatial_index);
   command->set_table_to_write(table_to_write);
   command->prepare(type, nullptr);
@@ -141,7 +141,7 @@ std::vector<std::string> get_fields_to_copy(const Table_definition& definition, 
       continue;
     if (without_global_id && field.get_type() == Value_type::globalID)
       continue;
-    names.push_back(field.get_name());
+    names.push_back(unquote_name(field.get_name()));
   }
   return names;
 }
@@ -370,8 +370,7 @@ void copy_rows_(Database_command& command, const Table_definition& definition, C
   std::vector<const Bound_row_value*> values;
   std::vector<std::string> names;
   if (versions != nullptr)
-    for (const std::string& name : get_fields_to_copy(definition, true, false))
-      names.push_back(unquote_name(name));
+    names = get_fields_to_copy(definition, true, false);
   // The copy changes no schema: the table's check of it is made once.
   std::optional<Table::Version_schema_hold> schema_hold;
   if (versions != nullptr)

@@ -383,9 +383,9 @@ Difference_cursor Table::get_rows_(const std::vector<Common::Date_time>& paramet
       command->set_spatial_ref(field.get_spatial_ref());
       command->set_geometry_storage(field.get_geometry_storage());
     } else if (field.get_type() == Value_type::globalID) {
-      command->set_global_id_field(unquote_name(field.get_name()));
+      command->set_global_id_field(field.get_name());
     } else if (field.get_type() == Value_type::OID) {
-      command->set_oid_field(unquote_name(field.get_name()));
+      command->set_oid_field(field.get_name());
     }
   }
   if (definition_.get_editor_tracking_enabled())

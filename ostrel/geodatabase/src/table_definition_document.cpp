@@ -306,7 +306,9 @@ void Table_definition::read_(Xml_reader& reader)
     throw_bad_xml();
 
   reader.skip_element("CatalogPath", true);
-  set_name(unqualify(reader.read_string("Name", true)));
+  // Held as the caller handed it: unqualify gives the exact name, and one
+  // that stands in quotes of its own keeps them only quoted once more.
+  set_name(held_name(unqualify(reader.read_string("Name", true))));
   reader.skip_element("ChildrenExpanded", true);
   move_next_or_throw(reader); // DatasetType
   set_dataset_id_(reader.read_int64("DSID", true));

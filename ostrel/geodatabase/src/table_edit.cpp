@@ -41,7 +41,7 @@ constexpr int component = Common::component_geodatabase;
 
 std::string qualified(const std::string& table, const std::string& column)
 {
-  return qualify(unquote_name(table), unquote_name(column));
+  return requoted_name(table) + "." + requoted_name(column);
 }
 
 // The catalog's way of naming a table in a visited set: unquoted, lower
@@ -164,9 +164,9 @@ row_set_command(Database& db, const std::function<std::string(const std::string&
 std::string new_rows_sql(const Table_definition& definition, int rows)
 {
   const std::vector<Field_definition>& fields = definition.get_fields_();
-  std::string sql = "insert into " + quote_name(unquote_name(definition.get_name())) + " (";
+  std::string sql = "insert into " + requoted_name(definition.get_name()) + " (";
   for (std::size_t i = 0; i < fields.size(); ++i)
-    sql += (i == 0 ? "" : ",") + quote_name(unquote_name(fields[i].get_name()));
+    sql += (i == 0 ? "" : ",") + requoted_name(fields[i].get_name());
   sql += ") select ";
   // The VALUES rows name their columns column1 (the row), column2, ...
   for (std::size_t i = 0; i < fields.size(); ++i)
@@ -334,7 +334,7 @@ std::unique_ptr<Database_command> Table::make_insert_command_(const std::string&
   command->set_table_to_write(sql.empty() ? write_target_() : unquote_name(definition_.get_name()));
   if (!geometry_field.empty())
     command->set_spatial_index(definition_.get_spatial_index_name());
-  command->set_oid_field(unquote_name(definition_.get_field_name(Value_type::OID)));
+  command->set_oid_field(definition_.get_field_name(Value_type::OID));
   std::vector<std::string> names;
   names.reserve(fields.size());
   for (const Field_definition& field : fields)
@@ -383,8 +383,8 @@ bool Table::begin_new_row_batch(int rows_per_statement)
       new_rows_.command = make_insert_command_(sql);
       new_rows_.sql = sql;
       new_rows_.places.clear();
-      const std::string table = quote_name(unquote_name(definition_.get_name()));
-      const std::string oid = quote_name(unquote_name(definition_.get_field_name(Value_type::OID)));
+      const std::string table = requoted_name(definition_.get_name());
+      const std::string oid = requoted_name(definition_.get_field_name(Value_type::OID));
       new_rows_.highest = table_query(*db_, "select max(" + oid + ") from " + table);
       new_rows_.above = table_query(*db_, "select count(*), min(" + oid + ") from " + table +
                                               " where " + oid + " > ?");
@@ -1028,7 +1028,7 @@ void Table::update(long long object_id, const Row_values& values)
     command->set_table_to_write(write_target_());
     command->set_fields_to_write(names);
     const std::string oid_field = definition_.get_field_name(Value_type::OID);
-    command->set_oid_field(oid_field.empty() ? std::string("rowid") : unquote_name(oid_field));
+    command->set_oid_field(oid_field.empty() ? std::string("rowid") : oid_field);
     command->reuse_compiled_statement();
     command->prepare(Database_command::Type::update, &definition_);
     update_command_ = std::move(command);
@@ -1125,7 +1125,7 @@ void Table::delete_visiting_(const std::vector<long long>& object_ids, bool thro
   command->set_spatial_index(definition_.get_spatial_index_name());
   command->set_table_to_write(target);
   const std::string oid_field = definition_.get_field_name(Value_type::OID);
-  command->set_oid_field(oid_field.empty() ? std::string("rowid") : unquote_name(oid_field));
+  command->set_oid_field(oid_field.empty() ? std::string("rowid") : oid_field);
   command->prepare(Database_command::Type::delete_, &definition_);
   command->bind_rows(fresh);
   if (view)
@@ -1148,9 +1148,10 @@ void Table::cascade_visiting_(const std::vector<long long>& object_ids, bool thr
   for (long long id : object_ids)
     ids.push_back(check_negative_id(id));
 
-  // The name of a table as edits see it: its edit view when tracked.
+  // The name of a table as edits see it, in a definition's form: its edit
+  // view when tracked.
   const auto edited_name = [this](const std::string& table, bool tracked) {
-    return tracked ? get_table_view(db_, table) : unquote_name(table);
+    return tracked ? held_name(get_table_view(db_, table)) : table;
   };
   std::vector<Row_set> composite;
   std::vector<Row_set> relationship_rows;
@@ -1179,13 +1180,13 @@ void Table::cascade_visiting_(const std::vector<long long>& object_ids, bool thr
       std::string text = "select ";
       if (with_table)
         text += qualified(r, relationship.get_field_name(Value_type::OID)) + " as RelID, ";
-      text += qualified(d, d_oid) + " as DestID from " + quote_name(d);
+      text += qualified(d, d_oid) + " as DestID from " + requoted_name(d);
       if (with_table)
-        text += " join " + quote_name(r) + " on (" +
+        text += " join " + requoted_name(r) + " on (" +
                 qualified(d, relationship.get_destination_primary_key()) + " = " +
                 qualified(r, relationship.get_destination_foreign_key()) + ")";
       text += " where " + key + " in (select " +
-              requoted_name(relationship.get_origin_primary_key()) + " from " + quote_name(o) +
+              requoted_name(relationship.get_origin_primary_key()) + " from " + requoted_name(o) +
               " where " + requoted_name(this_oid.empty() ? std::string("rowid") : this_oid) +
               " in " + rows + ")";
       return text;
@@ -1211,7 +1212,7 @@ void Table::cascade_visiting_(const std::vector<long long>& object_ids, bool thr
     } else if (!with_table) {
       // A simple class: the related rows stay and lose their link.
       const auto clear = [&](const std::string& rows) {
-        return "update " + quote_name(d) + " set " +
+        return "update " + requoted_name(d) + " set " +
                requoted_name(relationship.get_origin_foreign_key()) + " = null where " +
                requoted_name(d_oid) + " in " + rows;
       };

@@ -117,9 +117,9 @@ Cursor Table::prepare_query_(const Query_filter& filter, std::unique_ptr<Databas
       command->set_geometry_storage(field.get_geometry_storage());
       filter.configure_spatial_filter_(*command);
     } else if (field.get_type() == Value_type::globalID) {
-      command->set_global_id_field(unquote_name(field.get_name()));
+      command->set_global_id_field(field.get_name());
     } else if (field.get_type() == Value_type::OID) {
-      command->set_oid_field(unquote_name(field.get_name()));
+      command->set_oid_field(field.get_name());
     }
   }
   if (oid.empty())
@@ -136,7 +136,8 @@ Cursor Table::prepare_query_(const Query_filter& filter, std::unique_ptr<Databas
 
 long long Table::get_row_count()
 {
-  Cursor count = db_->query("select count(*) from " + quote_name(read_name(db_, definition_)));
+  Cursor count =
+      db_->query("select count(*) from " + quote_identifier(read_name(db_, definition_)));
   count.next();
   return count["count(*)"];
 }
@@ -163,8 +164,8 @@ std::shared_ptr<Geometry::Envelope> Table::get_extent()
     return result;
   const std::string name = read_name(db_, definition_);
   const std::string g = requoted_name(geometry);
-  Cursor any = db_->query("select 1 where exists (select 1 from " + quote_name(name) + " where " +
-                          g + " is not null)");
+  Cursor any = db_->query("select 1 where exists (select 1 from " + quote_identifier(name) +
+                          " where " + g + " is not null)");
   if (!any.next())
     return result;
   Cursor rows = query(Query_filter(g, g + " is not null", ""));

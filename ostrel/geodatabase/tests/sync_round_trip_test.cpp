@@ -140,3 +140,78 @@ TEST_F(Sync_round_trip, a_failure_while_applying_leaves_the_receiver_as_it_was)
 }
 
 } // namespace
+
+namespace {
+
+// A table whose own name stands in quotes, held quoted once more as a
+// definition holds it, next to the table of the bare name: SQL would read
+// both names as one table, so each edit, delta table and apply must reach
+// the one it was made on.
+class Sync_round_trip_quoted_name : public Sync_round_trip {
+protected:
+  const std::string quoted = "\"\"\"quoted\"\"\"";
+  std::shared_ptr<Database> make_pair(const std::string& file)
+  {
+    if (!file.empty())
+      db_ = create_database(path(file));
+    create(wells("quoted"));
+    create(wells(quoted));
+    load("quoted", {{1, "a"}, {2, "b"}});
+    load(quoted, {{3, "c"}, {4, "d"}});
+    store_replica({"quoted", quoted});
+    return db_;
+  }
+  static std::vector<std::string> rows_of(const std::shared_ptr<Database>& db,
+                                          const std::string& view)
+  {
+    return storage_test::rows_of(storage_test::connection_of(db).handle(),
+                                 "select GlobalID, NAME, Code from " + view + " order by GlobalID");
+  }
+};
+
+TEST_F(Sync_round_trip_quoted_name, edits_of_each_table_travel_to_that_table_only)
+{
+  std::shared_ptr<Database> client = make_pair("");
+  std::shared_ptr<Database> server = make_pair("server.geodatabase");
+  const std::string bare_view = "quoted_evw";
+  const std::string quoted_view = "\"\"\"quoted\"\"_evw\"";
+  const std::vector<std::string> bare_before = rows_of(server, bare_view);
+  ASSERT_EQ(2u, bare_before.size());
+
+  db_ = client;
+  now([&] {
+    std::shared_ptr<Table> table = client->open<Table>(quoted);
+    // Object ids are the table's own: c is 1 and d is 2.
+    table->insert(row(5, "e", 50));
+    table->update(1, {{"NAME", Row_value("c2")}});
+    table->delete_rows({2});
+  });
+  EXPECT_FALSE(
+      client->open<Table>("quoted")->has_changes(Difference_from::last_acknowledged_upload));
+  std::shared_ptr<Database> upload = sent(
+      client->create_delta_database(path("upload.delta"), Create_option::fail_existing, false));
+  std::vector<Sync_error> errors;
+  server->sync_replica_database(upload, errors);
+  EXPECT_TRUE(errors.empty());
+  close(upload);
+  EXPECT_EQ(rows_of(client, quoted_view), rows_of(server, quoted_view));
+  EXPECT_EQ(2u, rows_of(server, quoted_view).size());
+  EXPECT_EQ(bare_before, rows_of(server, bare_view));
+  client->acknowledge_upload();
+
+  // The way back, from the bare table this time.
+  db_ = server;
+  now([&] { server->open<Table>("quoted")->update(1, {{"NAME", Row_value("a from server")}}); });
+  std::shared_ptr<Database> download = sent(
+      server->create_delta_database(path("download.delta"), Create_option::fail_existing, false));
+  client->sync_replica_database(download, errors);
+  EXPECT_TRUE(errors.empty());
+  close(download);
+  EXPECT_EQ(rows_of(server, bare_view), rows_of(client, bare_view));
+  EXPECT_EQ(rows_of(server, quoted_view), rows_of(client, quoted_view));
+  EXPECT_EQ("ok", text_in(client, "PRAGMA integrity_check"));
+  db_ = client;
+  close(server);
+}
+
+} // namespace

@@ -37,6 +37,8 @@ bool has_api_geometry_class(const Wexo_ostrel::Geometry::Geometry& shape)
   }
 }
 
+QString exact_name(const std::string& held) { return utf8_text(gdb::unquote_name(held)); }
+
 QString to_rest_field_type(int core_type)
 {
   switch (core_type) {

@@ -1,5 +1,6 @@
 // Layer descriptions made from a table's own definition.
 #include "table_description.h"
+#include "geodatabase_helpers.h"
 #include "qt_api/internal/utf8_text.h"
 
 #include "geodatabase/field_definition.h"
@@ -59,17 +60,17 @@ QString describe_table(const Wexo_ostrel::Map_renderer::Feature_cache::Data_sour
     if (type.isEmpty())
       continue;
     QJsonObject entry;
-    entry.insert(QStringLiteral("name"), utf8_text(field.get_name()));
+    entry.insert(QStringLiteral("name"), exact_name(field.get_name()));
     entry.insert(QStringLiteral("type"), type);
     entry.insert(QStringLiteral("alias"),
-                 utf8_text(field.get_alias_name().empty() ? field.get_name() : field.get_alias_name()));
+                 field.get_alias_name().empty() ? exact_name(field.get_name()) : utf8_text(field.get_alias_name()));
     entry.insert(QStringLiteral("nullable"), field.get_nullable());
     entry.insert(QStringLiteral("editable"), false);
     if (field.get_type() == gdb::Value_type::text && field.get_width() > 0)
       entry.insert(QStringLiteral("length"), field.get_width());
     fields.append(entry);
     if (field.get_type() == gdb::Value_type::OID && oid_field.isEmpty())
-      oid_field = utf8_text(field.get_name());
+      oid_field = exact_name(field.get_name());
     if (field.get_type() == gdb::Value_type::geometry && !shape)
       shape = &field;
   }

@@ -88,13 +88,24 @@ TEST_F(Service_table_names_concurrency, every_name_is_its_own_table_and_field)
       QStringLiteral("Flurstücke Łódź 区画"),
       QStringLiteral("x'); drop table GDB_Items; --"),
       QStringLiteral("x\"); drop table GDB_Items; --"),
+      // Names SQL would read as quoted identifiers: the quotes are the
+      // name's own, beside a layer named without them.
+      QStringLiteral("quoted"),
+      QStringLiteral("\"quoted\""),
+      QStringLiteral("'single'"),
+      QStringLiteral("'code'"),
+      QStringLiteral("'it''s'"),
+      QStringLiteral("\"a\"\"b\""),
+      QStringLiteral("a\"b"),
+      QStringLiteral("a'b"),
+      QStringLiteral("[x]"),
   };
   for (const QString& name : names) {
     SCOPED_TRACE(name.toStdString());
     service_.route(layer_path(QStringLiteral("/query")), Http_response::json(named_page(name)));
     service_.route(layer_path(), Http_response::json(named_layer(name)));
     GeodatabaseFeatureServiceTable table(layer_url());
-    ASSERT_EQ(table.initializeAndWait(), QString());
+    ASSERT_EQ(table.initializeAndWait().toStdString(), std::string());
     EXPECT_EQ(table.tableName(), name);
     QSignalSpy done(&table, &GeodatabaseFeatureServiceTable::queryServiceFeaturesComplete);
     table.queryServiceFeatures(Gavlin::Query());
@@ -202,6 +213,125 @@ TEST(Cache_table_names_concurrency, a_name_the_file_cannot_hold_apart_is_refused
   ASSERT_EQ(tables.size(), 1);
   EXPECT_EQ(tables.front()->tableName(), QStringLiteral("Parcels"));
   EXPECT_EQ(tables.front()->field(QStringLiteral("Parcels")).name(), QStringLiteral("Parcels"));
+}
+
+TEST_F(Service_table_names_concurrency, names_in_quotes_of_their_own_are_tables_and_fields_apart_from_the_bare_names)
+{
+  // In SQL "quoted" and quoted name one table; as a service's names they
+  // are two layers, and one cache keeps each its own table, and each of
+  // the fields code, 'code' and "code" its own column, through a reopening
+  // of the file and an edit after it.
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString file = QDir(folder.path()).filePath(QStringLiteral("quoted.geodatabase"));
+  const QString names[] = {QStringLiteral("quoted"),   QStringLiteral("\"quoted\""), QStringLiteral("single"),
+                           QStringLiteral("'single'"), QStringLiteral("'it''s'"),    QStringLiteral("a\"b"),
+                           QStringLiteral("a'b"),      QStringLiteral("[x]")};
+  const QString codes[] = {QStringLiteral("code"), QStringLiteral("'code'"), QStringLiteral("\"code\"")};
+  // The text of a layer's row in a field, apart for every one of them.
+  const auto text = [](int layer, int field, int row) {
+    return QStringLiteral("%1.%2.%3").arg(layer).arg(field).arg(row);
+  };
+  {
+    auto cache = gdb_test::Feature_cache::create(file.toStdString(), false);
+    for (int i = 0; i < static_cast<int>(std::size(names)); ++i) {
+      SCOPED_TRACE(names[i].toStdString());
+      QJsonObject layer = QJsonDocument::fromJson(named_layer(names[i])).object();
+      layer.insert(QStringLiteral("id"), i);
+      QJsonArray fields = layer.value(QStringLiteral("fields")).toArray();
+      for (const QString& code : codes)
+        fields.append(QJsonObject{{QStringLiteral("name"), code},
+                                  {QStringLiteral("type"), QStringLiteral("wexoFieldTypeString")},
+                                  {QStringLiteral("alias"), code},
+                                  {QStringLiteral("length"), 20},
+                                  {QStringLiteral("editable"), true},
+                                  {QStringLiteral("nullable"), true}});
+      layer.insert(QStringLiteral("fields"), fields);
+      QJsonObject page = QJsonDocument::fromJson(named_page(names[i])).object();
+      QJsonArray features = page.value(QStringLiteral("features")).toArray();
+      for (int row = 0; row < features.size(); ++row) {
+        QJsonObject feature = features.at(row).toObject();
+        QJsonObject attributes = feature.value(QStringLiteral("attributes")).toObject();
+        attributes.insert(names[i], text(i, 0, row + 1));
+        for (int c = 0; c < static_cast<int>(std::size(codes)); ++c)
+          attributes.insert(codes[c], text(i, c + 1, row + 1));
+        feature.insert(QStringLiteral("attributes"), attributes);
+        features.replace(row, feature);
+      }
+      page.insert(QStringLiteral("features"), features);
+      cache->insert_feature_source(std::make_shared<Wexo_ostrel::Common::JSON_object>(
+                                       QJsonDocument(layer).toJson(QJsonDocument::Compact).toStdString()),
+                                   static_cast<std::size_t>(i), nullptr);
+      Wexo_ostrel::Common::JSON_parser parser(QJsonDocument(page).toJson(QJsonDocument::Compact).toStdString());
+      cache->get_feature_sources().at(static_cast<std::size_t>(i))->import_rows(parser, false);
+    }
+  }
+
+  {
+    Gavlin::Geodatabase geodatabase(file);
+    ASSERT_EQ(geodatabase.geodatabaseFeatureTables().size(), static_cast<int>(std::size(names)));
+    for (int i = 0; i < static_cast<int>(std::size(names)); ++i) {
+      const QString& name = names[i];
+      SCOPED_TRACE(name.toStdString());
+      Gavlin::GeodatabaseFeatureTable* table = geodatabase.geodatabaseFeatureTableByLayerId(i);
+      ASSERT_NE(table, nullptr);
+      EXPECT_EQ(table->tableName(), name);
+      EXPECT_EQ(table->field(name).name(), name);
+      std::unique_ptr<Gavlin::Feature> edited(table->feature(2));
+      ASSERT_TRUE(edited);
+      EXPECT_EQ(edited->attributeValue(name).toString(), text(i, 0, 2));
+      for (int c = 0; c < static_cast<int>(std::size(codes)); ++c) {
+        EXPECT_EQ(table->field(codes[c]).name(), codes[c]);
+        EXPECT_EQ(edited->attributeValue(codes[c]).toString(), text(i, c + 1, 2)) << codes[c].toStdString();
+      }
+      edited->setAttributeValue(QStringLiteral("'code'"), QStringLiteral("mine"));
+      EXPECT_TRUE(table->updateFeature(2, edited.get())) << table->error().message().toStdString();
+      std::unique_ptr<Gavlin::Feature> read(table->feature(2));
+      ASSERT_TRUE(read);
+      EXPECT_EQ(read->attributeValue(QStringLiteral("'code'")).toString(), QStringLiteral("mine"));
+      EXPECT_EQ(read->attributeValue(QStringLiteral("code")).toString(), text(i, 1, 2));
+    }
+  }
+  for (int i = 0; i < static_cast<int>(std::size(names)); ++i) {
+    SCOPED_TRACE(names[i].toStdString());
+    const QString table = literal(names[i]);
+    EXPECT_EQ(rows(file, QStringLiteral("select count(*) from sqlite_master where type = 'table' and name = ") + table),
+              QStringList{QStringLiteral("1")});
+    EXPECT_EQ(rows(file, QStringLiteral("select count(*) from pragma_table_info(") + table +
+                             QStringLiteral(") where name in ('code', '''code''', '\"code\"')")),
+              QStringList{QStringLiteral("3")});
+    // The table's rows, the table named as SQL names it.
+    QString quoted = names[i];
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    EXPECT_EQ(
+        rows(file, QStringLiteral("select \"'code'\", code from \"") + quoted + QStringLiteral("\" order by OBJECTID")),
+        (QStringList{text(i, 2, 1) + QLatin1Char('|') + text(i, 1, 1), QStringLiteral("mine|") + text(i, 1, 2)}));
+  }
+}
+
+TEST_F(Service_table_names_concurrency, a_cache_made_before_with_a_layer_named_in_quotes_still_opens)
+{
+  // Caches made before gave the layer "quoted" the table quoted: its
+  // service row names the layer with the quotes, its table has none.
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString file = QDir(folder.path()).filePath(QStringLiteral("before.geodatabase"));
+  {
+    auto cache = gdb_test::Feature_cache::create(file.toStdString(), false);
+    cache->insert_feature_source(
+        std::make_shared<Wexo_ostrel::Common::JSON_object>(named_layer(QStringLiteral("quoted")).toStdString()), 0,
+        nullptr);
+    Wexo_ostrel::Common::JSON_parser page(named_page(QStringLiteral("quoted")).toStdString());
+    cache->get_feature_sources().at(0)->import_rows(page, false);
+  }
+  execute(file, QStringLiteral("update GDB_ServiceItems set DatasetName = '\"quoted\"'"));
+
+  Gavlin::Geodatabase geodatabase(file);
+  ASSERT_EQ(geodatabase.geodatabaseFeatureTables().size(), 1);
+  Gavlin::GeodatabaseFeatureTable* table = geodatabase.geodatabaseFeatureTables().front();
+  std::unique_ptr<Gavlin::Feature> read(table->feature(2));
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->attributeValue(QStringLiteral("quoted")).toString(), QStringLiteral("text 2"));
 }
 
 TEST_F(Service_table_names_concurrency, long_names_that_begin_alike_keep_attachments_apart)

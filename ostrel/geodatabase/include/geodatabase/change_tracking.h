@@ -112,7 +112,8 @@ void drop_trigger(std::shared_ptr<Database>& db, const std::string& trigger);
 std::string get_table_view(std::shared_ptr<Database>& db, const std::string& table);
 
 // Tables with an edit view: views named with the literal suffix "_evw"
-// whose table has the change-tracking dates.
+// whose table has the change-tracking dates; each name in a definition's
+// form, for opening.
 std::vector<std::string> get_change_tracked_tables(Database* db);
 // Makes every tracked table of the catalog carry the update trigger in the
 // current form. Nothing is written on a read-only connection or for a
@@ -133,6 +134,7 @@ bool get_table_has_changed(std::shared_ptr<Database>& db, const Table_definition
 bool change_query_finds_row(std::shared_ptr<Database>& db, const std::string& sql, int parameters,
                             const Common::Date_time& moment);
 // The latest moment a version began or ended; the Unix epoch without any.
+// The table by its exact name.
 Common::Date_time get_maximum_write_time(Database* db, const std::string& table);
 Common::Date_time get_maximum_write_time(Database* db);
 

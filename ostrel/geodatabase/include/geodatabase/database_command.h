@@ -105,12 +105,16 @@ public:
   virtual void
   set_output_spatial_reference(std::shared_ptr<Geometry::Spatial_reference> reference) = 0;
   virtual void set_default_z(boost::optional<double> z) = 0;
-  // Both take the name unquoted.
+  // Both take the name as a definition holds it and unquote it once: a
+  // definition's name unquoted already would lose quotes of its own.
   virtual void set_oid_field(const std::string& name) = 0;
   virtual void set_global_id_field(const std::string& name) = 0;
   // The columns whose anonymous user name reads back as no user.
   virtual void set_editor_tracking_fields(const std::string& editor,
                                           const std::string& creator) = 0;
+  // Exact names, unquoted already (a definition's through unquote_name, an
+  // edit view's as SQLite lists it): the statement quotes each whatever
+  // quotes it holds of its own.
   virtual void set_table_to_write(const std::string& table) = 0;
   virtual void set_fields_to_write(const std::vector<std::string>& fields) = 0;
   // A table of row ids the statement can name; its text is returned.

@@ -36,8 +36,8 @@ extern const char* const GDB_ORIGINAL_QUALIFIER;
 // literal suffix "_evw" (a LIKE pattern would take its underscore for any
 // character) whose table has both change-tracking dates.
 extern const char* const GDB_TRACKED_TABLES_QUERY;
-// The latest moment a version of the table began or ended, one column
-// "last_write_time", null without versions.
+// The latest moment a version of the table (its exact name) began or
+// ended, one column "last_write_time", null without versions.
 std::string write_time_query(const std::string& table);
 } // namespace Change_tracking
 
@@ -55,6 +55,16 @@ std::string unquote_name(const std::string& name);
 // form of a name that itself stands in quotes keeps them.
 std::string requoted_name(const std::string& name);
 std::string quote_only_if_required(const std::string& name);
+// An exact name (as SQLite lists it, or as a service names a layer or
+// field) as an SQL identifier: always in double quotes, its own doubled, so
+// a name that itself stands in quotes keeps them.
+std::string quote_identifier(const std::string& name);
+// An exact name in the form a definition holds and every entry of this
+// layer unquotes once: quoted once more when it would pass as quoted, so
+// the unquoting gives back its own quotes; any other name reads as itself
+// and is returned as it is, so the SQL and stored names made of it stay
+// what they were.
+std::string held_name(const std::string& name);
 // A field's name as a definition document stores it, which unqualify reads
 // back as the same name: plain when it has nothing to quote and reads as
 // itself, else in double quotes with its own double quotes doubled, also

@@ -318,10 +318,12 @@ Feature_cache::Data_source::import_row_(const std::shared_ptr<Common::JSON_objec
   for (const gdb::Field_definition& field : table_->describe().get_fields_()) {
     if (feature_source && field.get_name() == geometry_field_)
       continue;
-    if (!attributes->has_pair(field.get_name()))
+    // The service names the attribute exactly; the definition holds the
+    // name as the geodatabase unquotes it.
+    const std::string key = gdb::unquote_name(field.get_name());
+    if (!attributes->has_pair(key))
       continue;
-    gdb::Row_value value =
-        get_row_value(field.get_type(), attributes->get_JSON_value(field.get_name()));
+    gdb::Row_value value = get_row_value(field.get_type(), attributes->get_JSON_value(key));
     if (value.is_null())
       continue;
     if (field.get_type() == gdb::Value_type::OID)

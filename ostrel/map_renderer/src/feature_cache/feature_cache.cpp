@@ -5,6 +5,7 @@
 
 #include "data_sources/shape_file_module.h"
 #include "geodatabase/catalog_database.h"
+#include "geodatabase/gdb_utility.h"
 #include "geodatabase/table_schema.h"
 
 #include "common/exception.h"
@@ -405,12 +406,14 @@ void Feature_cache::rehydrate_(bool advanced_drawing)
       // for it once, not once to choose the kind of source and again to
       // open it.
       const std::shared_ptr<gdb::Table> table = db_->open<gdb::Table>(name);
+      // A source knows its table by the exact name, as a service names it.
+      const std::string exact = gdb::unquote_name(name);
       if (!table->describe().get_field_name(gdb::Value_type::geometry).empty()) {
         auto info =
-            std::make_shared<Service_info>(-1, name, "", "", Service_info::Type::feature_layer);
+            std::make_shared<Service_info>(-1, exact, "", "", Service_info::Type::feature_layer);
         feature_sources_.push_back(Feature_source::Feature_cache_access::open(self, info));
       } else {
-        auto info = std::make_shared<Service_info>(-1, name, "", "", Service_info::Type::table);
+        auto info = std::make_shared<Service_info>(-1, exact, "", "", Service_info::Type::table);
         data_sources_.push_back(Data_source::Feature_cache_access::open(self, info));
       }
     }

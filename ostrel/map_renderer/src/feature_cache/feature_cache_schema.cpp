@@ -6,6 +6,7 @@
 
 #include "geodatabase/coded_value_domain.h"
 #include "geodatabase/domain_schema.h"
+#include "geodatabase/gdb_utility.h"
 #include "geodatabase/index_definition.h"
 #include "geodatabase/range_domain.h"
 #include "geodatabase/table_schema.h"
@@ -181,7 +182,7 @@ void Feature_cache::define_fields_(gdb::Table_definition& definition, Domain_lis
     if (name == oid_field && (type == gdb::Value_type::int32 || type == gdb::Value_type::int64))
       type = gdb::Value_type::OID;
     const int width = json.has_pair("length") ? json.get_int32("length") : 0;
-    gdb::Field_definition field(name, alias, type, width);
+    gdb::Field_definition field(gdb::held_name(name), alias, type, width);
     if (!(json.has_pair("editable") && json.get_bool("editable")))
       field.set_not_editable();
     if (json.has_pair("nullable"))
@@ -241,7 +242,7 @@ void Feature_cache::define_domains_for_subtype_(gdb::Table_definition& definitio
     const std::string& kind = domain.get_string("type");
     if (kind == "inherited")
       continue;
-    gdb::Field_definition field = definition.get_field(it.get_current_key());
+    gdb::Field_definition field = definition.get_field(gdb::held_name(it.get_current_key()));
     const std::string& name = domain.get_string("name");
     field.set_domain_for_subtype(code, name);
     if (auto made = make_domain(name, field.get_type(), kind, domain))
@@ -264,7 +265,7 @@ void Feature_cache::define_default_values_(gdb::Table_definition& definition,
     const Common::JSON_object& attributes = object_of(prototype.get_JSON_value("attributes"));
     auto it = attributes.get_iterator();
     while (it.next()) {
-      gdb::Field_definition field = definition.get_field(it.get_current_key());
+      gdb::Field_definition field = definition.get_field(gdb::held_name(it.get_current_key()));
       const gdb::Row_value value = get_row_value(field.get_type(), it.get_current_value());
       // Every row gets an object id and a GlobalID of its own, so a value
       // the service shows for them is read (a bad GUID text still fails)
@@ -309,15 +310,18 @@ void Feature_cache::Data_source::setup_table_(std::shared_ptr<gdb::Database>& db
     display_name_ = table_name_;
   }
 
+  // The geodatabase unquotes every name it is handed once; a service's
+  // name is its table's name whatever quotes it holds.
+  const std::string held_table = gdb::held_name(table_name_);
   gdb::Table_definition built;
   std::shared_ptr<gdb::Table> table;
   if (create) {
-    if (db->exists_(gdb::Database::table_item_type, table_name_))
+    if (db->exists_(gdb::Database::table_item_type, held_table))
       throw Common::Exists_exception("Table \"" + table_name_ + "\" already exist.",
                                      component_map_renderer);
     if (!json)
       invalid_json();
-    built.set_name(table_name_);
+    built.set_name(held_table);
     if (json->has_pair("hasAttachments") && json->get_bool("hasAttachments"))
       built.enable_attachments();
     if (geometry_type != 0) {
@@ -385,10 +389,16 @@ void Feature_cache::Data_source::setup_table_(std::shared_ptr<gdb::Database>& db
                                              component_map_renderer);
     transaction->commit();
   } else {
-    if (!db->exists_(gdb::Database::table_item_type, table_name_))
+    std::string stored = held_table;
+    // Caches made before gave a layer whose name stands in quotes of its
+    // own the table named without them: such a cache still opens.
+    if (stored != table_name_ && !db->exists_(gdb::Database::table_item_type, stored) &&
+        db->exists_(gdb::Database::table_item_type, table_name_))
+      stored = table_name_;
+    if (!db->exists_(gdb::Database::table_item_type, stored))
       throw Common::Not_found_exception("Table \"" + table_name_ + "\" does not exist.",
                                         component_map_renderer);
-    table = db->open<gdb::Table>(table_name_);
+    table = db->open<gdb::Table>(stored);
     built = table->describe();
   }
 

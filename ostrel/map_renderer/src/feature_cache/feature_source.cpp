@@ -5,6 +5,7 @@
 
 #include "map_renderer/renderer.h"
 
+#include "geodatabase/gdb_utility.h"
 #include "geodatabase/geodatabase_exception.h"
 #include "geodatabase/table_definition.h"
 
@@ -51,8 +52,8 @@ std::shared_ptr<Feature_cache::Feature_source>
 Feature_cache::Feature_source::Feature_cache_access::attach(
     const std::shared_ptr<Feature_cache>& cache, const std::shared_ptr<gdb::Table>& table)
 {
-  auto info = std::make_shared<Service_info>(-1, table->describe().get_name(), "", "",
-                                             Service_info::Type::feature_layer);
+  auto info = std::make_shared<Service_info>(-1, gdb::unquote_name(table->describe().get_name()),
+                                             "", "", Service_info::Type::feature_layer);
   return open(cache, info);
 }
 
