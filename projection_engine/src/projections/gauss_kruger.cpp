@@ -326,16 +326,35 @@ struct Series_problem : Newton_2d_problem {
   double phi = 0.0;   // latitude of the last residual
   Terms<double> t{};  // terms at the last residual, which the Jacobian reuses
 
+  // The last residual and its point, and whether the search ended on a step
+  // known to land on the root.
+  double last_z[2] = {0.0, 0.0}, last_r[2] = {0.0, 0.0};
+  mutable bool ended_exact = false;
+
   Series_problem(const Gk &gk, const Coefficients<double> &kd, double x, double y, const Angle &foot)
       : g(gk), k(kd), tx(x), ty(y), near(foot) {}
   void residual(const double z[2], double r[2]) {
     ::residual(g, k, z, tx, ty, r, &t, &near);
     phi = z[1];
+    last_z[0] = z[0];
+    last_z[1] = z[1];
+    last_r[0] = r[0];
+    last_r[1] = r[1];
   }
   void jacobian(const double z[2], double m[2][2]) { ::jacobian(g, k, z[0], t, m); }
   void rebase() { near = {phi, t.sphi, t.cphi}; }
   bool exact_step(const double z[2], const double p[2], const double m[2][2]) const {
-    return Step_end<double>(z, p, m, t.cphi).last;
+    ended_exact = Step_end<double>(z, p, m, t.cphi).last;
+    return ended_exact;
+  }
+  // Whether the forward series maps z within 1 mm of the target. A search
+  // that no step could improve ends on its start or on a point at a pole,
+  // which for a target beyond the band's image is no root at all.
+  bool lands(const double z[2]) {
+    if (ended_exact) return true;
+    double r[2] = {last_r[0], last_r[1]};
+    if (z[0] != last_z[0] || z[1] != last_z[1]) residual(z, r);
+    return std::fabs(r[0]) <= 1e-3 && std::fabs(r[1]) <= 1e-3;
   }
 };
 
@@ -345,11 +364,12 @@ constexpr Newton_2d_rule refinement{1e-18, 1e-16, 0.03665191429188092};
 
 // Refines the start z (Redfearn's inverse) into the root of the residual.
 // `foot` is the latitude the start was derived from, with its sine and cosine.
-// Returns false when the residual at the start is infinite.
+// Returns false when the residual at the start is infinite or the search
+// ends off the root (a target the band does not map to).
 bool newton(const Gk &g, const Coefficients<double> &k, double tx, double ty, double z[2],
             const Angle &foot) {
   Series_problem problem(g, k, tx, ty, foot);
-  return newton_2d(problem, refinement, z);
+  return newton_2d(problem, refinement, z) && problem.lands(z);
 }
 
 // The footpoint latitude below the series threshold: phi1 = mu + sin 2mu

@@ -220,6 +220,40 @@ TEST(Transverse_mercator, points_outside_the_band_around_the_meridian_have_no_im
   }
 }
 
+// Targets far beyond the band's image, where Redfearn's start lies out of
+// the Newton search's reach: the search used to stop at a pole and hand it
+// back, though the pole maps some 30,000 km away. PROJ's exact inverse puts
+// the targets 100 degrees and more from the meridian, outside the band:
+//   +proj=tmerc +lon_0=15 +k=0.9996 +ellps=WGS84, inverse through proj_trans
+//   (-15100000, -16850000) -> (-84.853397, -4.801717)
+//   (-14900000, -16700000) -> (-85.009038, -5.187617)
+//   (-13450000, -16000000) -> (-86.542182, -7.854433)
+// Each target has no image, alone and in a batch of four, and no other
+// point of the batch is lost with it.
+TEST(Transverse_mercator, targets_the_search_cannot_reach_have_no_image) {
+  double wgs84[2] = {wgs84_a, wgs84_e2};
+  Parameters parm = utm_parameters(15 * deg);
+  Loaded_constants k(pe_prj_gauss_kruger_constants, wgs84, parm.p);
+  const double targets[][2] = {{-15100000, -16850000},
+                               {-15100000, 16850000},
+                               {-14900000, -16700000},
+                               {-14900000, 16700000},
+                               {-13450000, -16000000}};
+  double near[1][2] = {{20 * deg, 50 * deg}};
+  ASSERT_EQ(pe_prj_gauss_kruger_fwd(wgs84, parm.p, 1, near, k.ivals(), k.dvals()), 1);
+  for (const auto &t : targets) {
+    SCOPED_TRACE(testing::Message() << t[0] << " " << t[1]);
+    double one[1][2] = {{t[0], t[1]}};
+    EXPECT_EQ(pe_prj_gauss_kruger_inv(wgs84, parm.p, 1, one, k.ivals(), k.dvals()), 0);
+    EXPECT_TRUE(std::isnan(one[0][0]) && std::isnan(one[0][1])) << one[0][0] / deg << " " << one[0][1] / deg;
+    double batch[4][2] = {{t[0], t[1]}, {near[0][0], near[0][1]}, {t[0], t[1]}, {near[0][0], near[0][1]}};
+    EXPECT_EQ(pe_prj_gauss_kruger_inv(wgs84, parm.p, 4, batch, k.ivals(), k.dvals()), 2);
+    EXPECT_TRUE(std::isnan(batch[0][1]) && std::isnan(batch[2][1]));
+    EXPECT_NEAR(batch[1][0], 20 * deg, 1e-13);
+    EXPECT_NEAR(batch[3][1], 50 * deg, 1e-13);
+  }
+}
+
 TEST(Transverse_mercator, non_finite_points_end_as_nan_and_are_not_counted) {
   double wgs84[2] = {wgs84_a, wgs84_e2};
   Parameters parm = utm_parameters(0.0);
