@@ -160,16 +160,20 @@ double seam_longitude(Projection_cache& cache)
   return seam > 180.0 ? seam - 360.0 : seam <= -180.0 ? seam + 360.0 : seam;
 }
 
-void keep_off_map_edge(double& west, double& east, Projection_cache& cache)
+bool keep_off_map_edge(double& west, double& east, Projection_cache& cache)
 {
   const double seam = seam_longitude(cache);
   if (std::isnan(seam) || std::fabs(seam) >= max_lon_degrees)
-    return; // no edge of its own, or the antimeridian, which from_wgs84 keeps off
+    return true; // no edge of its own, or the antimeridian, which from_wgs84 keeps off
   constexpr double off_edge = 180.0 - max_lon_degrees;
   if (std::fabs(west - seam) < off_edge)
     west = seam + off_edge;
   if (std::fabs(east - seam) < off_edge)
     east = seam - off_edge;
+  // A range narrower than that gap beside the edge (a view's part past it
+  // by a metre) has its ends moved past each other, and a line between
+  // them would run round the world.
+  return west < east;
 }
 
 void project_and_densify_line_from_wgs84(const Point_2D& a, const Point_2D& b, double tolerance,

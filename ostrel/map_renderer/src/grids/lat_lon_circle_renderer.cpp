@@ -74,7 +74,8 @@ void Lat_lon_circle_renderer::calc_intersecting_geographic_(const Envelope_2D& e
   const double south = envelope.ymin, north = envelope.ymax;
   // A view reaching the map's own edge ends its parallels just inside it,
   // or each is lost with its end on the edge.
-  Grid_util::keep_off_map_edge(west, east, cache);
+  if (!Grid_util::keep_off_map_edge(west, east, cache))
+    return;
   // The copy shares the level's symbols (made first, so that every pulse's
   // labels use the same glyphs); only a changed line style gets its own.
   current_style_().line_symbol();

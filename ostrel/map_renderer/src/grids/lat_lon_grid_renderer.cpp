@@ -261,7 +261,8 @@ void Lat_lon_grid_renderer::calc_intersecting_geographic_(const Envelope_2D& env
   double west = envelope.xmin, south = envelope.ymin, east = envelope.xmax, north = envelope.ymax;
   // A view reaching the map's own edge ends its lines just inside it, or
   // every parallel and the outline's side there is lost.
-  Grid_util::keep_off_map_edge(west, east, cache);
+  if (!Grid_util::keep_off_map_edge(west, east, cache))
+    return;
   const bool axis = labels && label_style_ >= 2;
   const bool crossings = labels && (label_style_ & axes_intersections);
   std::vector<Grid_util::Label_axis> meridian_axes, parallel_axes;

@@ -1,7 +1,8 @@
 // The named parallels and the prime meridian: which are in view, where
 // their names go, the 180° meridian on polar maps, one name per parallel
 // across the antimeridian, the whole world's circles on a view taller than
-// it, and new lines after a zoom in of five times.
+// it, none round the world from a sliver of view past the map's own edge,
+// and new lines after a zoom in of five times.
 #include "map_renderer/grids/lat_lon_circle_renderer.h"
 
 #include <gtest/gtest.h>
@@ -177,6 +178,33 @@ TEST(Lat_lon_circle_renderer, a_view_taller_than_the_world_draws_every_circle_ac
         EXPECT_NEAR(across, world.get_width(), 4 * end_gap + 1) << lat;
       }
     }
+}
+
+TEST(Lat_lon_circle_renderer, a_sliver_of_view_past_the_maps_own_edge_draws_nothing_round_the_world)
+{
+  // A wrapping EPSG:3832 view over the Antarctic Circle a metre past the
+  // world's east edge (30° W): the metre's longitudes had both been moved
+  // off the edge, past each other, and the circle ran round the world.
+  auto level = circles();
+  grid_test::Bound_level bound(level, 3832);
+  const auto world = bound.cache->spatial_reference()->get_pannable_extent();
+  Point_2D circle;
+  ASSERT_TRUE(bound.cache->project_to(4326, Point_2D(0, -66.56222222222222), circle));
+  const double upp = 13.36, width = 800 * upp;
+  auto d = grid_test::wrapping(
+      grid_test::view(Point_2D(world.xmax + 1 - width / 2, circle.y), upp, 800, 600),
+      world.get_width());
+  auto result = bound.calculate(d);
+  ASSERT_TRUE(result.first);
+  ASSERT_TRUE(result.second->split_extent);
+  int along = 0;
+  for (const auto& line : result.second->added_lines()) {
+    EXPECT_LT(std::fabs(line.last.x - line.first.x), width)
+        << line.first.x << " " << line.first.y << " to " << line.last.x << " " << line.last.y;
+    along += std::fabs(line.first.y - circle.y) < 1e-6 && std::fabs(line.last.y - circle.y) < 1e-6;
+  }
+  EXPECT_EQ(along, 1);
+  EXPECT_EQ(names(*result.second), std::vector<std::string>{"Antarctic Circle"});
 }
 
 } // namespace

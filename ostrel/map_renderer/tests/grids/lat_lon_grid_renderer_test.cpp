@@ -2,7 +2,8 @@
 // and format, screen-anchored labels along the default axes, intersection
 // labels on every n-th line, no parallel near the pole of a polar map, and
 // the whole world's lines on views wider or taller than it; each line and
-// label once, and no line that is a point.
+// label once, no line that is a point, and none round the world from a
+// sliver of view past a map's own edge.
 #include "map_renderer/grids/lat_lon_grid_renderer.h"
 
 #include <gtest/gtest.h>
@@ -471,6 +472,64 @@ TEST(Lat_lon_grid_renderer, parallels_run_once_across_the_whole_view_up_to_the_w
       EXPECT_EQ(wrong, "") << "the parallel at " << lat;
     }
     EXPECT_GE(parallels, 2);
+  }
+}
+
+TEST(Lat_lon_grid_renderer, a_sliver_of_view_past_the_maps_own_edge_draws_nothing_round_the_world)
+{
+  // On EPSG:3832 (edge at 30° W) and a Mercator centred on 3° E (177° W),
+  // a view whose part on one side of the edge is narrower than the lines'
+  // gap to it: a wrapping view a metre past the east edge, or a view
+  // reaching 5 m into the world at its west edge. The sliver's longitudes
+  // had both been moved off the edge, past each other: its parallels and
+  // outline ran round the whole world, its outline's east side over the
+  // other part's and its parallel's label over that part's own.
+  const char* const mercator_3_east_wkt =
+      "PROJCS[\"Mercator_3_E\",GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\","
+      "SPHEROID[\"WGS_1984\",6378137.0,298.257223563]],PRIMEM[\"Greenwich\",0.0],"
+      "UNIT[\"Degree\",0.0174532925199433]],PROJECTION[\"Mercator\"],"
+      "PARAMETER[\"False_Easting\",0.0],PARAMETER[\"False_Northing\",0.0],"
+      "PARAMETER[\"Central_Meridian\",3.0],PARAMETER[\"Standard_Parallel_1\",0.0],"
+      "UNIT[\"Meter\",1.0]]";
+  struct Case {
+    const char* name;
+    bool centred_3_east; // else EPSG:3832
+    bool wrap;           // a metre past the east edge, else 5 m into the west edge
+  };
+  for (const Case& c : {Case{"3832 wrapping", false, true}, Case{"3832", false, false},
+                        Case{"3 E wrapping", true, true}, Case{"3 E", true, false}}) {
+    SCOPED_TRACE(c.name);
+    const auto reference =
+        c.centred_3_east ? Wexo_ostrel::Geometry::Spatial_reference::create(mercator_3_east_wkt)
+                         : grid_test::sr(3832);
+    const auto world = reference->get_pannable_extent();
+    const double upp = 13.36, width = 800 * upp;
+    // A view that does not wrap is computed grown by 1.3 times.
+    const double centre_x = c.wrap ? world.xmax + 1 - width / 2 : world.xmin + 5 - 1.3 * width / 2;
+    auto level = grid_level();
+    grid_test::Bound_level bound(level, reference);
+    auto d = grid_test::view(Point_2D(centre_x, -12079274), upp, 800, 600);
+    if (c.wrap)
+      grid_test::wrapping(d, world.get_width());
+    auto result = bound.calculate(d);
+    ASSERT_TRUE(result.first);
+    const auto& q = *result.second;
+    EXPECT_EQ(q.split_extent, c.wrap);
+    std::map<std::pair<std::pair<double, double>, std::pair<double, double>>, int> lines;
+    for (const auto& line : q.added_lines()) {
+      EXPECT_LT(std::fabs(line.last.x - line.first.x), 1.3 * width)
+          << line.first.x << " " << line.first.y << " to " << line.last.x << " " << line.last.y;
+      auto a = std::make_pair(line.first.x, line.first.y);
+      auto b = std::make_pair(line.last.x, line.last.y);
+      if (b < a)
+        std::swap(a, b);
+      EXPECT_EQ(++lines[std::make_pair(a, b)], 1)
+          << a.first << " " << a.second << " to " << b.first << " " << b.second;
+    }
+    std::map<std::tuple<std::string, double, double>, int> labels;
+    for (const auto& label : q.added_labels())
+      EXPECT_EQ(++labels[std::make_tuple(label.text, label.at.x, label.at.y)], 1)
+          << label.text << " at " << label.at.x << " " << label.at.y;
   }
 }
 

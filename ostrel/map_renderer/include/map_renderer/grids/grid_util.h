@@ -72,8 +72,9 @@ void from_wgs84_as_given(std::vector<Geometry::Point_2D>& points, Projection_cac
 double seam_longitude(Projection_cache& cache);
 // A map centred off Greenwich projects nothing on its own edge (30° W on
 // EPSG:3832): longitudes of a geographic range on it kept that edge's
-// width off it, as a Greenwich map's are kept off the antimeridian.
-void keep_off_map_edge(double& west, double& east, Projection_cache& cache);
+// width off it, as a Greenwich map's are kept off the antimeridian; false
+// where nothing of the range is left.
+bool keep_off_map_edge(double& west, double& east, Projection_cache& cache);
 
 // The projected segment a-b (geographic): its two ends on a wrap-around
 // map, else densified until every chord's geographic midpoint lies within
