@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "map_renderer/display_properties.h"
 #include "map_renderer/grids/grid_cell.h"
 #include "map_renderer/grids/grid_util.h"
 #include "map_renderer/grids/projection_cache.h"
@@ -131,7 +132,7 @@ void UTM_grid_renderer::count_cell_(int key, int part, std::set<int>& cells, std
 
 void UTM_grid_renderer::calc_intersecting_geographic_(const Geometry::Envelope_2D& envelope,
                                                       bool lines, bool labels,
-                                                      const Display_properties&,
+                                                      const Display_properties& d,
                                                       Grid_sequences& sequences)
 {
   if (!projection_cache())
@@ -175,18 +176,22 @@ void UTM_grid_renderer::calc_intersecting_geographic_(const Geometry::Envelope_2
       // world's edge, and its two parts nearly meet again at the far side.
       // A cell drawn once has all its sides, so its neighbours here lose
       // nothing; a side between two zones is drawn by whichever comes first.
+      // Only a wrapping map lays its two world edges on one line: on one
+      // that does not wrap, the side on its own edge (between zones 25 and
+      // 26 on EPSG:3832) stands at both of them.
       const int key = zone * 100 + band;
+      const bool shared_sides = part == 0 && d.is_wrap_around();
       if (lines && !counted_(key, part, cells_with_lines_, parts_with_lines_)) {
-        const int east_key = part == 0 ? east_neighbour_(zone, band) : 0;
+        const int east_key = shared_sides ? east_neighbour_(zone, band) : 0;
         if (east && east_key != 0 && cells_with_lines_.count(east_key) != 0)
           east = false;
         const Point_2D* p = cell.points.data();
-        if (part != 0 || !west_side_drawn_(zone, band))
+        if (!shared_sides || !west_side_drawn_(zone, band))
           sequences.add_to_buffer(p + cell.edge_first(0), cell.edge_size(0), style);
         sequences.add_to_buffer(p + cell.edge_first(3), cell.edge_size(3), style);
         if (east) {
           sequences.add_to_buffer(p + cell.edge_first(2), cell.edge_size(2), style);
-          if (part == 0)
+          if (shared_sides)
             east_sides_.insert(key);
         }
         if (north)

@@ -2,7 +2,7 @@
 // view with both completeness flags (also on a map centred off Greenwich), shared sides added once,
 // no east side of zone 60 across the antimeridian, and the polar lines and quadrant letters on UPS
 // maps (against PROJ's UPS coordinates); every cell, side, pole line and letter once on views that
-// come as two envelopes.
+// come as two envelopes, and a side on the edge of a map that does not wrap at both its ends.
 #include "map_renderer/grids/utm_grid_renderer.h"
 
 #include <gtest/gtest.h>
@@ -443,5 +443,28 @@ TEST(UTM_grid_renderer, a_zone_side_on_a_wrapping_maps_edge_is_drawn_once)
       ++stretches[std::minmax(line.first.y, line.last.y)];
   ASSERT_GE(stretches.size(), 5u);
   for (const auto& stretch : stretches)
+    EXPECT_EQ(stretch.second, 1) << stretch.first.first << " to " << stretch.first.second;
+}
+
+TEST(UTM_grid_renderer, a_zone_side_on_the_edge_of_a_map_that_does_not_wrap_is_drawn_at_both_edges)
+{
+  // On a map that does not wrap, EPSG:3832's edge at 30° W lies at both
+  // ends of its world, a world apart on the screen: a view of the whole
+  // world draws the side between zones 25 and 26 at each. The one at the
+  // east edge, zone 25's east side, had been left out as drawn already.
+  auto level = zone_level(mr::UTM_grid::create());
+  grid_test::Bound_level bound(level, 3832);
+  const double world = grid_test::sr(3832)->get_pannable_extent().get_width();
+  auto result = bound.calculate(grid_test::view(Point_2D(0, 0), world / 1024, 1024, 1024));
+  ASSERT_TRUE(result.first);
+  ASSERT_FALSE(result.second->split_extent);
+  // Each band's stretch of the side at either edge, by its ends' northings.
+  std::map<std::pair<double, double>, int> west, east;
+  for (const auto& line : result.second->added_lines())
+    if (line.first.x == line.last.x && std::fabs(std::fabs(line.first.x) - world / 2) < 100)
+      ++(line.first.x < 0 ? west : east)[std::minmax(line.first.y, line.last.y)];
+  EXPECT_GE(west.size(), 5u);
+  EXPECT_EQ(east, west);
+  for (const auto& stretch : west)
     EXPECT_EQ(stretch.second, 1) << stretch.first.first << " to " << stretch.first.second;
 }
