@@ -4,6 +4,8 @@
 // of five times or more, whose densification is finer.
 #include "map_renderer/grids/lat_lon_circle_renderer.h"
 
+#include <algorithm>
+
 #include "common/runtime_environment.h"
 #include "common/string_resources.h"
 #include "map_renderer/display_properties.h"
@@ -62,6 +64,14 @@ bool Lat_lon_circle_renderer::calculate(const std::shared_ptr<Display_properties
   return calculate_locked_(*d, sequences);
 }
 
+void Lat_lon_circle_renderer::calc_intersecting_geographic_(
+    const std::vector<Envelope_2D>& envelopes, bool lines, bool labels, const Display_properties& d,
+    Grid_sequences& sequences)
+{
+  named_.clear();
+  Grid_renderer::calc_intersecting_geographic_(envelopes, lines, labels, d, sequences);
+}
+
 void Lat_lon_circle_renderer::calc_intersecting_geographic_(const Envelope_2D& envelope, bool lines,
                                                             bool labels,
                                                             const Display_properties& d,
@@ -92,6 +102,17 @@ void Lat_lon_circle_renderer::calc_intersecting_geographic_(const Envelope_2D& e
   };
   const bool pannable = cache.is_pannable();
   const bool split = sequences.split_extent;
+  // A wrapping map's view across the map's own edge or a world wide comes
+  // as several envelopes, each holding a piece of every parallel: each
+  // name goes in once.
+  const auto first_name = [&](const Circle& circle) {
+    if (!d.is_wrap_around())
+      return true;
+    if (std::find(named_.begin(), named_.end(), &circle) != named_.end())
+      return false;
+    named_.push_back(&circle);
+    return true;
+  };
   d.query_north_aligned_visible_bounds(view_min_, view_max_);
   const Envelope_2D visible(view_min_.x, view_min_.y, view_max_.x, view_max_.y);
 
@@ -111,7 +132,7 @@ void Lat_lon_circle_renderer::calc_intersecting_geographic_(const Envelope_2D& e
         at = Grid_util::position_cylindrical_label(d, points, visible, 0.5);
       else
         Grid_util::from_wgs84((west + east) / 2, circle.value, at, cache);
-      if (!at.is_NAN())
+      if (!at.is_NAN() && first_name(circle))
         sequences.add_to_buffer(at, circle.name, 1, 0, true, 0.0f, style);
     }
   }
@@ -137,7 +158,7 @@ void Lat_lon_circle_renderer::calc_intersecting_geographic_(const Envelope_2D& e
         at = Grid_util::position_cylindrical_label(d, points, visible, 0.7);
       else
         Grid_util::from_wgs84(circle.value, (south + north) / 2, at, cache);
-      if (!at.is_NAN())
+      if (!at.is_NAN() && first_name(circle))
         sequences.add_to_buffer(at, circle.name, 1, 0, true, 0.0f, style);
     }
   }

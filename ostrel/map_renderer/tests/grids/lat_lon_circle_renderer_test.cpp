@@ -1,6 +1,7 @@
 // The named parallels and the prime meridian: which are in view, where
-// their names go, the 180° meridian on polar maps, one name per parallel
-// across the antimeridian, the whole world's circles on a view taller than
+// their names go, the 180° meridian on polar maps, one name per circle
+// across the antimeridian and on any wrapping view that comes as several
+// envelopes, the whole world's circles on a view taller than
 // it, none round the world from a sliver of view past the map's own edge,
 // and new lines after a zoom in of five times.
 #include "map_renderer/grids/lat_lon_circle_renderer.h"
@@ -117,6 +118,41 @@ TEST(Lat_lon_circle_renderer, a_view_across_the_antimeridian_names_each_parallel
   ASSERT_TRUE(result.second->split_extent);
   EXPECT_EQ(names(*result.second), (std::vector<std::string>{"Arctic Circle", "Tropic of Cancer"}));
   EXPECT_EQ(result.second->added_lines().size(), 4u) << "each parallel on both sides";
+}
+
+TEST(Lat_lon_circle_renderer,
+     a_wrapping_view_that_comes_as_several_envelopes_names_each_circle_once)
+{
+  // A wrapping map names its circles at a fixed place on the screen,
+  // whichever envelope's piece of the line carries it: on EPSG:3832, whose
+  // edge at 30° W cuts every parallel, a view across that edge or a world
+  // wide had each parallel named once for each piece, and so had a web
+  // Mercator view just short of a world wide whose western part starts
+  // west of Greenwich.
+  struct Case {
+    int wkid;
+    double centre; // in worlds from the map's centre
+    double worlds; // the view's width
+    int pixels;
+  };
+  for (const Case& c : {Case{3832, 0.5, 0.25, 800}, Case{3832, 0, 1, 1024}, Case{3832, 0, 2, 1024},
+                        Case{3857, 0.036, 1023.0 / 1024, 1023}}) {
+    SCOPED_TRACE(std::to_string(c.wkid) + " " + std::to_string(c.centre) + " " +
+                 std::to_string(c.worlds));
+    auto level = circles();
+    grid_test::Bound_level bound(level, c.wkid);
+    const double w = bound.cache->spatial_reference()->get_pannable_extent().get_width();
+    // Tall enough for the polar circles.
+    const double upp = c.worlds * w / c.pixels;
+    auto d = grid_test::wrapping(
+        grid_test::view(Point_2D(c.centre * w, 0), upp, c.pixels, int(2.4e7 / upp)), w);
+    auto result = bound.calculate(d);
+    ASSERT_TRUE(result.first);
+    EXPECT_EQ(
+        names(*result.second),
+        (std::vector<std::string>{"Antarctic Circle", "Arctic Circle", "Equator", "Prime Meridian",
+                                  "Tropic of Cancer", "Tropic of Capricorn"}));
+  }
 }
 
 TEST(Lat_lon_circle_renderer, lines_are_computed_again_after_a_zoom_in_of_five_times)

@@ -36,6 +36,9 @@ public:
   const std::vector<Circle>& meridians() const { return meridians_; }
 
 protected:
+  void calc_intersecting_geographic_(const std::vector<Geometry::Envelope_2D>& envelopes,
+                                     bool lines, bool labels, const Display_properties& d,
+                                     Grid_sequences& sequences) override;
   void calc_intersecting_geographic_(const Geometry::Envelope_2D& envelope, bool lines, bool labels,
                                      const Display_properties& d,
                                      Grid_sequences& sequences) override;
@@ -44,6 +47,10 @@ private:
   std::vector<Circle> parallels_;
   std::vector<Circle> meridians_;
   Geometry::Point_2D view_min_{NAN, NAN}, view_max_{NAN, NAN};
+  // The circles this computation's envelopes have named, on a wrapping map
+  // (which names each at one place on the screen, whichever piece of its
+  // line is at hand).
+  std::vector<const Circle*> named_;
   double lines_scale_ = 0;
 };
 
