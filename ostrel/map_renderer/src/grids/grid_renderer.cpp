@@ -42,6 +42,10 @@ constexpr int max_project_attempts = 100;
 constexpr int outline_steps = 16;
 // The computed extent against the view: pans inside it need nothing new.
 constexpr double extent_growth = 1.3;
+// The share of a world's width by which a view's width may miss it and
+// still be a world wide: far above the rounding of a view's edges many
+// worlds out, far below a pixel.
+constexpr double world_width_rounding = 1e-9;
 // Lines a level's pulse makes room for at its first: about what a
 // latitude-longitude level draws over a full-screen view.
 constexpr std::size_t lines_reserved = 64;
@@ -468,8 +472,10 @@ bool Grid_renderer::calculate_locked_(const Display_properties& d, Grid_sequence
       // A view a world wide or wider is computed for the whole world, its
       // whole height too: a short one cut to its own latitudes had a zone
       // grid short of whole, computed again on every pan, and outline
-      // sides along its top and bottom.
-      if (w > 0 && ext.get_width() >= w)
+      // sides along its top and bottom. A view exactly a world wide comes
+      // out a rounding short of it (1e-8 m on web Mercator) at about one
+      // centre in four, and is whole all the same.
+      if (w > 0 && ext.get_width() >= w * (1 - world_width_rounding))
         ext = pannable;
       split = !pannable.is_empty() && pannable.xmax < ext.xmax;
     } else if (!d.maximum_extent().is_empty()) {

@@ -152,6 +152,33 @@ TEST(UTM_grid_renderer, a_view_a_world_wide_but_not_as_tall_is_whole_and_kept_on
   }
 }
 
+TEST(UTM_grid_renderer, a_view_exactly_a_world_wide_is_whole_wherever_it_is_panned)
+{
+  // A window 1024 pixels wide at a 1024th of the world a pixel, panned by
+  // whole worlds and parts of one: its envelope comes out a rounding
+  // (some 1e-8 m) short of a world wide at about one centre in four, where
+  // it had been cut to its own latitudes, short of whole and computed
+  // again on every pan.
+  struct Case {
+    int wkid;
+    double centre; // in worlds
+  };
+  for (const Case& c : {Case{3857, 0}, Case{3857, 6.25}, Case{3857, 6.77}, Case{3832, -5},
+                        Case{3832, 2}, Case{3832, 3.5}, Case{4326, 1.1}, Case{4326, 5.37}}) {
+    SCOPED_TRACE(std::to_string(c.wkid) + " " + std::to_string(c.centre));
+    auto level = zone_level(mr::UTM_grid::create());
+    grid_test::Bound_level bound(level, c.wkid);
+    const double world = grid_test::sr(c.wkid)->get_pannable_extent().get_width();
+    const double inches = c.wkid == 4326 ? grid_test::inches_per_metre * 111319.49079327357
+                                         : grid_test::inches_per_metre;
+    auto d = grid_test::wrapping(
+        grid_test::view(Point_2D(c.centre * world, 0), world / 1024, 1024, 400, 0, inches), world);
+    auto result = bound.calculate(d);
+    ASSERT_TRUE(result.second->rebuild_lines);
+    EXPECT_TRUE(result.second->all_lines_added);
+  }
+}
+
 TEST(UTM_grid_renderer, no_cell_reaches_round_the_world_where_the_maps_edge_runs_through_it)
 {
   // A Mercator map centred on 3° E has its edge at 177° W, through zone 1:
