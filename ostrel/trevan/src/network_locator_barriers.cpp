@@ -15,6 +15,7 @@
 #include "geometry/point.h"
 #include "geometry/polygon.h"
 #include "geometry/polyline.h"
+#include "geometry/spatial_reference.h"
 
 #include <cmath>
 
@@ -72,6 +73,8 @@ void Network_locator::query_source_with_geometry_(
 
   const bool polygon = geometry->get_dimension() == 2;
   const auto& sr = network_reference_;
+  const double closure_tolerance =
+      sr ? sr->get_tolerance(Geometry::Vertex_description::enum_xy) : 0.0;
   for_each_feature_(
       entry, barrier_envelope,
       [&](const std::shared_ptr<Geometry::Geometry>& shape, std::int64_t object_id) {
@@ -89,13 +92,45 @@ void Network_locator::query_source_with_geometry_(
         const auto* feature = dynamic_cast<const Geometry::Polyline*>(shape.get());
         if (!feature)
           return;
+        // A loop (a feature ending where it starts) has both its ends at
+        // one point, whose nearest position is always the start: an
+        // overlap end there takes the end its neighbouring vertex lies
+        // toward (the midpoint of a loop's first or last segment lies
+        // within a quarter of the loop from that end), and an overlap
+        // through it covers the loop's end and its start apart.
+        const int count = feature->get_point_count();
+        const Geometry::Point_2D start = count > 0 ? feature->get_xy(0) : Geometry::Point_2D{};
+        const bool loop = count > 2 && Geometry::Point_2D::distance(
+                                           start, feature->get_xy(count - 1)) <= closure_tolerance;
+        const auto at_start = [&](const Geometry::Point_2D& p) {
+          return loop && Geometry::Point_2D::distance(start, p) <= closure_tolerance;
+        };
+        const auto end_position = [&](const Geometry::Polyline& overlap, int end, int neighbour) {
+          const Geometry::Point_2D p = overlap.get_xy(end);
+          if (!at_start(p))
+            return position_on_feature_(*feature, p);
+          const Geometry::Point_2D q = overlap.get_xy(neighbour);
+          const Geometry::Point_2D mid{(p.x + q.x) / 2.0, (p.y + q.y) / 2.0};
+          return position_on_feature_(*feature, mid) > 0.5 ? 1.0 : 0.0;
+        };
         const auto add_paths = [&](const Geometry::Polyline& overlap) {
           for (int path = 0; path < overlap.get_path_count(); ++path) {
-            const double a =
-                position_on_feature_(*feature, overlap.get_xy(overlap.get_path_start(path)));
-            const double b =
-                position_on_feature_(*feature, overlap.get_xy(overlap.get_path_end(path) - 1));
-            get_partial_edge_ranges(source_index, object_id, a, b, edges, ranges);
+            const int first = overlap.get_path_start(path);
+            const int last = overlap.get_path_end(path) - 1;
+            if (!loop || last <= first) {
+              const double a = position_on_feature_(*feature, overlap.get_xy(first));
+              const double b = position_on_feature_(*feature, overlap.get_xy(last));
+              get_partial_edge_ranges(source_index, object_id, a, b, edges, ranges);
+              continue;
+            }
+            for (int from = first, v = first + 1; v <= last; ++v) {
+              if (v < last && !at_start(overlap.get_xy(v)))
+                continue;
+              get_partial_edge_ranges(source_index, object_id,
+                                      end_position(overlap, from, from + 1),
+                                      end_position(overlap, v, v - 1), edges, ranges);
+              from = v;
+            }
           }
         };
         if (polygon) {

@@ -20,6 +20,7 @@ byte first, eids of one list stored relative to the list's largest.
     network_index_writer.py empty OUT_DIR       # the town's schema with no elements
     network_index_writer.py walks OUT_DIR       # the directions tests' small areas
     network_index_writer.py walkgrid OUT_DIR N  # Walks_ND's attributes over an N x N street grid
+    network_index_writer.py loops OUT_DIR       # Walks_ND's attributes with a loop feature
     network_index_writer.py write NETWORK.json OUT_DIR
 
 The grid city: 400 junctions, horizontal streets (one source) and vertical
@@ -101,7 +102,8 @@ walks): five attributes, 0 Minutes (a cost, one minute
 per 100 m), 1 Oneway, 2 RoadClass (an edge descriptor), 3 TimeZoneID
 (junctions and edges) and 4 Meters (the edges' planar lengths), then the
 eight built-in weights; one edge source of one feature per edge and one
-junction source.
+junction source. Loops_ND (see loops) has Walks_ND's attributes over a
+street and a loop, a feature that starts and ends at one junction.
 """
 import json
 import math
@@ -476,6 +478,23 @@ def walks_network(name, junction_rows, junction_names, edge_rows):
                  # No partial features, hyperedges or turns.
                  (false,), (false,), (false,), (false,)],
         'turn': [(none,)] * 18}
+    return network
+
+
+def loops():
+    """Loops_ND: Walks_ND's attributes over a street (edge 1) running east
+    100 m from the dead end 1 to junction 2, where a loop (edge 2, a
+    feature that starts and ends at junction 2) runs east 80 m, back north-
+    west 100 m and south 60 m to it: 240 m, its positions 0 to 1/3 on the
+    first side, 1/3 to 0.75 on the second, 0.75 to 1 on the third."""
+    network = walks_network('Loops_ND', [(1000, 1000, 0, 1), (1100, 1000, 0, 1)], {},
+                            [(1, 2, 'Elm St', 1, False), (2, 2, 'Loop Rd', 1, False)])
+    loop = network['edges'][1]
+    loop['points'] = [[1100.0, 1000.0, 0.0], [1180.0, 1000.0, 0.0], [1100.0, 1060.0, 0.0],
+                      [1100.0, 1000.0, 0.0]]
+    loop['metres'] = 240.0
+    loop['along'] = loop['against'] = 2.4
+    loop['from_azimuth'], loop['to_azimuth'] = 64, 128
     return network
 
 
@@ -909,8 +928,8 @@ def main(argv):
         with open(os.path.join(argv[2], network['name'] + '.json'), 'w') as f:
             json.dump(network, f, separators=(',', ':'))
         write(network, argv[2], with_answers=False)
-    elif len(argv) == 3 and argv[1] in ('town', 'turns', 'walks'):
-        network = {'town': town, 'turns': turns, 'walks': walks}[argv[1]]()
+    elif len(argv) == 3 and argv[1] in ('town', 'turns', 'walks', 'loops'):
+        network = {'town': town, 'turns': turns, 'walks': walks, 'loops': loops}[argv[1]]()
         columns = network.pop('weight_columns')
         os.makedirs(argv[2], exist_ok=True)
         with open(os.path.join(argv[2], network['name'] + '.json'), 'w') as f:
