@@ -36,8 +36,12 @@ core::Point_2D end_xy(const Geometry& g, int end)
   return s ? s->get_xy_(end) : core::Point_2D(0.0, 0.0);
 }
 
+// A fresh segment's ends are empty, and the core refuses the z and m of an
+// empty point: such an end is an empty point, as startXY gives.
 Point full_point(const core::Point& p, const SpatialReference& sr)
 {
+  if (p.is_empty())
+    return Point(sr);
   Point out(p.get_x(), p.get_y(), p.get_z(), sr);
   out.setM(p.get_m());
   return out;
@@ -74,6 +78,8 @@ Point Segment::startXYZ() const
     return Point(spatialReference());
   core::Point p;
   s->query_start(p);
+  if (p.is_empty())
+    return Point(spatialReference());
   return Point(p.get_x(), p.get_y(), p.get_z(), spatialReference());
 }
 

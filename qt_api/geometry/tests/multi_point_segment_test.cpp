@@ -129,6 +129,32 @@ TEST(PublicSegment, LineEndsLengthAndEnvelope)
   EXPECT_EQ(l.startXYZ().z(), 2.0);
 }
 
+// A line whose ends were never set answers every end reading with an empty
+// point in its spatial reference, as startXY does, where the readings that
+// carry z and m threw for the empty ends.
+TEST(PublicSegment, UnsetEndsReadAsEmptyPoints)
+{
+  const struct {
+    const char* what;
+    Point (Line::*read)() const;
+  } cases[] = {
+      {"startXY", &Line::startXY},       {"startXYZ", &Line::startXYZ}, {"endXY", &Line::endXY},
+      {"queryStart", &Line::queryStart}, {"queryEnd", &Line::queryEnd},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Line fresh(SpatialReference(4326));
+    Point end;
+    ASSERT_NO_THROW(end = (fresh.*c.read)());
+    EXPECT_TRUE(end.isEmpty());
+    EXPECT_EQ(end.spatialReference().wkid(), 4326);
+  }
+  Line half;
+  half.setStartXYZ(1, 2, 3);
+  EXPECT_EQ(half.startXYZ().z(), 3.0) << "a set end keeps its z";
+  EXPECT_TRUE(half.queryEnd().isEmpty());
+}
+
 TEST(PublicSegment, EmptyPointKeepsTheLineButLendsItsSpatialReference)
 {
   Line l;
