@@ -363,6 +363,27 @@ TEST_F(Quenfel_map_element, bad_arguments_are_logged_and_answered_neutrally)
   EXPECT_EQ(outside->parent(), map) << "a refused insert leaves the parent alone";
 }
 
+// Before a layer gives the map its extent there is nothing to convert an
+// area into: the polygons are empty where an exception escaped into QML.
+TEST_F(Quenfel_map_element, areas_of_a_map_not_drawn_yet_are_empty_polygons)
+{
+  QmlMap* map = load(QStringLiteral("Map {}"));
+  ASSERT_NE(map, nullptr);
+  const char* scripts[] = {
+      "visibleExtent",
+      "toMapGeometry({x: 1, y: 2, width: 3, height: 4})",
+      "toMapGeometry(Qt.rect(1, 2, 3, 4))",
+  };
+  for (const char* script : scripts) {
+    SCOPED_TRACE(script);
+    QVariant value;
+    ASSERT_NO_THROW(value = evaluate(*view, map, QString::fromLatin1(script)));
+    auto* polygon = object_of<QmlPolygon>(value);
+    ASSERT_NE(polygon, nullptr);
+    EXPECT_TRUE(polygon->rtMultiPath().isEmpty());
+  }
+}
+
 TEST_F(Quenfel_map_element, layer_list_changes_and_their_signals)
 {
   QmlMap* map = load(QStringLiteral("Map { GroupLayer { name: \"a\" } GroupLayer { name: \"b\" } }"));

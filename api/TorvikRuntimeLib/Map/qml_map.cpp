@@ -21,7 +21,9 @@
 #include <QJSValue>
 #include <QMetaMethod>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <QQmlEngine>
 #include <QVariantMap>
 
@@ -774,11 +776,18 @@ QmlPolygon* QmlMap::toMapPolygon(double x1, double y1, double x2, double y2) con
 {
   Gavlin::Polygon polygon;
   if (map_) {
-    polygon.startPath(map_->toMapPoint(truncated(x1), truncated(y1)));
-    polygon.lineTo(map_->toMapPoint(truncated(x2), truncated(y1)));
-    polygon.lineTo(map_->toMapPoint(truncated(x2), truncated(y2)));
-    polygon.lineTo(map_->toMapPoint(truncated(x1), truncated(y2)));
-    polygon.closePathWithLine();
+    // A map not drawn yet has no extent to convert into, and its corners
+    // come back empty; a path refuses an empty point, so such a map gives
+    // an empty polygon, as one without a map does.
+    const Gavlin::Point corners[] = {
+        map_->toMapPoint(truncated(x1), truncated(y1)), map_->toMapPoint(truncated(x2), truncated(y1)),
+        map_->toMapPoint(truncated(x2), truncated(y2)), map_->toMapPoint(truncated(x1), truncated(y2))};
+    if (std::none_of(std::begin(corners), std::end(corners), [](const Gavlin::Point& p) { return p.isEmpty(); })) {
+      polygon.startPath(corners[0]);
+      for (int i = 1; i < 4; ++i)
+        polygon.lineTo(corners[i]);
+      polygon.closePathWithLine();
+    }
   }
   auto* wrapper = new QmlPolygon(polygon, nullptr);
   setOwnership(wrapper);
