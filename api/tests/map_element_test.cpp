@@ -14,6 +14,7 @@
 #include <TorvikRuntimeLib/Map/qml_grid.h>
 #include <TorvikRuntimeLib/Map/qml_resolution_list.h>
 
+#include <QPointer>
 #include <QQmlExpression>
 #include <QQmlListReference>
 #include <QSignalSpy>
@@ -202,6 +203,25 @@ TEST_F(Quenfel_map_element, a_spatial_reference_given_before_any_layer_readies_a
   map->setSpatialReference(&geographic);
   EXPECT_EQ(changed.count(), 0);
   EXPECT_EQ(map->spatialReference()->value().wkid(), 3857);
+}
+
+// The map's reference written back as it was read stays with the script
+// and the map, where the map deleted the very wrapper it was given.
+TEST_F(Quenfel_map_element, its_own_spatial_reference_written_back_stays_alive)
+{
+  QmlMap* map = load(QStringLiteral("Map { id: m\n"
+                                    "  property SpatialReference mercator: SpatialReference { wkid: 3857 }\n"
+                                    "  Component.onCompleted: m.spatialReference = mercator }"));
+  ASSERT_NE(map, nullptr);
+  const QVariant wkid = evaluate(*view, map,
+                                 "(function() { var sr = spatialReference; spatialReference = sr;"
+                                 "  spatialReference = sr; return sr ? sr.wkid : -1; })()");
+  EXPECT_EQ(wkid.toInt(), 3857);
+  QPointer<QmlSpatialReference> held = map->spatialReference();
+  map->setSpatialReference(held);
+  ASSERT_TRUE(held);
+  EXPECT_EQ(map->spatialReference(), held.data());
+  EXPECT_EQ(held->value().wkid(), 3857);
 }
 
 TEST_F(Quenfel_map_element, the_time_window_is_the_elements_own_copy_and_always_announced)

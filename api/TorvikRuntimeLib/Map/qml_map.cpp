@@ -380,7 +380,11 @@ void QmlMap::setSpatialReference(QmlSpatialReference* spatialReference)
     qCWarning(QML_MAP) << Q_FUNC_INFO << e.what();
     return;
   }
-  delete spatialReference_.data();
+  // The wrapper handed out before is dropped so that the next read shows
+  // the new reference, unless it is the one given (a script writing back
+  // what it read): that one already holds it, and the script holds it too.
+  if (spatialReference_ != spatialReference)
+    delete spatialReference_.data();
   emit spatialReferenceChanged();
 }
 
