@@ -8,16 +8,20 @@
 #include <TorvikRuntimeLib/Core/qml_enums.h>
 #include <TorvikRuntimeLib/Core/qml_logging.h>
 #include <TorvikRuntimeLib/Core/qml_registration.h>
+#include <TorvikRuntimeLib/Map/qml_grid.h>
 #include <TorvikRuntimeLib/Map/qml_map.h>
 
 #include <qt_api/portal_item_type.h>
 
 #include <QFile>
 #include <QFileInfo>
+#include <QJSValue>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMetaEnum>
 #include <QMetaMethod>
+#include <QMetaProperty>
+#include <QQmlEngine>
 #include <QPluginLoader>
 #include <QSet>
 #include <QSettings>
@@ -243,6 +247,57 @@ TEST(Quenfel_registration, enumeration_holder_shape)
   EXPECT_EQ(static_cast<int>(Gavlin::PortalItemType::DorminthService), 59);
   EXPECT_EQ(meta.enumerator(meta.indexOfEnumerator("SymbolType")).keyToValue("SymbolTypeSymbol"), 0);
   EXPECT_EQ(meta.enumerator(meta.indexOfEnumerator("SymbolType")).keyCount(), 12);
+}
+
+// A script may hold any number where an enumeration is wanted, and QML
+// passes it on as an int (NaN and the numbers past an int as the lowest
+// int), or refuses it with a script error (a list, after reading a value it
+// never set; a fraction, for the enumerations known by meta-type). Every
+// enumeration property of every creatable type, and of the map's grid,
+// takes such numbers without a report from the undefined-behaviour checker
+// and reads back a value given before and after them.
+TEST(Quenfel_registration, enumeration_properties_take_any_number_a_script_holds)
+{
+  auto engine = make_engine();
+  load_plugin_with_logging(*engine);
+  QmlDebug::setAllEnabled(false);
+  QJSValue assign = engine->evaluate(
+      QStringLiteral("(function(o, name) { var was = o[name];"
+                     "  var given = [-1, NaN, Infinity, 2147483648, 4294967295, -2147483649];"
+                     "  for (var i = 0; i < given.length; ++i) try { o[name] = given[i]; } catch (e) {}"
+                     "  try { o[name] = []; } catch (e) {}"
+                     "  o[name] = was; return o[name] === was; })"));
+  ASSERT_TRUE(assign.isCallable());
+  int properties = 0;
+  const auto exercise = [&](QObject* object, const QString& what) {
+    QQmlEngine::setObjectOwnership(object, QQmlEngine::CppOwnership);
+    const QMetaObject* meta = object->metaObject();
+    for (int p = 0; p < meta->propertyCount(); ++p) {
+      const QMetaProperty property = meta->property(p);
+      if (!property.isEnumType() || !property.isWritable())
+        continue;
+      ++properties;
+      const QJSValue same = assign.call({engine->newQObject(object), QString::fromLatin1(property.name())});
+      EXPECT_FALSE(same.isError()) << what.toStdString() << "." << property.name() << ": "
+                                   << same.toString().toStdString();
+      EXPECT_TRUE(same.toBool()) << what.toStdString() << "." << property.name();
+    }
+  };
+  std::size_t count = 0;
+  const Qml_registration::Row* rows = Qml_registration::rows(&count);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (rows[i].kind != Qml_registration::Kind::creatable || !rows[i].register_type)
+      continue;
+    const QString name = QString::fromLatin1(rows[i].qml_name);
+    QString errors;
+    std::unique_ptr<QObject> object(
+        create(*engine, QStringLiteral("import Torvik.Runtime 10.26\n%1 {}\n").arg(name), &errors));
+    ASSERT_TRUE(object) << name.toStdString() << ": " << errors.toStdString();
+    exercise(object.get(), name);
+    if (auto* map = qobject_cast<QmlMap*>(object.get()))
+      exercise(map->grid(), QStringLiteral("Map.grid"));
+  }
+  EXPECT_GT(properties, 40);
 }
 
 TEST(Quenfel_registration, uncreatable_types_say_why)

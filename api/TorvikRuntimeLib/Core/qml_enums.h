@@ -5,19 +5,26 @@
 // for one, so wrappers convert by number.
 #pragma once
 
+#include <QMetaEnum>
 #include <QObject>
 
 class QmlEnums {
   Q_GADGET
 
 public:
-  enum ActionType {
+  // Each has a fixed int underlying type: QML hands an enumeration property
+  // or argument whatever number a script holds (-1, or NaN as the lowest
+  // int), and only then is every such number a value of the enumeration for
+  // the moc code and the wrappers to read; left to the compiler, these
+  // enumerations get an unsigned type and such a number lies outside their
+  // range.
+  enum ActionType : int {
     ActionTypeCreation = 0,
     ActionTypeEdit = 1,
   };
   Q_ENUM(ActionType)
 
-  enum AngularUnitCode {
+  enum AngularUnitCode : int {
     AngularUnitCodeRadian = 9101,
     AngularUnitCodeDegree = 9102,
     AngularUnitCodeMinute = 9103,
@@ -31,13 +38,13 @@ public:
   };
   Q_ENUM(AngularUnitCode)
 
-  enum AnimationMode {
+  enum AnimationMode : int {
     AnimationModeNoAnimation = 0,
     AnimationModeAnimate = 1,
   };
   Q_ENUM(AnimationMode)
 
-  enum ApplyEditsStatus {
+  enum ApplyEditsStatus : int {
     ApplyEditsStatusReady = 0,
     ApplyEditsStatusInProgress = 1,
     ApplyEditsStatusCompleted = 2,
@@ -45,7 +52,7 @@ public:
   };
   Q_ENUM(ApplyEditsStatus)
 
-  enum AreaUnitCode {
+  enum AreaUnitCode : int {
     AreaUnitCodeHectare = 109401,
     AreaUnitCodeAcre = 109402,
     AreaUnitCodeAcreUS = 109403,
@@ -110,7 +117,7 @@ public:
   };
   Q_ENUM(AreaUnitCode)
 
-  enum AttachmentEditStatus {
+  enum AttachmentEditStatus : int {
     AttachmentEditStatusReady = 0,
     AttachmentEditStatusInProgress = 1,
     AttachmentEditStatusCompleted = 2,
@@ -118,7 +125,7 @@ public:
   };
   Q_ENUM(AttachmentEditStatus)
 
-  enum AttributeUnits {
+  enum AttributeUnits : int {
     AttributeUnitsUnknown = 0,
     AttributeUnitsFeet = 1,
     AttributeUnitsMiles = 2,
@@ -131,14 +138,14 @@ public:
   };
   Q_ENUM(AttributeUnits)
 
-  enum AuthenticationType {
+  enum AuthenticationType : int {
     AuthenticationTypeNoType = 0,
     AuthenticationTypeToken = 1,
     AuthenticationTypeHTTP = 2,
   };
   Q_ENUM(AuthenticationType)
 
-  enum AutoPanMode {
+  enum AutoPanMode : int {
     AutoPanModeOff = 0,
     AutoPanModeDefault = 1,
     AutoPanModeNavigation = 2,
@@ -146,7 +153,7 @@ public:
   };
   Q_ENUM(AutoPanMode)
 
-  enum BatchGeocodeStatus {
+  enum BatchGeocodeStatus : int {
     BatchGeocodeStatusReady = 0,
     BatchGeocodeStatusInProgress = 1,
     BatchGeocodeStatusCompleted = 2,
@@ -154,14 +161,14 @@ public:
   };
   Q_ENUM(BatchGeocodeStatus)
 
-  enum Category {
+  enum Category : int {
     CategoryUnknown = 0,
     CategoryProperty = 1,
     CategoryParameter = 2,
   };
   Q_ENUM(Category)
 
-  enum DataSourceType {
+  enum DataSourceType : int {
     DataSourceTypeNoType = 0,
     DataSourceTypeJoinTable = 1,
     DataSourceTypeQueryTable = 2,
@@ -170,7 +177,7 @@ public:
   };
   Q_ENUM(DataSourceType)
 
-  enum DateDisplayPattern {
+  enum DateDisplayPattern : int {
     DateDisplayPatternFull = 0,
     DateDisplayPatternHour = 1,
     DateDisplayPatternHours = 2,
@@ -181,7 +188,7 @@ public:
   };
   Q_ENUM(DateDisplayPattern)
 
-  enum DirectionsLengthUnit {
+  enum DirectionsLengthUnit : int {
     DirectionsLengthUnitFeet = 0,
     DirectionsLengthUnitKilometers = 1,
     DirectionsLengthUnitMeters = 2,
@@ -192,7 +199,7 @@ public:
   };
   Q_ENUM(DirectionsLengthUnit)
 
-  enum DirectionsOutputType {
+  enum DirectionsOutputType : int {
     DirectionsOutputTypeComplete = 0,
     DirectionsOutputTypeCompleteNoEvents = 1,
     DirectionsOutputTypeInstructionsOnly = 2,
@@ -201,7 +208,7 @@ public:
   };
   Q_ENUM(DirectionsOutputType)
 
-  enum DirectionsStringType {
+  enum DirectionsStringType : int {
     DirectionsStringTypeGeneral = 0,
     DirectionsStringTypeDepart = 1,
     DirectionsStringTypeArrive = 2,
@@ -223,7 +230,7 @@ public:
   };
   Q_ENUM(DirectionsStringType)
 
-  enum DomainType {
+  enum DomainType : int {
     DomainTypeNoType = 0,
     DomainTypeRange = 1,
     DomainTypeInherited = 2,
@@ -231,7 +238,7 @@ public:
   };
   Q_ENUM(DomainType)
 
-  enum DrawingTool {
+  enum DrawingTool : int {
     DrawingToolAutoCompletePolygon = 0,
     DrawingToolCircle = 1,
     DrawingToolDownArrow = 2,
@@ -250,7 +257,7 @@ public:
   };
   Q_ENUM(DrawingTool)
 
-  enum EditOperation {
+  enum EditOperation : int {
     EditOperationNoType = 0,
     EditOperationAdd = 1,
     EditOperationUpdate = 2,
@@ -258,7 +265,7 @@ public:
   };
   Q_ENUM(EditOperation)
 
-  enum EstimateStatus {
+  enum EstimateStatus : int {
     EstimateStatusReady = 0,
     EstimateStatusInProgress = 1,
     EstimateStatusCompleted = 2,
@@ -266,13 +273,13 @@ public:
   };
   Q_ENUM(EstimateStatus)
 
-  enum ExecutionType {
+  enum ExecutionType : int {
     ExecutionTypeAsynchronous = 0,
     ExecutionTypeSynchronous = 1,
   };
   Q_ENUM(ExecutionType)
 
-  enum ExportStatus {
+  enum ExportStatus : int {
     ExportStatusReady = 0,
     ExportStatusInProgress = 1,
     ExportStatusCompleted = 2,
@@ -280,7 +287,7 @@ public:
   };
   Q_ENUM(ExportStatus)
 
-  enum FeatureIteratorType {
+  enum FeatureIteratorType : int {
     FeatureIteratorTypeNoType = 0,
     FeatureIteratorTypeFeatureQuery = 1,
     FeatureIteratorTypeGeodatabaseFeatureTable = 2,
@@ -288,7 +295,7 @@ public:
   };
   Q_ENUM(FeatureIteratorType)
 
-  enum FeatureResultType {
+  enum FeatureResultType : int {
     FeatureResultTypeNoType = 0,
     FeatureResultTypeFeatureQuery = 1,
     FeatureResultTypeGeodatabaseFeatureTableQuery = 2,
@@ -296,7 +303,7 @@ public:
   };
   Q_ENUM(FeatureResultType)
 
-  enum FeatureServiceInfoStatus {
+  enum FeatureServiceInfoStatus : int {
     FeatureServiceInfoStatusReady = 0,
     FeatureServiceInfoStatusInProgress = 1,
     FeatureServiceInfoStatusCompleted = 2,
@@ -304,21 +311,21 @@ public:
   };
   Q_ENUM(FeatureServiceInfoStatus)
 
-  enum FeatureTableStatus {
+  enum FeatureTableStatus : int {
     FeatureTableStatusUninitialized = 0,
     FeatureTableStatusInitialized = 1,
     FeatureTableStatusErrored = 2,
   };
   Q_ENUM(FeatureTableStatus)
 
-  enum FeatureTableType {
+  enum FeatureTableType : int {
     FeatureTableTypeNoType = 0,
     FeatureTableTypeGeodatabaseFeatureTable = 1,
     FeatureTableTypeGeodatabaseFeatureServiceTable = 2,
   };
   Q_ENUM(FeatureTableType)
 
-  enum FieldType {
+  enum FieldType : int {
     FieldTypeNoType = 0,
     FieldTypeInteger = 1,
     FieldTypeSmallInteger = 2,
@@ -336,7 +343,7 @@ public:
   };
   Q_ENUM(FieldType)
 
-  enum FindStatus {
+  enum FindStatus : int {
     FindStatusReady = 0,
     FindStatusInProgress = 1,
     FindStatusCompleted = 2,
@@ -344,7 +351,7 @@ public:
   };
   Q_ENUM(FindStatus)
 
-  enum FindTaskStatus {
+  enum FindTaskStatus : int {
     FindTaskStatusReady = 0,
     FindTaskStatusInProgress = 1,
     FindTaskStatusCompleted = 2,
@@ -352,13 +359,13 @@ public:
   };
   Q_ENUM(FindTaskStatus)
 
-  enum GarsConversionMode {
+  enum GarsConversionMode : int {
     GarsConversionModeCenter = 0,
     GarsConversionModeLowerLeft = 1,
   };
   Q_ENUM(GarsConversionMode)
 
-  enum GenerateStatus {
+  enum GenerateStatus : int {
     GenerateStatusReady = 0,
     GenerateStatusInProgress = 1,
     GenerateStatusCompleted = 2,
@@ -366,7 +373,7 @@ public:
   };
   Q_ENUM(GenerateStatus)
 
-  enum GeocodeStatus {
+  enum GeocodeStatus : int {
     GeocodeStatusReady = 0,
     GeocodeStatusInProgress = 1,
     GeocodeStatusCompleted = 2,
@@ -374,7 +381,7 @@ public:
   };
   Q_ENUM(GeocodeStatus)
 
-  enum GeodatabaseResponseType {
+  enum GeodatabaseResponseType : int {
     GeodatabaseResponseTypeData = 0,
     GeodatabaseResponseTypeInfo = 1,
     GeodatabaseResponseTypeEdits = 2,
@@ -382,7 +389,7 @@ public:
   };
   Q_ENUM(GeodatabaseResponseType)
 
-  enum GeodatabaseStatus {
+  enum GeodatabaseStatus : int {
     GeodatabaseStatusPending = 0,
     GeodatabaseStatusInProgress = 1,
     GeodatabaseStatusUploadingDelta = 2,
@@ -401,7 +408,7 @@ public:
   };
   Q_ENUM(GeodatabaseStatus)
 
-  enum GeometryEngineJoinType {
+  enum GeometryEngineJoinType : int {
     GeometryEngineJoinTypeRound = 0,
     GeometryEngineJoinTypeBevel = 1,
     GeometryEngineJoinTypeMiter = 2,
@@ -409,7 +416,7 @@ public:
   };
   Q_ENUM(GeometryEngineJoinType)
 
-  enum GeometryType {
+  enum GeometryType : int {
     GeometryTypeGeometry = 0,
     GeometryTypePoint = 1,
     GeometryTypeLine = 2,
@@ -420,7 +427,7 @@ public:
   };
   Q_ENUM(GeometryType)
 
-  enum GridType {
+  enum GridType : int {
     GridTypeNoType = 0,
     GridTypeUtm = 1,
     GridTypeMgrs = 2,
@@ -429,7 +436,7 @@ public:
   };
   Q_ENUM(GridType)
 
-  enum HorizontalAlignment {
+  enum HorizontalAlignment : int {
     HorizontalAlignmentLeft = 0,
     HorizontalAlignmentCenter = 1,
     HorizontalAlignmentRight = 2,
@@ -437,7 +444,7 @@ public:
   };
   Q_ENUM(HorizontalAlignment)
 
-  enum IdentifyTaskStatus {
+  enum IdentifyTaskStatus : int {
     IdentifyTaskStatusReady = 0,
     IdentifyTaskStatusInProgress = 1,
     IdentifyTaskStatusCompleted = 2,
@@ -445,7 +452,7 @@ public:
   };
   Q_ENUM(IdentifyTaskStatus)
 
-  enum ImageFormat {
+  enum ImageFormat : int {
     ImageFormatBmp = 0,
     ImageFormatGif = 1,
     ImageFormatJpg = 2,
@@ -457,7 +464,7 @@ public:
   };
   Q_ENUM(ImageFormat)
 
-  enum JobStatus {
+  enum JobStatus : int {
     JobStatusCancelled = 0,
     JobStatusCancelling = 1,
     JobStatusDeleted = 2,
@@ -472,13 +479,13 @@ public:
   };
   Q_ENUM(JobStatus)
 
-  enum JoinTableDataSourceJoinType {
+  enum JoinTableDataSourceJoinType : int {
     JoinTableDataSourceJoinTypeLeftInner = 0,
     JoinTableDataSourceJoinTypeLeftOuter = 1,
   };
   Q_ENUM(JoinTableDataSourceJoinType)
 
-  enum LabelPlacement {
+  enum LabelPlacement : int {
     LabelPlacementPointAboveCenter = 0,
     LabelPlacementPointAboveLeft = 1,
     LabelPlacementPointAboveRight = 2,
@@ -508,21 +515,21 @@ public:
   };
   Q_ENUM(LabelPlacement)
 
-  enum LayerMode {
+  enum LayerMode : int {
     LayerModeAllLayers = 0,
     LayerModeVisibleLayers = 1,
     LayerModeTopMostLayer = 2,
   };
   Q_ENUM(LayerMode)
 
-  enum LayerSourceType {
+  enum LayerSourceType : int {
     LayerSourceTypeNoType = 0,
     LayerSourceTypeDataLayer = 1,
     LayerSourceTypeMapLayer = 2,
   };
   Q_ENUM(LayerSourceType)
 
-  enum LayerStatus {
+  enum LayerStatus : int {
     LayerStatusUninitialized = 3,
     LayerStatusInitializing = 1,
     LayerStatusInitialized = 2,
@@ -530,7 +537,7 @@ public:
   };
   Q_ENUM(LayerStatus)
 
-  enum LayerType {
+  enum LayerType : int {
     LayerTypeNoType = 0,
     LayerTypeTorvikLocalTiled = 1,
     LayerTypeTorvikTiledMapService = 2,
@@ -546,7 +553,7 @@ public:
   };
   Q_ENUM(LayerType)
 
-  enum LinearUnitCode {
+  enum LinearUnitCode : int {
     LinearUnitCodeMeter = 9001,
     LinearUnitCodeFoot = 9002,
     LinearUnitCodeFootUS = 9003,
@@ -607,7 +614,7 @@ public:
   };
   Q_ENUM(LinearUnitCode)
 
-  enum MapServiceInfoStatus {
+  enum MapServiceInfoStatus : int {
     MapServiceInfoStatusReady = 0,
     MapServiceInfoStatusInProgress = 1,
     MapServiceInfoStatusCompleted = 2,
@@ -615,26 +622,26 @@ public:
   };
   Q_ENUM(MapServiceInfoStatus)
 
-  enum MapStatus {
+  enum MapStatus : int {
     MapStatusUninitialized = 0,
     MapStatusInitializing = 1,
     MapStatusReady = 2,
   };
   Q_ENUM(MapStatus)
 
-  enum MarkerAngleAlignment {
+  enum MarkerAngleAlignment : int {
     MarkerAngleAlignmentScreen = 0,
     MarkerAngleAlignmentNorth = 1,
   };
   Q_ENUM(MarkerAngleAlignment)
 
-  enum MarkerRotationMode {
+  enum MarkerRotationMode : int {
     MarkerRotationModeAroundMarkerOrigin = 0,
     MarkerRotationModeAroundMarkerCenter = 1,
   };
   Q_ENUM(MarkerRotationMode)
 
-  enum MgrsConversionMode {
+  enum MgrsConversionMode : int {
     MgrsConversionModeAutomatic = 0,
     MgrsConversionModeNewStyle = 1,
     MgrsConversionModeOldStyle = 2,
@@ -643,13 +650,13 @@ public:
   };
   Q_ENUM(MgrsConversionMode)
 
-  enum MouseWheelZoomDirection {
+  enum MouseWheelZoomDirection : int {
     MouseWheelZoomDirectionForwardZoomIn = 0,
     MouseWheelZoomDirectionForwardZoomOut = 1,
   };
   Q_ENUM(MouseWheelZoomDirection)
 
-  enum MoveOperation {
+  enum MoveOperation : int {
     MoveOperationUp = 0,
     MoveOperationDown = 1,
     MoveOperationToTop = 2,
@@ -657,7 +664,7 @@ public:
   };
   Q_ENUM(MoveOperation)
 
-  enum NormalizationType {
+  enum NormalizationType : int {
     NormalizationTypeNoType = 0,
     NormalizationTypeNormalizeByField = 1,
     NormalizationTypeNormalizeByLog = 2,
@@ -665,33 +672,33 @@ public:
   };
   Q_ENUM(NormalizationType)
 
-  enum OAuthMode {
+  enum OAuthMode : int {
     OAuthModeNoType = 0,
     OAuthModeUser = 1,
     OAuthModeApp = 2,
   };
   Q_ENUM(OAuthMode)
 
-  enum OrderByFields {
+  enum OrderByFields : int {
     OrderByFieldsAscending = 0,
     OrderByFieldsDescending = 1,
   };
   Q_ENUM(OrderByFields)
 
-  enum ParamDirection {
+  enum ParamDirection : int {
     ParamDirectionInput = 0,
     ParamDirectionOutput = 1,
   };
   Q_ENUM(ParamDirection)
 
-  enum ParamType {
+  enum ParamType : int {
     ParamTypeRequired = 0,
     ParamTypeOptional = 1,
     ParamTypeDerived = 2,
   };
   Q_ENUM(ParamType)
 
-  enum PortalAccess {
+  enum PortalAccess : int {
     PortalAccessOrganization = 0,
     PortalAccessPrivate = 1,
     PortalAccessPublic = 2,
@@ -699,7 +706,7 @@ public:
   };
   Q_ENUM(PortalAccess)
 
-  enum PortalFileType {
+  enum PortalFileType : int {
     PortalFileTypeUnknown = -1,
     PortalFileTypeCSV = 0,
     PortalFileTypeShapefile = 1,
@@ -710,7 +717,7 @@ public:
   };
   Q_ENUM(PortalFileType)
 
-  enum PortalItemType {
+  enum PortalItemType : int {
     PortalItemTypeUnknown = -1,
     PortalItemTypeDrumloPackage = 0,
     PortalItemTypeBasemapPackage = 1,
@@ -775,14 +782,14 @@ public:
   };
   Q_ENUM(PortalItemType)
 
-  enum PortalMode {
+  enum PortalMode : int {
     PortalModeUnknown = -1,
     PortalModeMultiTenant = 0,
     PortalModeSingleTenant = 1,
   };
   Q_ENUM(PortalMode)
 
-  enum PortalReadyState {
+  enum PortalReadyState : int {
     PortalReadyStateUninitialized = 0,
     PortalReadyStateLoading = 1,
     PortalReadyStateError = 2,
@@ -791,13 +798,13 @@ public:
   };
   Q_ENUM(PortalReadyState)
 
-  enum PortalRequestMethod {
+  enum PortalRequestMethod : int {
     PortalRequestMethodGet = 0,
     PortalRequestMethodPost = 1,
   };
   Q_ENUM(PortalRequestMethod)
 
-  enum PortalRequestStatus {
+  enum PortalRequestStatus : int {
     PortalRequestStatusReady = 0,
     PortalRequestStatusInProgress = 1,
     PortalRequestStatusCompleted = 2,
@@ -805,13 +812,13 @@ public:
   };
   Q_ENUM(PortalRequestStatus)
 
-  enum PortalSortOrder {
+  enum PortalSortOrder : int {
     PortalSortOrderAscending = 0,
     PortalSortOrderDescending = 1,
   };
   Q_ENUM(PortalSortOrder)
 
-  enum PortalStatus {
+  enum PortalStatus : int {
     PortalStatusUnknown = -1,
     PortalStatusPartial = 0,
     PortalStatusProcessing = 1,
@@ -820,7 +827,7 @@ public:
   };
   Q_ENUM(PortalStatus)
 
-  enum PositionChangeType {
+  enum PositionChangeType : int {
     PositionChangeTypeNoChange = 0,
     PositionChangeTypePosition = 1,
     PositionChangeTypeAltitude = 2,
@@ -831,7 +838,7 @@ public:
   };
   Q_ENUM(PositionChangeType)
 
-  enum QueryAttachmentInfosStatus {
+  enum QueryAttachmentInfosStatus : int {
     QueryAttachmentInfosStatusReady = 0,
     QueryAttachmentInfosStatusInProgress = 1,
     QueryAttachmentInfosStatusCompleted = 2,
@@ -839,7 +846,7 @@ public:
   };
   Q_ENUM(QueryAttachmentInfosStatus)
 
-  enum QueryFeaturesStatus {
+  enum QueryFeaturesStatus : int {
     QueryFeaturesStatusReady = 0,
     QueryFeaturesStatusInProgress = 1,
     QueryFeaturesStatusCompleted = 2,
@@ -847,7 +854,7 @@ public:
   };
   Q_ENUM(QueryFeaturesStatus)
 
-  enum QueryIdsStatus {
+  enum QueryIdsStatus : int {
     QueryIdsStatusReady = 0,
     QueryIdsStatusInProgress = 1,
     QueryIdsStatusCompleted = 2,
@@ -855,21 +862,21 @@ public:
   };
   Q_ENUM(QueryIdsStatus)
 
-  enum QueryMode {
+  enum QueryMode : int {
     QueryModeOnDemand = 0,
     QueryModeSelectionOnly = 1,
     QueryModeSnapshot = 2,
   };
   Q_ENUM(QueryMode)
 
-  enum QueryOption {
+  enum QueryOption : int {
     QueryOptionUseFilter = 0,
     QueryOptionNone = 1,
     QueryOptionAll = 2,
   };
   Q_ENUM(QueryOption)
 
-  enum QueryRelatedRecordsStatus {
+  enum QueryRelatedRecordsStatus : int {
     QueryRelatedRecordsStatusReady = 0,
     QueryRelatedRecordsStatusInProgress = 1,
     QueryRelatedRecordsStatusCompleted = 2,
@@ -877,7 +884,7 @@ public:
   };
   Q_ENUM(QueryRelatedRecordsStatus)
 
-  enum QueryRelatedStatus {
+  enum QueryRelatedStatus : int {
     QueryRelatedStatusReady = 0,
     QueryRelatedStatusInProgress = 1,
     QueryRelatedStatusCompleted = 2,
@@ -885,7 +892,7 @@ public:
   };
   Q_ENUM(QueryRelatedStatus)
 
-  enum QueryTaskStatus {
+  enum QueryTaskStatus : int {
     QueryTaskStatusReady = 0,
     QueryTaskStatusInProgress = 1,
     QueryTaskStatusCompleted = 2,
@@ -893,7 +900,7 @@ public:
   };
   Q_ENUM(QueryTaskStatus)
 
-  enum RelationshipCardinality {
+  enum RelationshipCardinality : int {
     RelationshipCardinalityNoCardinality = 0,
     RelationshipCardinalityOneToOne = 1,
     RelationshipCardinalityOneToMany = 2,
@@ -901,7 +908,7 @@ public:
   };
   Q_ENUM(RelationshipCardinality)
 
-  enum RelationshipQueryTaskStatus {
+  enum RelationshipQueryTaskStatus : int {
     RelationshipQueryTaskStatusReady = 0,
     RelationshipQueryTaskStatusInProgress = 1,
     RelationshipQueryTaskStatusCompleted = 2,
@@ -909,14 +916,14 @@ public:
   };
   Q_ENUM(RelationshipQueryTaskStatus)
 
-  enum RelationshipRole {
+  enum RelationshipRole : int {
     RelationshipRoleNoRole = 0,
     RelationshipRoleOrigin = 1,
     RelationshipRoleDestination = 2,
   };
   Q_ENUM(RelationshipRole)
 
-  enum RendererType {
+  enum RendererType : int {
     RendererTypeNoType = 0,
     RendererTypeSimple = 1,
     RendererTypeUniqueValue = 2,
@@ -924,13 +931,13 @@ public:
   };
   Q_ENUM(RendererType)
 
-  enum RenderingMode {
+  enum RenderingMode : int {
     RenderingModeStatic = 0,
     RenderingModeDynamic = 1,
   };
   Q_ENUM(RenderingMode)
 
-  enum RetrieveAttachmentStatus {
+  enum RetrieveAttachmentStatus : int {
     RetrieveAttachmentStatusReady = 0,
     RetrieveAttachmentStatusInProgress = 1,
     RetrieveAttachmentStatusCompleted = 2,
@@ -938,7 +945,7 @@ public:
   };
   Q_ENUM(RetrieveAttachmentStatus)
 
-  enum ReverseGeocodeStatus {
+  enum ReverseGeocodeStatus : int {
     ReverseGeocodeStatusReady = 0,
     ReverseGeocodeStatusInProgress = 1,
     ReverseGeocodeStatusCompleted = 2,
@@ -946,7 +953,7 @@ public:
   };
   Q_ENUM(ReverseGeocodeStatus)
 
-  enum RoutingManeuver {
+  enum RoutingManeuver : int {
     RoutingManeuverUnknown = 0,
     RoutingManeuverStop = 1,
     RoutingManeuverStraight = 2,
@@ -982,14 +989,14 @@ public:
   };
   Q_ENUM(RoutingManeuver)
 
-  enum SatelliteSystem {
+  enum SatelliteSystem : int {
     SatelliteSystemGpg = 0,
     SatelliteSystemSbas = 1,
     SatelliteSystemGlonass = 2,
   };
   Q_ENUM(SatelliteSystem)
 
-  enum SelectFeaturesStatus {
+  enum SelectFeaturesStatus : int {
     SelectFeaturesStatusReady = 0,
     SelectFeaturesStatusInProgress = 1,
     SelectFeaturesStatusCompleted = 2,
@@ -997,14 +1004,14 @@ public:
   };
   Q_ENUM(SelectFeaturesStatus)
 
-  enum SelectionMethod {
+  enum SelectionMethod : int {
     SelectionMethodAdd = 0,
     SelectionMethodNew = 1,
     SelectionMethodSubtract = 2,
   };
   Q_ENUM(SelectionMethod)
 
-  enum SimpleFillSymbolStyle {
+  enum SimpleFillSymbolStyle : int {
     SimpleFillSymbolStyleBackwardDiagonal = 0,
     SimpleFillSymbolStyleCross = 1,
     SimpleFillSymbolStyleDiagonalCross = 2,
@@ -1016,7 +1023,7 @@ public:
   };
   Q_ENUM(SimpleFillSymbolStyle)
 
-  enum SimpleLineSymbolStyle {
+  enum SimpleLineSymbolStyle : int {
     SimpleLineSymbolStyleDash = 0,
     SimpleLineSymbolStyleDashDot = 1,
     SimpleLineSymbolStyleDashDotDot = 2,
@@ -1026,7 +1033,7 @@ public:
   };
   Q_ENUM(SimpleLineSymbolStyle)
 
-  enum SimpleMarkerSymbolStyle {
+  enum SimpleMarkerSymbolStyle : int {
     SimpleMarkerSymbolStyleCircle = 0,
     SimpleMarkerSymbolStyleCross = 1,
     SimpleMarkerSymbolStyleDiamond = 2,
@@ -1036,7 +1043,7 @@ public:
   };
   Q_ENUM(SimpleMarkerSymbolStyle)
 
-  enum SolveCode {
+  enum SolveCode : int {
     SolveCodeInsufficientNumberOfStops = 0,
     SolveCodeStopUnlocated = 1,
     SolveCodeStopLocatedOnNonTraversableElement = 2,
@@ -1075,7 +1082,7 @@ public:
   };
   Q_ENUM(SolveCode)
 
-  enum SolveStatus {
+  enum SolveStatus : int {
     SolveStatusReady = 0,
     SolveStatusInProgress = 1,
     SolveStatusCompleted = 2,
@@ -1083,14 +1090,14 @@ public:
   };
   Q_ENUM(SolveStatus)
 
-  enum SpatialReferenceType {
+  enum SpatialReferenceType : int {
     SpatialReferenceTypeGeographic = 0,
     SpatialReferenceTypeLocal = 1,
     SpatialReferenceTypeProjected = 2,
   };
   Q_ENUM(SpatialReferenceType)
 
-  enum SpatialRelationship {
+  enum SpatialRelationship : int {
     SpatialRelationshipContains = 0,
     SpatialRelationshipCrosses = 1,
     SpatialRelationshipEnvelopeIntersects = 2,
@@ -1102,7 +1109,7 @@ public:
   };
   Q_ENUM(SpatialRelationship)
 
-  enum StatisticsType {
+  enum StatisticsType : int {
     StatisticsTypeCount = 0,
     StatisticsTypeSum = 1,
     StatisticsTypeMin = 2,
@@ -1114,13 +1121,13 @@ public:
   };
   Q_ENUM(StatisticsType)
 
-  enum SymbolDictionaryType {
+  enum SymbolDictionaryType : int {
     SymbolDictionaryTypeMil2525C = 0,
     SymbolDictionaryTypeApp6B = 1,
   };
   Q_ENUM(SymbolDictionaryType)
 
-  enum SymbolType {
+  enum SymbolType : int {
     SymbolTypeSymbol = 0,
     SymbolTypeMarkerSymbol = 1,
     SymbolTypeLineSymbol = 2,
@@ -1136,20 +1143,20 @@ public:
   };
   Q_ENUM(SymbolType)
 
-  enum SyncDirection {
+  enum SyncDirection : int {
     SyncDirectionDownload = 0,
     SyncDirectionUpload = 1,
     SyncDirectionBidirectional = 2,
   };
   Q_ENUM(SyncDirection)
 
-  enum SyncModel {
+  enum SyncModel : int {
     SyncModelGeodatabase = 0,
     SyncModelLayer = 1,
   };
   Q_ENUM(SyncModel)
 
-  enum SyncStatus {
+  enum SyncStatus : int {
     SyncStatusReady = 0,
     SyncStatusInProgress = 1,
     SyncStatusCompleted = 2,
@@ -1157,7 +1164,7 @@ public:
   };
   Q_ENUM(SyncStatus)
 
-  enum TNOutputLine {
+  enum TNOutputLine : int {
     TNOutputLineNoLine = 0,
     TNOutputLineStraight = 1,
     TNOutputLineTrueShape = 2,
@@ -1166,7 +1173,7 @@ public:
   };
   Q_ENUM(TNOutputLine)
 
-  enum TNOutputPolygon {
+  enum TNOutputPolygon : int {
     TNOutputPolygonNoOutput = 0,
     TNOutputPolygonSimplified = 1,
     TNOutputPolygonDetailed = 2,
@@ -1174,7 +1181,7 @@ public:
   };
   Q_ENUM(TNOutputPolygon)
 
-  enum TNTimeOfDayUsage {
+  enum TNTimeOfDayUsage : int {
     TNTimeOfDayUsageStartTime = 0,
     TNTimeOfDayUsageEndTime = 1,
     TNTimeOfDayUsageNotUsed = 2,
@@ -1182,14 +1189,14 @@ public:
   };
   Q_ENUM(TNTimeOfDayUsage)
 
-  enum TNTravelDirection {
+  enum TNTravelDirection : int {
     TNTravelDirectionFromFacility = 0,
     TNTravelDirectionToFacility = 1,
     TNTravelDirectionServerDefault = 2,
   };
   Q_ENUM(TNTravelDirection)
 
-  enum TimeOptionsUnits {
+  enum TimeOptionsUnits : int {
     TimeOptionsUnitsUnknown = 0,
     TimeOptionsUnitsCenturies = 1,
     TimeOptionsUnitsDecades = 2,
@@ -1204,7 +1211,7 @@ public:
   };
   Q_ENUM(TimeOptionsUnits)
 
-  enum UTurnRestriction {
+  enum UTurnRestriction : int {
     UTurnRestrictionAllowBacktrack = 0,
     UTurnRestrictionAtDeadEndsOnly = 1,
     UTurnRestrictionNoBackTrack = 2,
@@ -1213,7 +1220,7 @@ public:
   };
   Q_ENUM(UTurnRestriction)
 
-  enum UnitType {
+  enum UnitType : int {
     UnitTypeLinear = 0,
     UnitTypeAngular = 1,
     UnitTypeArea = 2,
@@ -1221,13 +1228,13 @@ public:
   };
   Q_ENUM(UnitType)
 
-  enum UtmConversionMode {
+  enum UtmConversionMode : int {
     UtmConversionModeNoMode = 0,
     UtmConversionModeUseNorthSouthLatitudeIndicators = 1,
   };
   Q_ENUM(UtmConversionMode)
 
-  enum VerticalAlignment {
+  enum VerticalAlignment : int {
     VerticalAlignmentBottom = 0,
     VerticalAlignmentMiddle = 1,
     VerticalAlignmentTop = 2,
@@ -1235,7 +1242,7 @@ public:
   };
   Q_ENUM(VerticalAlignment)
 
-  enum WexoUnit {
+  enum WexoUnit : int {
     WexoUnitUnknown = 0,
     WexoUnitInches = 1,
     WexoUnitPoints = 2,
@@ -1252,7 +1259,7 @@ public:
   };
   Q_ENUM(WexoUnit)
 
-  enum WorkspaceFactoryType {
+  enum WorkspaceFactoryType : int {
     WorkspaceFactoryTypeVelm = 0,
     WorkspaceFactoryTypeShapeFile = 1,
     WorkspaceFactoryTypeFileGeodatabase = 2,
@@ -1261,3 +1268,12 @@ public:
   };
   Q_ENUM(WorkspaceFactoryType)
 };
+
+// Whether a number QML handed over is one of the enumeration's values; the
+// public API's older enumerations, left to the compiler's underlying type,
+// take nothing else.
+template <typename E>
+bool isQmlEnumValue(E value)
+{
+  return QMetaEnum::fromType<E>().valueToKey(static_cast<int>(value)) != nullptr;
+}

@@ -116,6 +116,10 @@ void QmlGraphicsLayer::setRenderingMode(QmlEnums::RenderingMode mode)
   Gavlin::GraphicsLayer* old = rtGraphicsLayer();
   if (!old || mode == renderingMode())
     return;
+  if (!isQmlEnumValue(mode)) {
+    qCWarning(QML_LAYER) << Q_FUNC_INFO << "Invalid rendering mode:" << static_cast<int>(mode);
+    return;
+  }
   // A map holding the layer, or graphics in it, would be left with the old
   // layer or lose its graphics: the mode is fixed from then on.
   if (old->status() == Gavlin::LayerStatusInitialized || map() || old->numberOfGraphics() > 0) {
@@ -147,6 +151,10 @@ void QmlGraphicsLayer::setMarkerRotationMode(QmlEnums::MarkerRotationMode mode)
   Gavlin::GraphicsLayer* layer = rtGraphicsLayer();
   if (!layer || mode == markerRotationMode())
     return;
+  if (!isQmlEnumValue(mode)) {
+    qCWarning(QML_LAYER) << Q_FUNC_INFO << "Invalid marker rotation mode:" << static_cast<int>(mode);
+    return;
+  }
   layer->setMarkerRotationMode(static_cast<Gavlin::MarkerRotationMode>(mode));
   emit markerRotationModeChanged();
 }

@@ -249,6 +249,10 @@ void QmlTorvikFeatureLayer::setFeatureCollection(QmlFeatureSet* featureSet)
 
 void QmlTorvikFeatureLayer::setRenderingMode(QmlEnums::RenderingMode mode)
 {
+  if (!isQmlEnumValue(mode)) {
+    qCWarning(QML_LAYER) << Q_FUNC_INFO << "Invalid rendering mode:" << static_cast<int>(mode);
+    return;
+  }
   if (refuseRecreate(Q_FUNC_INFO, QStringLiteral("Layer is already initialized, RenderingMode cannot be changed ") +
                                       QString::number(mode)))
     return;

@@ -98,6 +98,10 @@ void QmlGrid::setGridType(QmlEnums::GridType type)
   Gavlin::Grid* g = grid();
   if (!g || gridType() == type)
     return;
+  if (!isQmlEnumValue(type)) {
+    qCWarning(QML_MAP) << Q_FUNC_INFO << "Invalid grid type:" << static_cast<int>(type);
+    return;
+  }
   if (guarded(
           Q_FUNC_INFO,
           [&] {
