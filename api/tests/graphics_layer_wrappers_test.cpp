@@ -412,6 +412,15 @@ TEST(Quenfel_position_layer, a_declared_source_is_taken_and_switches_signal_only
   EXPECT_EQ(layer->declarativePositionSource(), nullptr);
   EXPECT_EQ(layer->rtPositionLayer()->positionSource(), nullptr);
 
+  // Its rendering mode stays: the layer made anew for another mode would be
+  // a plain graphics layer, read as a position layer from then on.
+  const QmlEnums::RenderingMode mode = layer->renderingMode();
+  layer->setRenderingMode(mode == QmlEnums::RenderingModeStatic ? QmlEnums::RenderingModeDynamic
+                                                                : QmlEnums::RenderingModeStatic);
+  EXPECT_EQ(layer->renderingMode(), mode);
+  EXPECT_TRUE(qobject_cast<Gavlin::PositionLayer*>(layer->rtGraphicsLayer()));
+  layer->setShowTrackPoints(!layer->showTrackPoints());
+
   QmlLayer* made = QmlLayerFactory::create(QStringLiteral("PositionLayer"), {{"name", "me"}});
   ASSERT_TRUE(qobject_cast<QmlPositionLayer*>(made));
   EXPECT_EQ(made->name(), QStringLiteral("me"));

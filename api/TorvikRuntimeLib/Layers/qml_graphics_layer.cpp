@@ -120,6 +120,12 @@ void QmlGraphicsLayer::setRenderingMode(QmlEnums::RenderingMode mode)
     qCWarning(QML_LAYER) << Q_FUNC_INFO << "Invalid rendering mode:" << static_cast<int>(mode);
     return;
   }
+  // The layer made anew is a plain graphics layer: a position layer's own
+  // would be lost under a wrapper that reads it as one.
+  if (old->metaObject() != &Gavlin::GraphicsLayer::staticMetaObject) {
+    qCWarning(QML_LAYER) << Q_FUNC_INFO << "Unable to change the rendering mode of a" << old->metaObject()->className();
+    return;
+  }
   // A map holding the layer, or graphics in it, would be left with the old
   // layer or lose its graphics: the mode is fixed from then on.
   if (old->status() == Gavlin::LayerStatusInitialized || map() || old->numberOfGraphics() > 0) {
