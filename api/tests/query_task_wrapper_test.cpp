@@ -210,6 +210,20 @@ TEST_F(Quenfel_query_task, replacing_the_task_ends_a_running_query_so_the_next_o
   EXPECT_EQ(eval(task.get(), "queryResult.count").toInt(), 4);
 }
 
+// A task whose url QML set keeps its credentials as the wrapper's child,
+// and the wrapper going while a query runs waits for the worker before
+// they go, where Qt deleted them first and the worker sent with freed ones.
+TEST_F(Quenfel_query_task, a_wrapper_destroyed_while_its_query_runs_outlives_the_worker)
+{
+  for (int round = 0; round < 5; ++round) {
+    auto task = declareTask();
+    eval(task.get(), "execute({where: '1=1'})");
+    EXPECT_EQ(task->queryTaskStatus(), QmlEnums::QueryTaskStatusInProgress);
+    task.reset();
+    QCoreApplication::processEvents();
+  }
+}
+
 TEST_F(Quenfel_query_task, related_records_go_through_json_for_maps_and_copies_for_parameters)
 {
   auto task = declareTask();

@@ -20,6 +20,7 @@ QmlFindTask::~QmlFindTask()
   QObject::disconnect(credentialsWatch_);
   if (task_)
     disconnect(task_, nullptr, this, nullptr);
+  QmlTaskSupport::deleteTasksBeforeCredentials<Gavlin::FindTask>(this);
 }
 
 void QmlFindTask::adopt(Gavlin::FindTask* task)

@@ -37,6 +37,7 @@ QmlQueryTask::~QmlQueryTask()
 {
   QObject::disconnect(credentialsWatch_);
   disconnectSignals();
+  QmlTaskSupport::deleteTasksBeforeCredentials<Gavlin::QueryTask>(this);
 }
 
 void QmlQueryTask::connectSignals()

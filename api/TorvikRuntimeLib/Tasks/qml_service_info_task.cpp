@@ -25,6 +25,7 @@ QmlServiceInfoTask::~QmlServiceInfoTask()
 {
   QObject::disconnect(credentialsWatch_);
   disconnectSignals();
+  QmlTaskSupport::deleteTasksBeforeCredentials<Gavlin::ServiceInfoTask>(this);
 }
 
 void QmlServiceInfoTask::connectSignals()

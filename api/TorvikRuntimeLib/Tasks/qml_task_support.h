@@ -71,6 +71,18 @@ Gavlin::UserCredentials* keepCredentials(QObject* owner, T* task)
   return credentials;
 }
 
+// Deletes the owner's tasks of type T, replaced ones still waiting for
+// deletion too, for the owner's destructor: a task's destruction waits for
+// its workers, which may still send with the credentials keepCredentials
+// made the owner's children, and Qt would delete those first.
+template <typename T>
+void deleteTasksBeforeCredentials(QObject* owner)
+{
+  const auto tasks = owner->findChildren<T*>(QString(), Qt::FindDirectChildrenOnly);
+  for (T* task : tasks)
+    delete task;
+}
+
 // Tasks keep the credentials they are given by plain pointer, and QML may
 // destroy a credentials object while a task still refers to it: `gone`
 // runs (in the owner's context) when the watched credentials go, so that
