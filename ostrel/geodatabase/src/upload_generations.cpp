@@ -33,6 +33,20 @@ Sync_dataset_definition& dataset_of(Sync_replica_definition& replica, const std:
   return *found;
 }
 
+// The delete trigger of a tracked table drops, instead of closing, a
+// version begun within 0.000001 of a day (86.4 ms) of its transaction's
+// time, taking it for one the transaction wrote itself. A generation that
+// close after the latest stored edit would let a delete right after the
+// acknowledgement drop a version the service already holds, leaving no
+// trace of the delete for the next upload. The span is rounded up past
+// the millisecond the latest write time is cut to.
+constexpr std::int64_t delete_trigger_span = 88;
+
+bool within_delete_trigger_span(std::int64_t candidate, std::int64_t latest_write)
+{
+  return candidate >= latest_write && candidate - latest_write <= delete_trigger_span;
+}
+
 } // namespace
 
 const Generation_clock& Generation_clock::system()
@@ -47,7 +61,7 @@ std::int64_t next_upload_generation(std::int64_t previous, std::int64_t latest_w
                                     const Generation_clock& clock)
 {
   std::int64_t candidate = clock.now();
-  while (candidate == previous || candidate == latest_write) {
+  while (candidate == previous || within_delete_trigger_span(candidate, latest_write)) {
     clock.step();
     candidate = clock.now();
   }

@@ -139,6 +139,48 @@ TEST_F(Sync_round_trip, a_failure_while_applying_leaves_the_receiver_as_it_was)
   close(server);
 }
 
+// The service's copy follows each step of a client that uploads, has the
+// upload acknowledged and edits again at once, as a sync task does when
+// the service answers quickly.
+TEST_F(Sync_round_trip, a_row_deleted_just_after_an_acknowledged_upload_goes_up_as_a_delete)
+{
+  const struct {
+    const char* name;
+    bool update_first;
+  } cases[] = {{"a row added and uploaded", false}, {"a row updated in the last upload", true}};
+  int file = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    db_ = create_database(path("client" + std::to_string(file) + ".geodatabase"));
+    std::shared_ptr<Database> client = make_replica("");
+    std::shared_ptr<Database> server =
+        make_replica("server" + std::to_string(file) + ".geodatabase");
+    db_ = client;
+    const auto upload = [&] {
+      std::shared_ptr<Database> delta = sent(client->create_delta_database(
+          path("upload" + std::to_string(file++) + ".delta"), Create_option::fail_existing, false));
+      server->sync_replica_database(delta);
+      close(delta);
+      client->acknowledge_upload();
+    };
+    long long added = 0;
+    now([&] { added = client->open<Table>("Wells")->insert(row(4, "d", 40)); });
+    upload();
+    if (c.update_first) {
+      now([&] { client->open<Table>("Wells")->update(added, {{"NAME", Row_value("d2")}}); });
+      upload();
+    }
+    now([&] { client->open<Table>("Wells")->delete_rows({added}); });
+    EXPECT_TRUE(changed(client));
+    upload();
+    EXPECT_EQ(rows_in(client), rows_in(server));
+    EXPECT_EQ("0", text_in(server, "select count(*) from Wells_evw where GlobalID = '" +
+                                       sync_test::guid_text(4) + "'"));
+    db_ = client;
+    close(server);
+  }
+}
+
 } // namespace
 
 namespace {

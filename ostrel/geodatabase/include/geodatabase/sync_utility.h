@@ -81,9 +81,9 @@ Sync_replica_info get_sync_replica_info_from_replica_def(const Sync_replica_defi
                                                          std::shared_ptr<Database>& db);
 
 // A new upload generation: the current millisecond once it differs from
-// the previous generation and from the latest stored edit (waiting in 10 ms
-// steps), and one past the later of the two when the clock stands behind
-// them, so that generations only grow.
+// the previous generation and lies more than 88 ms past the latest stored
+// edit (waiting in 10 ms steps), and one past the later of the two when the
+// clock stands behind them, so that generations only grow.
 //
 // The clock is the system's unless a test scripts it: now gives the
 // current time in milliseconds, step pauses for one 10 ms step.
