@@ -59,6 +59,34 @@ delta_tables_of(Catalog_delta_dataset& catalog, std::int64_t changed_dataset_id)
   }
 }
 
+// The GlobalIDs of the inserts and updates tables, read only when the
+// dataset deletes rows too (otherwise no delete can meet one of them).
+std::vector<boost::uuids::uuid>
+written_global_ids(Database& delta_db,
+                   const std::vector<std::pair<std::string, DataChangesDelta_type>>& delta_tables)
+{
+  std::vector<boost::uuids::uuid> written;
+  const auto deletes = [](const auto& table) {
+    return table.second == DataChangesDelta_type::deletes;
+  };
+  if (std::none_of(delta_tables.begin(), delta_tables.end(), deletes))
+    return written;
+  for (const auto& [delta_name, kind] : delta_tables) {
+    if (kind != DataChangesDelta_type::inserts && kind != DataChangesDelta_type::updates)
+      continue;
+    std::shared_ptr<Table> delta_table = delta_db.open<Table>(delta_name);
+    const std::string global_id = delta_table->describe().get_field_name(Value_type::globalID);
+    if (global_id.empty())
+      continue;
+    Query_filter filter;
+    filter.set_subfields(requoted_name(global_id));
+    Cursor rows = delta_table->query(filter);
+    while (rows.next())
+      written.push_back(rows.get_global_id());
+  }
+  return written;
+}
+
 } // namespace
 
 Global_id_map get_pending_edits(std::shared_ptr<Table>& table, const std::string& global_id_field,
@@ -103,7 +131,10 @@ void copy_delta_tables(std::shared_ptr<Database>& replica_db,
       properties.pending_edit_ids.push_back(pair.first);
   }
 
-  for (const auto& [delta_name, kind] : delta_tables_of(*catalog, changed_dataset_id)) {
+  const std::vector<std::pair<std::string, DataChangesDelta_type>> delta_tables =
+      delta_tables_of(*catalog, changed_dataset_id);
+  properties.written_global_ids = written_global_ids(*delta_db, delta_tables);
+  for (const auto& [delta_name, kind] : delta_tables) {
     properties.delta_type = kind;
     std::shared_ptr<Table> delta_table = delta_db->open<Table>(delta_name);
     Cursor rows = delta_table->query(Query_filter());

@@ -312,9 +312,13 @@ void copy_delta_table_deletes(std::shared_ptr<Database>& replica_db,
     std::shared_ptr<Table> table = replica_db->open<Table>(definition.get_name());
     const Global_id_set pending(properties.pending_edit_ids.begin(),
                                 properties.pending_edit_ids.end());
+    const Global_id_set written(properties.written_global_ids.begin(),
+                                properties.written_global_ids.end());
     std::vector<Global_id_map::Pair> kept;
     std::vector<long long> doomed;
     for (const Global_id_map::Pair& pair : found.pairs()) {
+      if (written.count(pair.first) > 0)
+        continue;
       if (pending.count(pair.first) > 0)
         kept.push_back(pair);
       else

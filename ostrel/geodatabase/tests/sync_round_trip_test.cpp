@@ -181,6 +181,33 @@ TEST_F(Sync_round_trip, a_row_deleted_just_after_an_acknowledged_upload_goes_up_
   }
 }
 
+// Deleted and added again under its GlobalID, a row reaches the delta as
+// a delete and an insert of one GlobalID; the receiver keeps the row with
+// the new values.
+TEST_F(Sync_round_trip, a_row_added_again_under_its_global_id_stays_on_the_receiver)
+{
+  std::shared_ptr<Database> client = make_replica("");
+  std::shared_ptr<Database> server = make_replica("server.geodatabase");
+  db_ = client;
+  now([&] {
+    std::shared_ptr<Table> table = client->open<Table>("Wells");
+    table->delete_rows({1});
+    table->insert(row(1, "again", 10));
+  });
+  std::shared_ptr<Database> upload = sent(
+      client->create_delta_database(path("upload.delta"), Create_option::fail_existing, false));
+  std::vector<Sync_error> errors;
+  server->sync_replica_database(upload, errors);
+  EXPECT_TRUE(errors.empty());
+  close(upload);
+  EXPECT_EQ(rows_in(client), rows_in(server));
+  EXPECT_EQ("again|10", text_in(server, "select NAME || '|' || Code from Wells_evw where "
+                                        "GlobalID = '" +
+                                            sync_test::guid_text(1) + "'"));
+  db_ = client;
+  close(server);
+}
+
 } // namespace
 
 namespace {

@@ -97,6 +97,10 @@ struct Sync_properties {
   DataChangesDelta_type delta_type = DataChangesDelta_type::inserts;
   // GlobalIDs of target rows with local edits not yet acknowledged.
   std::vector<boost::uuids::uuid> pending_edit_ids;
+  // GlobalIDs the changed dataset's new or updated rows carry. The sender
+  // deleted a row and added one again under its GlobalID, so a delete of
+  // one of them leaves the row the inserts or updates wrote.
+  std::vector<boost::uuids::uuid> written_global_ids;
   // A number field's text that reads as no number is taken as the typed
   // reads take it, as 0, the way the set-wise fill of an upload's delta
   // takes the replica's own values; otherwise (rows from a delta) such a
