@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -213,6 +214,22 @@ void Table::wait_past_last_upload_()
     return;
   while (is_at_last_upload_())
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  // A caller's transaction begun within that hair still holds the moment
+  // it began at. While none of its rows carries the moment, it moves on to
+  // now: otherwise a delete takes a version the download stamped with the
+  // upload for one of its own transaction, drops it, and the delete never
+  // goes up.
+  auto* sqlite = dynamic_cast<Sqlite_database*>(&db_->connection());
+  if (sqlite == nullptr)
+    return;
+  const Sqlite_database::Clock_state clock = sqlite->save_clock();
+  if (clock.pinned || clock.handed_out || clock.time == Common::Date_time())
+    return;
+  const double upload = db_->get_last_upload_time_(unquote_name(definition_.get_name()),
+                                                   Difference_from::default_moment)
+                            .to_julian_date();
+  if (std::fabs(clock.time.to_julian_date() - upload) < 1e-6)
+    sqlite->set_transaction_time(Common::Date_time::now());
 }
 
 Geometry::Envelope Table::bind_geometry_value_(Database_command& command, int index,

@@ -181,6 +181,48 @@ TEST_F(Sync_round_trip, a_row_deleted_just_after_an_acknowledged_upload_goes_up_
   }
 }
 
+// A download is stamped with the acknowledged upload; a delete in a
+// transaction begun right after it, with the upload just acknowledged,
+// still closes the downloaded version.
+TEST_F(Sync_round_trip, a_downloaded_row_deleted_at_once_goes_up_as_a_delete)
+{
+  std::shared_ptr<Database> client = make_replica("");
+  std::shared_ptr<Database> server = make_replica("server.geodatabase");
+  db_ = server;
+  now([&] {
+    std::shared_ptr<Table> table = server->open<Table>("Wells");
+    table->update(3, {{"NAME", Row_value("c from server")}});
+    table->insert(row(4, "d from server", 40));
+  });
+  std::shared_ptr<Database> download = sent(
+      server->create_delta_database(path("download.delta"), Create_option::fail_existing, false));
+  server->acknowledge_upload();
+
+  db_ = client;
+  now([&] { client->open<Table>("Wells")->update(1, {{"NAME", Row_value("a2")}}); });
+  std::shared_ptr<Database> upload = sent(
+      client->create_delta_database(path("upload.delta"), Create_option::fail_existing, false));
+  server->sync_replica_database(upload);
+  close(upload);
+  client->acknowledge_upload();
+  client->sync_replica_database(download);
+  close(download);
+  const std::string added = text_in(client, "select OBJECTID from Wells_evw where GlobalID = '" +
+                                                sync_test::guid_text(4) + "'");
+  now([&] { client->open<Table>("Wells")->delete_rows({3, std::stoll(added)}); });
+  EXPECT_TRUE(changed(client));
+  upload = sent(
+      client->create_delta_database(path("upload2.delta"), Create_option::fail_existing, false));
+  EXPECT_EQ((std::vector<std::string>{sync_test::guid_text(3), sync_test::guid_text(4)}),
+            storage_test::rows_of(storage_test::connection_of(upload).handle(),
+                                  "select GlobalID from T_1_deletes order by GlobalID"));
+  server->sync_replica_database(upload);
+  close(upload);
+  EXPECT_EQ(rows_in(client), rows_in(server));
+  db_ = client;
+  close(server);
+}
+
 // Deleted and added again under its GlobalID, a row reaches the delta as
 // a delete and an insert of one GlobalID; the receiver keeps the row with
 // the new values.
