@@ -170,9 +170,9 @@ double WKT_parser::current_numeric_literal() const
     return std::numeric_limits<double>::quiet_NaN();
   if (m_inf != 0)
     return m_inf * std::numeric_limits<double>::infinity();
-  std::size_t length = m_position - m_token_start;
-  if (length > 99)
-    length = 99;
+  // The whole literal: digits past any fixed length still carry its
+  // exponent, its magnitude or the bit that decides its rounding.
+  const std::size_t length = m_position - m_token_start;
   double value = 0;
   Common::String_utils::str_to_double(m_text->data() + m_token_start, length, value);
   return value;

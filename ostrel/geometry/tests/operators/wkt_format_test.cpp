@@ -255,6 +255,40 @@ TEST(WKT_format, parser_tokens)
   EXPECT_EQ(read(*collection), nullptr);
 }
 
+// A literal of any length reads as the double nearest its whole value. The
+// expected values are Python's correctly rounded float() of each literal
+// (python3 -c "print(float('1.' + '0' * 100 + 'e5').hex())" and so on); GDAL
+// cannot serve here, as its reader splits a literal past 64 characters into
+// several coordinates.
+TEST(WKT_format, long_literals_are_read_whole)
+{
+  const std::string zeros(500, '0');
+  auto z = [&](std::size_t n) { return zeros.substr(0, n); };
+  // 1 + 2^-53, halfway between 1 and the next double: a digit far past it
+  // tips the rounding up.
+  const std::string halfway = "1.00000000000000011102230246251565404236316680908203125";
+  const struct Case {
+    std::string literal;
+    double value;
+  } cases[] = {
+      {"1." + z(100) + "e5", 100000.0},
+      {"1" + z(120), 1e120},
+      {"0." + z(110) + "1e120", 1e9},
+      {"-0." + z(98) + "25e100", -25.0},
+      {"12345678901234567890" + z(90) + "e-100", 0x1.26580b487e6b7p+30},
+      {"1" + z(500), std::numeric_limits<double>::infinity()},
+      {halfway + z(80) + "1", 0x1.0000000000001p+0},
+      {halfway + z(80), 1.0},
+  };
+  for (const Case& c : cases) {
+    auto point = std::static_pointer_cast<Point>(read("POINT (" + c.literal + " 2)"));
+    ASSERT_TRUE(point) << c.literal;
+    EXPECT_EQ(point->get_x(), c.value) << c.literal;
+    auto z_point = std::static_pointer_cast<Point>(read("POINT Z (1 2 " + c.literal + ")"));
+    EXPECT_EQ(z_point->get_z(), c.value) << c.literal;
+  }
+}
+
 // A damaged text ends in an exception of the engine or a geometry, never in
 // a read past the text's end (the sanitizers watch) or a hang.
 TEST(WKT_format, damaged_texts_fail_cleanly)
