@@ -741,7 +741,116 @@ bool Construct_offset::build_offset_()
   const Gp first = m_out[0];
   add_point_(first, 0);
   m_out[0] = m_out.back();
-  return remove_bad_segs_fast_();
+  if (m_open)
+    return remove_bad_segs_fast_();
+  if (m_defer)
+    return remove_bad_segs_fast_() && clear_of_joins_();
+  if (remove_bad_segs_fast_())
+    return true;
+  // Between two corners routed in by their vertices, with edges far
+  // shorter than the distance beside them, the first corner's nearest
+  // crossing can lie back round the ring: its cut then keeps only the
+  // loops of the corners after it, which have nothing left to cross, and
+  // the ring is lost. Built again, such cuts wait until those loops are
+  // gone. Only a ring the first cuts lost is tried so, and what comes of
+  // it is kept only where no point of it lies within what the edges and
+  // the joins sweep on their way out: elsewhere nothing is left.
+  m_out.clear();
+  m_defer = true;
+  const bool cut = build_offset_();
+  m_defer = false;
+  return cut;
+}
+
+namespace {
+
+// Whether q lies inside the convex polygon by more than margin from each
+// side, whichever way round it runs.
+bool well_inside(const std::vector<Point_2D>& poly, const Point_2D& q, double margin)
+{
+  int sides = 0;
+  for (std::size_t i = 0; i < poly.size(); ++i) {
+    const Point_2D a = poly[i], b = poly[(i + 1) % poly.size()];
+    const double len = Point_2D::distance(a, b);
+    if (len == 0.0)
+      continue;
+    const double h = (b - a).cross_product(q - a) / len;
+    if (std::fabs(h) <= margin)
+      return false;
+    const int side = h > 0.0 ? 1 : -1;
+    if (sides != 0 && side != sides)
+      return false;
+    sides = side;
+  }
+  return sides != 0;
+}
+
+} // namespace
+
+// Whether the repaired ring keeps clear of the band each edge sweeps out to
+// its offset and of the corner each join sweeps past those bands: points,
+// edge middles and the centre of the ring, each farther inside than a
+// rounding. Such a ring lies on the offset's boundary; the second try's
+// cuts can leave a sliver within those sweeps, which is none.
+bool Construct_offset::clear_of_joins_() const
+{
+  const int n = m_in.size();
+  const int points = m_out.size() - 1;
+  // Checked pair by pair: past this the ring is not taken.
+  if (points < 3 || static_cast<double>(n) * points > 1e7)
+    return false;
+  const double d = m_distance;
+  const double l = std::fabs(d * m_bevel_ratio);
+  const double margin = 1e-9 * std::fabs(d);
+  std::vector<Point_2D> probes;
+  Point_2D centre(0.0, 0.0);
+  for (int k = 0; k < points; ++k) {
+    probes.push_back(m_out[k].xy());
+    probes.push_back((m_out[k].xy() + m_out[k + 1].xy()) * 0.5);
+    centre = centre + m_out[k].xy();
+  }
+  probes.push_back(centre * (1.0 / points));
+  auto covered = [&](const std::vector<Point_2D>& region) {
+    return std::any_of(probes.begin(), probes.end(),
+                       [&](const Point_2D& q) { return well_inside(region, q, margin); });
+  };
+  std::vector<Point_2D> region;
+  for (int i = 0; i < n; ++i) {
+    const Point_2D p = m_in[(i - 1 + n) % n].xy(), v = m_in[i].xy(), nx = m_in[(i + 1) % n].xy();
+    const Point_2D pv = p - v, nv = nx - v;
+    const double alpha = std::atan2(pv.y, pv.x), beta = std::atan2(nv.y, nv.x);
+    const Point_2D a = v + Point_2D(std::cos(alpha + half_pi), std::sin(alpha + half_pi)) * d;
+    // The band the edge p -> v sweeps on its way out to its offset.
+    region.assign({p, v, a, p + (a - v)});
+    if (covered(region))
+      return false;
+    if (!(d * pv.cross_product(nv) < 0.0))
+      continue;
+    // The corner the join sweeps past the two bands.
+    const double beta1 = alpha > beta ? beta + two_pi : beta;
+    const double h = (beta1 - alpha) / 2.0, bis = (alpha + beta1) / 2.0;
+    const Point_2D b = v + Point_2D(std::cos(beta1 - half_pi), std::sin(beta1 - half_pi)) * d;
+    region.assign({v, a});
+    const double m = std::fabs(d / std::sin(h));
+    // A cut nearer the vertex than the offset lines' own points there is
+    // the bevel.
+    if (m_join == Operator_offset::Miter && !(l * m < d * d)) {
+      const Point_2D tip = v + Point_2D(std::cos(bis), std::sin(bis)) * m;
+      if (m <= l) {
+        region.push_back(tip);
+      } else {
+        // The cut square to the bisector l out, where it meets a -> tip
+        // and b -> tip (a and b lie d * d / m out along it).
+        const double t = (l - d * d / m) / (m - d * d / m);
+        region.push_back(a + (tip - a) * t);
+        region.push_back(b + (tip - b) * t);
+      }
+    }
+    region.push_back(b);
+    if (covered(region))
+      return false;
+  }
+  return true;
 }
 
 bool Construct_offset::remove_bad_segs_fast_()
@@ -768,6 +877,10 @@ bool Construct_offset::remove_bad_segs_fast_()
       at = m_out[at].next;
       continue;
     }
+    if (m_defer && (flags & Gp::deferred) != 0) {
+      at = m_out[at].next;
+      continue;
+    }
     const int cut_to = delete_closed_seg_(at);
     if (cut_to >= 0) {
       at = cut_to;
@@ -781,6 +894,22 @@ bool Construct_offset::remove_bad_segs_fast_()
     m_out[at].flags |= Gp::left_out;
     ++m_left_out;
     at = m_out[at].next;
+  }
+  if (m_defer) {
+    // The cuts put off come last, once the loops they would have kept
+    // are gone; each is taken as it comes now.
+    m_defer = false;
+    for (int k = 0; k < n; ++k) {
+      if ((m_out[at].flags & Gp::deferred) == 0) {
+        at = m_out[at].next;
+        continue;
+      }
+      m_out[at].flags &= ~Gp::deferred;
+      const int cut_to = delete_closed_seg_(at);
+      if (cut_to < 0)
+        return false;
+      at = cut_to;
+    }
   }
   // Compact from the lowest index reachable backwards from where the walk
   // stopped.
@@ -837,6 +966,8 @@ int Construct_offset::delete_closed_seg_(int bad)
           closed_intersection_(u, w, pair.x)) {
         pair.u = u;
         pair.w = w;
+        if (defers_(bad, pair))
+          return bad;
         apply_closed_intersection_(pair);
         return w;
       }
@@ -875,6 +1006,8 @@ int Construct_offset::delete_closed_seg_(int bad)
     Closed_pair_ best;
     find_closed_pair_(settled, upto, best);
     if (best.u >= 0) {
+      if (defers_(bad, best))
+        return bad;
       apply_closed_intersection_(best);
       return best.w;
     }
@@ -975,6 +1108,28 @@ bool Construct_offset::closed_intersection_(int u, int w, Point_2D& x) const
     return false;
   bool at_ends = false;
   return find_intersection(u0, u1, w0, w1, x, at_ends) && !at_ends;
+}
+
+// Whether the cut of bad waits: on the second try of a ring, a cut that
+// would keep less of the ring than it takes, and keep a bad point not yet
+// cut, waits for that point's own cut.
+bool Construct_offset::defers_(int bad, const Closed_pair_& pair)
+{
+  if (!m_defer)
+    return false;
+  int removed = 0;
+  for (int c = m_out[pair.u].next; c != pair.w; c = m_out[c].next)
+    ++removed;
+  const int kept = m_live - removed;
+  if (kept > removed)
+    return false;
+  for (int c = pair.w; c != pair.u; c = m_out[c].next) {
+    if ((m_out[c].flags & (Gp::bad | Gp::deferred)) == Gp::bad) {
+      m_out[bad].flags |= Gp::deferred;
+      return true;
+    }
+  }
+  return false;
 }
 
 void Construct_offset::apply_closed_intersection_(const Closed_pair_& pair)

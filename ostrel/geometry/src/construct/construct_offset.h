@@ -30,7 +30,8 @@ public:
   struct Graphic_point {
     // left_out: a bad segment of an open path whose loop could not be cut;
     // the near side's runs end before it and start again after it.
-    enum : int { bad = 0x100, end = 0x200, far_side = 0x400, left_out = 0x800 };
+    // deferred: a bad segment of a ring's second try whose cut waits.
+    enum : int { bad = 0x100, end = 0x200, far_side = 0x400, left_out = 0x800, deferred = 0x1000 };
     double x = 0.0, y = 0.0;
     int next = -1, prev = -1;
     int flags = 0;
@@ -66,6 +67,7 @@ private:
   void add_run_(Multi_path& result, int first, int count, Near_side part);
   void build_path_tree_();
   bool remove_bad_segs_fast_();
+  bool clear_of_joins_() const;
   int delete_closed_seg_(int bad);
   // A segment of the ring by the node it ends at, the steps from the bad
   // segment to it and its box.
@@ -83,6 +85,7 @@ private:
   void find_closed_pair_(int settled, int upto, Closed_pair_& best);
   // Whether u's segment crosses w's where they may be joined, and where.
   bool closed_intersection_(int u, int w, Point_2D& x) const;
+  bool defers_(int bad, const Closed_pair_& pair);
   void apply_closed_intersection_(const Closed_pair_& pair);
   void step_();
 
@@ -107,6 +110,9 @@ private:
   bool m_uncut = false;
   // Segments whose end point has one of these flags take no part in a cut.
   int m_refused = Graphic_point::bad;
+  // The second try of a ring the cuts lost: cuts that would keep only
+  // loops still to be cut wait for them.
+  bool m_defer = false;
   // Bad points of this try left out, each searched once.
   int m_left_out = 0;
   // Nodes still on the ring being cut.

@@ -4,7 +4,8 @@
 // flattening, and GEOS's offset curve as the reference for round joins; a
 // long rough walk whose loops must be cut without trying every pair of its
 // segments, open paths whose loops cannot all be cut where they cross, and
-// open paths whose near side has nothing at the distance.
+// open paths whose near side has nothing at the distance, and rings whose
+// first cuts would keep only loops still to be cut.
 #include "geometry/envelope.h"
 #include "geometry/line.h"
 #include "geometry/point.h"
@@ -1091,4 +1092,138 @@ TEST(Offset, paths_of_huge_scale_offset_as_at_any_scale)
       }
     }
   }
+}
+
+// Rings with edges far shorter than the distance beside corners routed in
+// by their vertices, where the first corner's nearest crossing lay back
+// round the ring and its cut kept only loops with nothing left to cross:
+// the offset came back empty. Each keeps the one ring GEOS's buffer has,
+// of the area it has.
+TEST(Offset, rings_whose_first_cut_would_keep_only_later_loops)
+{
+  struct Case {
+    double d;
+    J join;
+    double ratio;
+    double area;
+    Pts ring;
+  };
+  const Case cases[] = {
+      {-0.5,
+       J::Miter,
+       10,
+       92.0604,
+       {{8.404789462, -1.481258971},
+        {-0.7191619994, -2.162549528},
+        {-0.2332923027, -1.984588315},
+        {-0.481012144, -1.842666385},
+        {-4.975552312, -2.681107121},
+        {-2.441621002, 3.35368797},
+        {4.451700749, 6.704356866}}},
+      {2,
+       J::Miter,
+       10,
+       5.56793,
+       {{4.740225837, -2.890779971},
+        {0.5553822311, -3.253370651},
+        {-7.282176617, -0.4987291586},
+        {-1.312936294, 2.476009903},
+        {-1.7517903, 2.294156153},
+        {-1.544212675, 2.646938966},
+        {1.823192963, 5.150807464}}},
+      {0.5,
+       J::Bevel,
+       10,
+       0.0494611,
+       {{0, 0},
+        {0.1021634986, -0.02476829193},
+        {0.6112753069, -1.048091222},
+        {0.6983210586, -1.064924878},
+        {1.017576332, -1.199551553},
+        {1.062662727, -1.226719249},
+        {2.227704725, -4.826817672},
+        {4.447076086, -7.187536127},
+        {4.631815567, -10.4945802}}},
+      {2,
+       J::Miter,
+       2,
+       2.18145,
+       {{5.978878921, -0.8846665265},
+        {0.5982230015, -2.108293317},
+        {-5.649566862, -4.264882199},
+        {-2.658060311, 0.5700494277},
+        {-2.240755415, 0.850148219},
+        {-0.6176097408, 6.341046664},
+        {2.227749407, 2.569055809},
+        {2.070615461, 2.849725677},
+        {2.519784148, 2.605102291}}},
+      {0.5,
+       J::Bevel,
+       10,
+       0.267295,
+       {{0, 0},
+        {3.123715955, -0.2860721794},
+        {3.294183362, -0.5344709701},
+        {2.953480259, -2.311157992},
+        {1.746206454, -3.739102593},
+        {1.712615406, -3.79573615},
+        {1.623090171, -3.79955016},
+        {1.530186251, -3.668410319},
+        {1.388420099, -3.415188936},
+        {2.126951191, -0.7015026497}}},
+      {0.5,
+       J::Miter,
+       1,
+       0.263798,
+       {{0, 0},
+        {3.123715955, -0.2860721794},
+        {3.294183362, -0.5344709701},
+        {2.953480259, -2.311157992},
+        {1.746206454, -3.739102593},
+        {1.712615406, -3.79573615},
+        {1.623090171, -3.79955016},
+        {1.530186251, -3.668410319},
+        {1.388420099, -3.415188936},
+        {2.126951191, -0.7015026497}}},
+      {1,
+       J::Bevel,
+       10,
+       0.267682,
+       {{0, 0},
+        {0.1089368961, 0.02464251965},
+        {0.4346439077, -0.07220951792},
+        {0.6038238509, -0.2492645635},
+        {0.6903523885, -0.3527249329},
+        {0.9299689183, -0.4304460726},
+        {2.521694191, -0.7846078727},
+        {3.38487812, -1.427534384},
+        {3.625186189, -1.671284017},
+        {3.103669995, -5.580227547},
+        {3.006874166, -5.646930467},
+        {2.930174694, -5.661173476},
+        {2.656179313, -5.454047924}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << c.ring.size() << " vertices offset by " << c.d << ", ratio " << c.ratio);
+    const auto got = offset(single_path<Polygon>(c.ring), c.d, c.join, c.ratio, 1e-4);
+    EXPECT_EQ(mp(got).get_path_count(), 1);
+    EXPECT_NEAR(got->calculate_area_2D(), c.area, 2e-5 * c.area);
+  }
+}
+
+// A ring whose second try leaves only a sliver within what a mitre sweeps
+// past its vertex keeps nothing, as the buffer does: the first cuts lost
+// it, and the sliver is no part of the offset.
+TEST(Offset, a_second_try_within_a_mitre_keeps_nothing)
+{
+  const Pts ring = {
+      {8.301422766, -1.054700735},   {2.497842765, -2.187563789},   {2.287294052, -2.131076722},
+      {2.53447215, -2.210000208},    {1.532674936, -5.354312743},   {-0.3016769094, -2.810803555},
+      {-0.1064812005, -2.512671905}, {-0.4377616899, -2.560325091}, {-4.535395169, -4.884195146},
+      {-3.015354328, -1.553843114},  {-7.634494869, 0.154460935},   {-2.410403764, 1.92410624},
+      {-2.220993242, 1.672179193},   {-1.925489154, 6.180396315},   {0.1188985219, 3.154576928},
+      {3.97299339, 6.68746788},      {1.89267988, 0.8324921525},    {1.870857323, 0.8345229098},
+      {1.982227199, 0.3516344272}};
+  EXPECT_TRUE(offset(single_path<Polygon>(ring), 2, J::Miter, 2, 1e-4)->is_empty());
 }
