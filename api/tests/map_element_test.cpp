@@ -484,6 +484,23 @@ TEST_F(Quenfel_ready_map_element, conversions_truncate_to_whole_pixels_and_read_
     EXPECT_EQ(QQmlEngine::objectOwnership(point), QQmlEngine::JavaScriptOwnership);
   }
 
+  // A screen position no whole pixel holds (NaN, the infinities, numbers
+  // past an int) has no map position: an empty point, or an empty polygon
+  // for an area, where the conversion to a pixel was undefined.
+  for (const char* script :
+       {"toMapPoint(NaN, 1)", "toMapPoint(1, Infinity)", "toMapPoint(-1e308, 2)", "toMapPoint(2147483648, 0)",
+        "toMapPoint(Qt.point(NaN, 0))", "toMapGeometry({x: 3e9, y: 2})"}) {
+    auto* point = object_of<QmlPoint>(evaluate(*view, map, script));
+    ASSERT_NE(point, nullptr) << script;
+    EXPECT_TRUE(point->rtPoint().isEmpty()) << script;
+  }
+  for (const char* script :
+       {"toMapGeometry({x: 1, y: 2, width: 1e308, height: 4})", "toMapGeometry(Qt.rect(NaN, 0, 1, 1))"}) {
+    auto* area = object_of<QmlPolygon>(evaluate(*view, map, script));
+    ASSERT_NE(area, nullptr) << script;
+    EXPECT_EQ(area->rtMultiPath().pathCount(), 0) << script;
+  }
+
   auto* polygon = object_of<QmlPolygon>(evaluate(*view, map, "toMapGeometry({x: 1, y: 2, width: 3, height: 4})"));
   ASSERT_NE(polygon, nullptr);
   const Gavlin::MultiPath& ring = polygon->rtMultiPath();

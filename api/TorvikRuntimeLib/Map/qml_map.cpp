@@ -33,6 +33,11 @@ const char* const map_property = "QmlMap";
 
 int truncated(double value) { return static_cast<int>(value); }
 
+// Whether a script's number falls in a whole pixel an int can name: NaN,
+// the infinities and numbers past an int have none, and converting them
+// would be undefined.
+bool has_pixel(double value) { return value > -2147483649.0 && value < 2147483648.0; }
+
 // JavaScript objects reach invokables as script values; their plain form
 // is what the conversions read.
 QVariant plain(const QVariant& value)
@@ -676,14 +681,17 @@ void QmlMap::componentComplete()
 
 // Conversions.
 
-QmlPoint* QmlMap::newPoint(int x, int y) const
+QmlPoint* QmlMap::newPoint(double x, double y) const
 {
-  auto* point = new QmlPoint(map_ ? map_->toMapPoint(x, y) : Gavlin::Point(), nullptr);
+  // A screen position with no pixel has no map position either: an empty
+  // point, as a map element without a map gives.
+  const bool placed = map_ && has_pixel(x) && has_pixel(y);
+  auto* point = new QmlPoint(placed ? map_->toMapPoint(truncated(x), truncated(y)) : Gavlin::Point(), nullptr);
   setOwnership(point);
   return point;
 }
 
-QmlPoint* QmlMap::toMapPoint(double x, double y) const { return newPoint(truncated(x), truncated(y)); }
+QmlPoint* QmlMap::toMapPoint(double x, double y) const { return newPoint(x, y); }
 
 QmlPoint* QmlMap::toMapPoint(const QVariant& given) const
 {
@@ -694,7 +702,7 @@ QmlPoint* QmlMap::toMapPoint(const QVariant& given) const
   }
   if (object.canConvert<QPointF>()) {
     const QPointF p = object.toPointF();
-    return newPoint(truncated(p.x()), truncated(p.y()));
+    return newPoint(p.x(), p.y());
   }
   if (object.canConvert<QObject*>()) {
     QObject* source = object.value<QObject*>();
@@ -779,10 +787,11 @@ QVariant QmlMap::fromMapGeometry(const QVariant& geometry) const
 QmlPolygon* QmlMap::toMapPolygon(double x1, double y1, double x2, double y2) const
 {
   Gavlin::Polygon polygon;
-  if (map_) {
+  if (map_ && has_pixel(x1) && has_pixel(y1) && has_pixel(x2) && has_pixel(y2)) {
     // A map not drawn yet has no extent to convert into, and its corners
     // come back empty; a path refuses an empty point, so such a map gives
-    // an empty polygon, as one without a map does.
+    // an empty polygon, as one without a map does, and so does an area
+    // whose corners have no pixel.
     const Gavlin::Point corners[] = {
         map_->toMapPoint(truncated(x1), truncated(y1)), map_->toMapPoint(truncated(x2), truncated(y1)),
         map_->toMapPoint(truncated(x2), truncated(y2)), map_->toMapPoint(truncated(x1), truncated(y2))};

@@ -273,7 +273,7 @@ private:
   void disconnectSignals();
   void setStatus(QmlEnums::MapStatus status);
   void setOwnership(QObject* object) const;
-  QmlPoint* newPoint(int x, int y) const;
+  QmlPoint* newPoint(double x, double y) const;
 
   static void layerAppend(QQmlListProperty<QmlLayer>* list, QmlLayer* layer);
   static int layersCount(QQmlListProperty<QmlLayer>* list);
