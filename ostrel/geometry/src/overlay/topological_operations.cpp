@@ -399,13 +399,9 @@ void Topological_operations::restore_polyline_parts_(int e0, int output, int hal
     if (s == last)
       break;
     GEOMETRY_RELEASE_ASSERT(i <= count);
-    int n = g.get_half_edge_next(s);
-    if (g.get_half_edge_twin(n) != g.get_half_edge_prev(g.get_half_edge_twin(s))) {
-      n = try_move_through_crossroad_forward_(s);
-      if (n == -1)
-        throw_internal_error_exception("");
-    }
-    s = n;
+    s = next_on_run_(s);
+    if (s == -1)
+      throw_internal_error_exception("");
   }
 }
 
@@ -427,7 +423,7 @@ double Topological_operations::prevailing_direction_(const Edit_shape& shape, in
       if (is_good_parentage(geometry_id)) {
         ++n;
         if (next == shape.get_first_vertex(shape.get_path_from_vertex(next)))
-          m_from_edge_for_polylines = g.get_half_edge_next(half_edge);
+          m_from_edge_for_polylines = next_on_run_(half_edge);
       }
       continue;
     }
@@ -437,13 +433,26 @@ double Topological_operations::prevailing_direction_(const Edit_shape& shape, in
       if (is_good_parentage(geometry_id)) {
         --n;
         if (prev == shape.get_first_vertex(shape.get_path_from_vertex(prev)))
-          m_from_edge_for_polylines = g.get_half_edge_next(half_edge);
+          m_from_edge_for_polylines = next_on_run_(half_edge);
       }
     }
   }
   m_dummy_pt_1 = g.get_xy(origin);
   m_dummy_pt_2 = g.get_xy(to);
   return (n != 0 ? n : b) * Point_2D::distance(m_dummy_pt_1, m_dummy_pt_2);
+}
+
+int Topological_operations::next_on_run_(int half_edge) const
+{
+  // Where other edges meet at the end, the face's next edge may be one of
+  // them rather than the run's own: a run that is to start at a path's
+  // first vertex then started on an edge it does not take, and its walk
+  // could not close.
+  const Topo_graph& g = *m_topo_graph;
+  const int n = g.get_half_edge_next(half_edge);
+  if (g.get_half_edge_twin(n) == g.get_half_edge_prev(g.get_half_edge_twin(half_edge)))
+    return n;
+  return try_move_through_crossroad_forward_(half_edge);
 }
 
 int Topological_operations::try_move_through_crossroad_forward_(int half_edge) const

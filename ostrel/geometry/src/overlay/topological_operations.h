@@ -181,7 +181,14 @@ private:
   void extract_lines_(int output, int half_edge_index, int cluster_index, int vertex_geometry);
   void restore_polyline_parts_(int half_edge, int output, int half_edge_index, int cluster_index,
                                int vertex_geometry);
+  // The half-edge's length, positive where the selected geometries' paths
+  // run along it, negative where they run against it; notes in
+  // m_from_edge_for_polylines the edge that leaves a path's first vertex,
+  // where a closed run is to start.
   double prevailing_direction_(const Edit_shape& shape, int half_edge);
+  // The half-edge that continues a run of selected edges after this one,
+  // through a crossroad if need be; -1 when no single one does.
+  int next_on_run_(int half_edge) const;
   int get_combined_half_edge_parentage_(int half_edge) const;
   int try_move_through_crossroad_forward_(int half_edge) const;
   int try_move_through_crossroad_backwards_(int half_edge) const;

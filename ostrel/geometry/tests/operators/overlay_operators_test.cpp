@@ -632,6 +632,67 @@ TEST(Operator_difference, polyline_on_the_boundary_is_removed)
   EXPECT_NEAR(subtract(polyline({{-5, 2}, {15, 2}}), area)->calculate_length_2D(), 10.0, 1e-9);
 }
 
+// A line closed on its first vertex, where the other line crosses it or
+// ends: the run round the loop is to start there, and that start was taken
+// from the edge the graph turns to at the vertex, which may be the other
+// line's, so that the walk could not close and threw. The lengths are
+// GEOS's; where the other line only meets the loop, the difference is the
+// whole loop, from its first vertex.
+TEST(Overlay_operators, closed_lines_met_at_their_first_vertex)
+{
+  struct Case {
+    const char* a;
+    const char* b;
+    double intersection, union_, difference, symmetric_difference;
+  };
+  const Case cases[] = {
+      // Crossed at the first vertex, in either direction round the loop.
+      {"LINESTRING(3 0, 3 -2, 0 -1, 3 0)", "LINESTRING(2 0, 3 0, 2 -1, 2 -2, 3 -1)", 0,
+       13.152982445082948, 8.3245553203367599, 13.152982445082948},
+      {"LINESTRING(3 0, 0 -1, 3 -2, 3 0)", "LINESTRING(2 0, 3 0, 2 -1, 2 -2, 3 -1)", 0,
+       13.152982445082948, 8.3245553203367599, 13.152982445082948},
+      // The other line starts, or ends, there.
+      {"LINESTRING(-3 1, 0 1, 1 -3, -1 -1, -3 1)", "LINESTRING(-3 1, -1 2, -3 2)", 0,
+       17.016027852609831, 12.779959875110041, 17.016027852609831},
+      {"LINESTRING(0 0, 2 0, 2 -2, 0 0)", "LINESTRING(1 -1, -1 -2, 0 0)", 0, 11.300563079745769,
+       6.8284271247461898, 11.300563079745769},
+      // Straight through it.
+      {"LINESTRING(1 0, 2 1, 1 -2, 1 0)", "LINESTRING(-1 0, 2 0)", 0, 9.576491222541474,
+       6.5764912225414749, 9.576491222541474},
+      // Both closed there, sharing a stretch: the symmetric difference threw.
+      {"LINESTRING(0 3, 2 2, 2 2, -1 -3, -1 0, 0 3)",
+       "LINESTRING(1 1, 0 3, -2 -3, -3 2, -3 3, 1 1)", 3.1622776601683791, 30.198798638774004,
+       11.067019872345091, 27.036520978605626},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.a) + " and " + c.b);
+    const G a = from_wkt(c.a), b = from_wkt(c.b);
+    const double bound = 1e-12 * (a->calculate_length_2D() + b->calculate_length_2D());
+    // Each operator on its own, so that one that throws leaves the others
+    // checked.
+    const auto length = [](const std::function<G()>& op) {
+      try {
+        return op()->calculate_length_2D();
+      } catch (const std::exception& e) {
+        ADD_FAILURE() << "threw: " << e.what();
+        return -1.0;
+      }
+    };
+    EXPECT_NEAR(length([&] { return intersect(a, b); }), c.intersection, bound);
+    EXPECT_NEAR(length([&] { return unite(a, b); }), c.union_, bound);
+    EXPECT_NEAR(length([&] { return sym_diff(a, b); }), c.symmetric_difference, bound);
+    G rest;
+    EXPECT_NEAR(length([&] { return rest = subtract(a, b); }), c.difference, bound);
+    if (!rest)
+      continue;
+    ASSERT_EQ(rest->get_geometry_type(), Geom::enum_polyline);
+    if (c.intersection == 0) {
+      EXPECT_EQ(static_cast<const Polyline&>(*rest).get_xy(0),
+                static_cast<const Polyline&>(*a).get_xy(0));
+    }
+  }
+}
+
 TEST(Operator_symmetric_difference, points_and_dimensions)
 {
   const auto a = point(0, 0);
