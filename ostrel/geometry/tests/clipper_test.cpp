@@ -17,6 +17,7 @@
 
 #include "geometry/geometry_acceleration_degree.h"
 #include "geometry/operators/operator_simple_relation.h"
+#include "geometry/operators/operator_wkt.h"
 
 #include <gtest/gtest.h>
 
@@ -259,6 +260,58 @@ TEST(Clipper, polygon_rings_follow_the_extent)
   EXPECT_EQ(cut_points, 2);
 }
 
+// The rings of a clip come in the order of the records that kept them, then
+// those walked anew from the extent; an exterior ring whose first vertex
+// was cut away came after its holes, or under the record of a hole it took
+// in, and writers grouping each hole with the exterior ring before it wrote
+// such a hole as a polygon of its own. Each hole now follows the exterior
+// ring that holds it; rings already so ordered keep their order.
+TEST(Clipper, holes_follow_the_exterior_ring_that_holds_them)
+{
+  struct Case {
+    const char* name;
+    std::vector<std::vector<Point_2D>> rings;
+    Envelope_2D extent;
+    std::vector<double> ring_areas; // signed, in the clip's order
+  };
+  // Two legs standing on the bottom side, the bar across their tops above
+  // the extent; the ring starts at the foot of the left leg.
+  const std::vector<Point_2D> arch = {{1, 5}, {1, 14}, {9, 14}, {9, 5},
+                                      {7, 5}, {7, 12}, {3, 12}, {3, 5}};
+  // Starts inside and ends below the line y = 1.
+  const std::vector<Point_2D> notch = {{7, 2}, {6, 2}, {6, 0.5}, {7, 0.5}};
+  const Case cases[] = {
+      {"every side cut off", {cw(0, 0, 10, 10), ccw(4, 4, 6, 6)}, {2, 2, 8, 8}, {36, -4}},
+      {"hole in the leg walked anew", {arch, ccw(7.5, 6, 8.5, 7)}, {0, 0, 10, 10}, {10, 10, -1}},
+      {"hole in the leg that kept the start",
+       {arch, ccw(1.5, 6, 2.5, 7)},
+       {0, 0, 10, 10},
+       {10, -1, 10}},
+      {"a hole across a side takes the exterior in",
+       {cw(0, 0, 10, 10), ccw(2, 4, 3, 5), notch},
+       {-1, 1, 11, 11},
+       {89, -1}},
+      {"an island in a lake",
+       {cw(0, 0, 20, 20), ccw(4, 4, 16, 16), cw(6, 6, 14, 14), ccw(9, 9, 11, 11)},
+       {2, 2, 18, 18},
+       {64, -4, 256, -144}},
+  };
+  const auto to_wkt = Operator_export_to_WKT::local();
+  const auto from_wkt = Operator_import_from_WKT::local();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto out = std::static_pointer_cast<Polygon>(clip(polygon(c.rings), c.extent));
+    std::vector<double> areas;
+    for (int r = 0; r < out->get_path_count(); ++r)
+      areas.push_back(out->calculate_ring_area_2D(r));
+    EXPECT_EQ(areas, c.ring_areas);
+    // Written and read back, each hole stays a hole.
+    const auto back =
+        from_wkt->execute(0, Geom::enum_unknown, to_wkt->execute(0, *out, nullptr), nullptr);
+    EXPECT_EQ(back->calculate_area_2D(), out->calculate_area_2D());
+  }
+}
+
 // An accelerated polygon's raster answers for extents wholly inside or
 // outside it: the extent itself as the one ring, or nothing; the answers
 // agree with clipping the same polygon without the raster.
@@ -390,6 +443,37 @@ bool has_collinear_vertices(const std::vector<Point_2D>& ring)
   return false;
 }
 
+// The holes of a polygon that the exterior ring before them does not hold,
+// as GEOS judges a ring held; writers group each hole with that ring.
+int misplaced_holes(GEOSContextHandle_t h, const Polygon& g)
+{
+  auto ring_polygon = [&](int p) {
+    const int s = g.get_path_start(p), n = g.get_path_size(p);
+    GEOSCoordSequence* seq = GEOSCoordSeq_create_r(h, static_cast<unsigned>(n + 1), 2);
+    for (int i = 0; i <= n; ++i) {
+      const Point_2D q = g.get_xy(s + i % n);
+      GEOSCoordSeq_setXY_r(h, seq, static_cast<unsigned>(i), q.x, q.y);
+    }
+    return GEOSGeom_createPolygon_r(h, GEOSGeom_createLinearRing_r(h, seq), nullptr, 0);
+  };
+  int misplaced = 0;
+  GEOSGeometry* exterior = nullptr;
+  for (int p = 0; p < g.get_path_count(); ++p) {
+    GEOSGeometry* ring = ring_polygon(p);
+    if (g.calculate_ring_area_2D(p) > 0) {
+      if (exterior != nullptr)
+        GEOSGeom_destroy_r(h, exterior);
+      exterior = ring;
+      continue;
+    }
+    misplaced += exterior == nullptr || GEOSCovers_r(h, exterior, ring) != 1 ? 1 : 0;
+    GEOSGeom_destroy_r(h, ring);
+  }
+  if (exterior != nullptr)
+    GEOSGeom_destroy_r(h, exterior);
+  return misplaced;
+}
+
 GEOSGeometry* rectangle(GEOSContextHandle_t h, const Envelope_2D& e)
 {
   GEOSCoordSequence* seq = GEOSCoordSeq_create_r(h, 5, 2);
@@ -442,6 +526,7 @@ TEST(Clipper, polygon_clips_match_geos)
     expect_inside(*out, extent);
     for (int r = 0; r < out->get_path_count(); ++r)
       EXPECT_GE(out->get_path_size(r), 3);
+    EXPECT_EQ(misplaced_holes(h, *out), 0);
     if (shift == 0.0)
       continue;
     ++off_grid;

@@ -15,8 +15,10 @@
 #include "geometry/vertex_description.h"
 
 #include "model/geometry_accelerators.h"
+#include "model/multi_path_impl.h"
 #include "model/multi_vertex_geometry_impl.h"
 #include "model/rasterized_geometry_2d.h"
+#include "topology/point_in_polygon_helper.h"
 
 #include <algorithm>
 #include <cmath>
@@ -158,6 +160,83 @@ private:
   std::vector<std::uint64_t> m_words;
   std::vector<std::uint64_t> m_summary;
 };
+
+// Where the rings of a clipped polygon are to go so that each hole follows
+// the exterior ring that holds it, before the next exterior ring: empty when
+// they are in such an order already. Otherwise the exterior rings keep their
+// order, each followed by its holes in theirs; a hole that no exterior ring
+// is found to hold stays behind the exterior ring it followed.
+std::vector<int> nesting_order(const Polygon& polygon)
+{
+  const auto& impl = *static_cast<const Multi_path_impl*>(polygon.get_impl_());
+  const int n = impl.get_path_count();
+  std::vector<char> exterior(static_cast<std::size_t>(n));
+  std::vector<Envelope_2D> boxes(static_cast<std::size_t>(n));
+  std::vector<int> exteriors;
+  for (int r = 0; r < n; ++r) {
+    exterior[r] = impl.is_exterior_ring(r) ? 1 : 0;
+    impl.query_path_envelope(r, boxes[r]);
+    if (exterior[r])
+      exteriors.push_back(r);
+  }
+  if (static_cast<int>(exteriors.size()) == n)
+    return {};
+  // The rings do not cross, so a hole lies inside an exterior ring when its
+  // first vertex off that ring's boundary does; one that lies along it
+  // everywhere is taken as held.
+  auto holds = [&impl](int e, int hole) {
+    for (int v = impl.get_path_start(hole), end = impl.get_path_end(hole); v < end; ++v) {
+      const int at = PointInPolygonHelper::IsPointInRing(impl, e, impl.get_xy(v), 0.0);
+      if (at != -1)
+        return at == 1;
+    }
+    return true;
+  };
+  std::vector<int> holder(static_cast<std::size_t>(n), -1);
+  std::vector<int> candidates;
+  bool ordered = true;
+  int last = -1;
+  for (int r = 0; r < n; ++r) {
+    if (exterior[r]) {
+      last = r;
+      continue;
+    }
+    candidates.clear();
+    for (int e : exteriors)
+      if (boxes[e].contains(boxes[r]))
+        candidates.push_back(e);
+    // Most holes fit in one exterior ring's box only, which then holds
+    // them; of nested exterior rings that hold one, the innermost has the
+    // least area.
+    int found = candidates.size() == 1 ? candidates[0] : -1;
+    if (candidates.size() > 1) {
+      double least = 0.0;
+      for (int e : candidates) {
+        const double area = impl.calculate_ring_area_2D(e);
+        if ((found == -1 || area < least) && holds(e, r)) {
+          found = e;
+          least = area;
+        }
+      }
+    }
+    holder[r] = found != -1 ? found : last;
+    ordered = ordered && holder[r] == last;
+  }
+  if (ordered)
+    return {};
+  std::vector<int> order;
+  order.reserve(static_cast<std::size_t>(n));
+  for (int r = 0; r < n; ++r)
+    if (!exterior[r] && holder[r] == -1)
+      order.push_back(r);
+  for (int e : exteriors) {
+    order.push_back(e);
+    for (int r = 0; r < n; ++r)
+      if (!exterior[r] && holder[r] == e)
+        order.push_back(r);
+  }
+  return order;
+}
 
 } // namespace
 
@@ -882,7 +961,24 @@ std::shared_ptr<Polygon> Clipper::clip_polygon_2_(const std::shared_ptr<Polygon>
   resolve_boundary_overlaps_();
   if (densify_dist > 0.0)
     densify_along_clip_extent_(densify_dist);
-  return m_shape->to_polygon(polygon->get_fill_rule());
+  std::shared_ptr<Polygon> out = m_shape->to_polygon(polygon->get_fill_rule());
+  // The rings come in the order of the records that kept them, then those
+  // walked anew from the extent; an exterior ring whose start was cut away
+  // comes later than its holes, or under the record of a hole it took in.
+  if (out->get_path_count() > 1) {
+    const std::vector<int> order = nesting_order(*out);
+    if (!order.empty()) {
+      std::vector<int>& rings = m_shape->ring_order();
+      GEOMETRY_RELEASE_ASSERT(order.size() == rings.size());
+      std::vector<int> reordered;
+      reordered.reserve(rings.size());
+      for (int k : order)
+        reordered.push_back(rings[static_cast<std::size_t>(k)]);
+      rings.swap(reordered);
+      out = m_shape->to_polygon(polygon->get_fill_rule());
+    }
+  }
+  return out;
 }
 
 template <int Side>
