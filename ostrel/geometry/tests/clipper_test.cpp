@@ -179,6 +179,36 @@ TEST(Clipper, polylines_are_cut_on_the_side_lines)
             clip(wave, extent)->calculate_length_2D());
 }
 
+// A segment past a corner of the extent, through it in decimal but not in
+// binary, was cut to a sliver whose ends both snapped to the corner: a
+// piece of no length, which is only a touch and goes as one does.
+TEST(Clipper, a_line_past_a_corner_leaves_no_piece_of_no_length)
+{
+  const Envelope_2D extent(0.1, 0.2, 0.7, 0.9);
+  struct Case {
+    const char* name;
+    std::vector<Point_2D> path;
+    int paths;
+  };
+  const Case cases[] = {
+      {"past the bottom right corner", {{0.7 + 0.1, 0.2 + 0.1}, {0.7 - 0.1, 0.2 - 0.1}}, 0},
+      {"past the top right corner", {{0.7 + 0.2, 0.9 - 0.1}, {0.7 - 0.2, 0.9 + 0.1}}, 0},
+      // Out through the right side, past the corner, back in through the
+      // bottom: the two cut paths alone.
+      {"between two crossings",
+       {{0.4, 0.5}, {0.7 + 0.1, 0.2 + 0.1}, {0.7 - 0.1, 0.2 - 0.1}, {0.4, 0.5}},
+       2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto out = std::static_pointer_cast<Polyline>(clip(polyline({c.path}), extent));
+    EXPECT_EQ(out->get_path_count(), c.paths);
+    for (int p = 0; p < out->get_path_count(); ++p)
+      for (int v = out->get_path_start(p) + 1; v < out->get_path_end(p); ++v)
+        EXPECT_NE(out->get_xy(v - 1), out->get_xy(v)) << "path " << p << ", vertex " << v;
+  }
+}
+
 TEST(Clipper, a_crossing_without_a_found_crossing_breaks_the_path)
 {
   // A Bezier whose bulge rises above the top side by a few units in the last

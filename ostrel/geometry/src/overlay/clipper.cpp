@@ -861,6 +861,13 @@ Clipper::clip_straight_polyline_(const std::shared_ptr<Polyline>& polyline)
         piece->set_start_xy(snap(piece->get_start_xy(), side0));
       if (side1 != -1)
         piece->set_end_xy(snap(piece->get_end_xy(), side1));
+      // A segment that passes a corner within rounding is cut to a sliver
+      // whose ends both snap to the corner: no length, so only a touch,
+      // and dropped as one.
+      if (piece->get_start_xy() == piece->get_end_xy()) {
+        open = false;
+        return;
+      }
       out->add_segment(*piece, !open || side0 != -1);
       open = side1 == -1;
     };
