@@ -348,8 +348,17 @@ void Geodatabase_sync_task_impl::finish_sync_(GeodatabaseSyncStatusInfo status,
     if (!delta.isEmpty()) {
       edit_errors = file.import_delta(delta);
       QFile::remove(delta);
-      if (edit_errors)
-        record.mark_imported();
+      if (!edit_errors) {
+        // A delta the file cannot take, as one the service cut short or
+        // that is no geodatabase, leaves the server's changes out: the
+        // sync is not done, and the record keeps the import open for the
+        // next start to download the job's result again.
+        late_failures.append(QStringLiteral("Unable to import the server changes."));
+        held.reset();
+        report_late_failures();
+        return;
+      }
+      record.mark_imported();
     }
   }
   if (status.responseType() == GeodatabaseResponseType::NoEdits ||

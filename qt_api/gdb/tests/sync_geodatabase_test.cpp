@@ -459,6 +459,54 @@ TEST_F(Sync_geodatabase, a_server_delta_that_does_not_arrive_is_reported_and_res
   EXPECT_FALSE(QFileInfo::exists(folder));
 }
 
+TEST_F(Sync_geodatabase, a_server_delta_the_file_cannot_import_is_reported_and_resumed)
+{
+  // The transfer itself is whole: the service sends these bodies in full
+  // with a 200, yet neither is a delta the file can take.
+  delete_a_well();
+  make_server_delta(88, true);
+  set_states({completed_with("wexoReplicaResponseTypeEdits")});
+  const SyncGeodatabaseParameters parameters = geodatabase_->syncGeodatabaseParameters();
+  Http_response not_a_geodatabase;
+  not_a_geodatabase.body = "this is no geodatabase";
+  Http_response cut_short;
+  cut_short.body = server_delta_.left(server_delta_.size() / 2);
+  const struct {
+    const char* name;
+    Http_response answer;
+  } rows[] = {{"not a geodatabase", not_a_geodatabase}, {"cut short", cut_short}};
+  Query by_name;
+  by_name.setWhere("Name = 'from the service'");
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    set_delta_download(row.answer);
+    auto task = make_task();
+    const Outcome outcome = run_sync(parameters, *task);
+    task.reset();
+    EXPECT_EQ(listed(outcome.errors), "Unable to import the server changes.");
+    EXPECT_EQ(outcome.completions, 0) << "a sync without the server's changes is not done";
+    EXPECT_EQ(geodatabase_->geodatabaseFeatureTables().value(0)->queryIdsAndWait(by_name).size(), 0);
+    EXPECT_FALSE(geodatabase_->hasLocalEdits()) << "the service took the upload";
+    EXPECT_EQ(listed(beside_geodatabase()), "") << "no part of the delta is left";
+    EXPECT_TRUE(record().value("syncComplete").toBool());
+    EXPECT_FALSE(record().value("importedServerDelta").toBool());
+  }
+
+  // Started again once the service serves the whole delta: it is imported,
+  // and neither the upload nor the sync is sent again.
+  set_delta_download(Http_response());
+  auto task = make_task();
+  const Outcome outcome = run_sync(parameters, *task);
+  task.reset();
+  EXPECT_EQ(listed(outcome.errors), "");
+  EXPECT_EQ(outcome.completions, 1);
+  EXPECT_TRUE(outcome.edit_errors);
+  EXPECT_EQ(service_.count("/FS/uploads/register"), 1);
+  EXPECT_EQ(service_.count("/FS/synchronizeReplica"), 1);
+  EXPECT_EQ(geodatabase_->geodatabaseFeatureTables().value(0)->queryIdsAndWait(by_name).size(), 1);
+  EXPECT_FALSE(QFileInfo::exists(record_folder()));
+}
+
 TEST_F(Sync_geodatabase, the_file_and_the_recovery_folder_are_let_go_before_the_sync_ends)
 {
   // A receiver of the last signal may close, move or sync the file again
