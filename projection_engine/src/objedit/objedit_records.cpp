@@ -9,8 +9,10 @@
 #include "pe/pe_methods.h"
 #include "pe/pe_numbers.h"
 #include "pe/pe_projection.h"
+#include "pe/pe_strings.h"
 #include "pe/projection_list.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -18,6 +20,13 @@
 #include <vector>
 
 namespace {
+
+// s without blanks at its ends, as the tokenizer leaves a quoted field.
+std::string trimmed(const std::string &s) {
+  const char *ws = " \t\r\n\f\v";
+  const size_t b = s.find_first_not_of(ws);
+  return b == std::string::npos ? std::string() : s.substr(b, s.find_last_not_of(ws) + 1 - b);
+}
 
 // The fields of one record after its optional keyword, and where to report.
 class Record {
@@ -71,17 +80,27 @@ class Record {
   // Names and texts are written between double quotes, which the format
   // cannot escape: a token that kept its quotes (text after the closing
   // quote, or an opening quote never closed) loses them here, so that the
-  // text, written again, reads back.
+  // text, written again, reads back. Blanks left at its ends (from inside
+  // the quotes, or where a long text is cut) go too: the tokenizer trims a
+  // quoted field, so written between quotes they would not read back.
   std::string unquoted(int i) const {
     std::string text;
     for (const char *p = field(i); *p; ++p)
       if (*p != '"') text += *p;
-    return text;
+    return trimmed(text);
   }
-  void name(pe_db_ff_data_t *e, int i) const { pe_strncpy(e->name, unquoted(i).c_str(), PE_NAME_LEN); }
+  void name(pe_db_ff_data_t *e, int i) const {
+    pe_strncpy(e->name, unquoted(i).c_str(), PE_NAME_LEN);
+    pe_str_strip(e->name);
+  }
   // A UTF-8 text field into a UTF-16 buffer of size units (terminator
   // included); an absent field is empty.
-  void text(int i, pe_uchar *out, int size) const { pe_str_utf8_to_uni(out, unquoted(i).c_str(), size); }
+  void text(int i, pe_uchar *out, int size) const {
+    pe_str_utf8_to_uni(out, unquoted(i).c_str(), size);
+    size_t n = 0;
+    while (out[n]) ++n;
+    while (n > 0 && out[n - 1] < 0x80 && std::isspace(static_cast<int>(out[n - 1]))) out[--n] = 0;
+  }
   // The code-range types of field i (0 for unknown names and codes <= 0).
   int types(int i) const {
     int t = 0;

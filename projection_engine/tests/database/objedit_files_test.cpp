@@ -269,6 +269,31 @@ TEST_F(PeObjeditFiles, LongQuotedNamesReadBack) {
   d.expect_saves_keep(PE_TYPE_GEOGCS, expected, "gcs.txt");
 }
 
+// The reader trims a quoted name, so a name with a blank at either end
+// would read back without it: a token that kept its quotes, or a long name
+// cut just after a blank, loses its end blanks at loading already, and the
+// save then writes what the next load reads.
+TEST_F(PeObjeditFiles, NamesLoseTheBlanksAtTheirEnds) {
+  const struct {
+    const char *what;
+    std::string name;  // as written between the code and the datum
+    std::string expected;
+  } cases[] = {
+      {"quoted blank before the name", "\" \"GCS_WGS_1984", "GCS_WGS_1984"},
+      {"quoted blank after the name", "GCS_WGS_1984\" \"", "GCS_WGS_1984"},
+      {"cut after a blank", "\"" + std::string(78, 'n') + " tail\"", std::string(78, 'n')},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    Objedit_db d;
+    spit(d.dir / "gcs.txt", "4326, " + c.name + ", 6326, 8901, 9102\n");
+    d.load(PE_TYPE_GEOGCS);
+    const std::vector<std::string> expected = {"4326 " + c.expected};
+    EXPECT_EQ(d.rows(PE_TYPE_GEOGCS), expected);
+    d.expect_saves_keep(PE_TYPE_GEOGCS, expected, "gcs.txt");
+  }
+}
+
 // Windows paths and other names with backslashes keep every one of them
 // through a load and a save, at the end of a name too, where a bare
 // backslash would continue the record on the next line.
