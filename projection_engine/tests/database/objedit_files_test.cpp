@@ -325,6 +325,9 @@ TEST_F(PeObjeditFiles, SavesKeepEveryRecordTheLoadRead) {
       {"gcs_dep_status_by_number.txt", "gcs_dep.txt"},
       // A record holding NUL bytes, which would end its fields early.
       {"inf_line_with_nul_bytes.txt", "inf.txt"},
+      // Area texts with a blank at an end: inside kept quotes, or where a
+      // long text is cut.
+      {"inf_texts_with_blanks_at_their_ends.txt", "inf.txt"},
   };
   // Every element of every table, data records without their file line.
   auto tables = [](Objedit_db &d) {
