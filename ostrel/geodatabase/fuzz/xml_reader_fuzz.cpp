@@ -3,7 +3,9 @@
 // Bad_xml_exception (or std::runtime_error for a GUID), never read outside
 // the buffer. Every element is visited and every content, attribute and
 // conversion read, and the table, workspace, domain and network readers
-// run on the same bytes.
+// run on the same bytes. A workspace document that reads is written, read
+// and written again: the two writes must be equal, since the file's catalog
+// keeps what was written and a sync compares it with the next write.
 #include "geodatabase/coded_value_domain.h"
 #include "geodatabase/geodatabase_exception.h"
 #include "geodatabase/historical_marker.h"
@@ -18,8 +20,11 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 using namespace Wexo_ostrel;
 using namespace Wexo_ostrel::Geodatabase;
@@ -67,6 +72,48 @@ void read_as(const char* bytes, int size)
   }
 }
 
+// Reads the document into the definition; false when it is refused.
+bool read_into(Workspace_definition& definition, const char* bytes, int size)
+{
+  try {
+    Xml_reader reader;
+    reader.load(bytes, size);
+    definition.read_(reader);
+    return true;
+  } catch (const Common::Exception&) {
+    return false;
+  } catch (const std::runtime_error&) {
+    return false;
+  }
+}
+
+std::string written(const Workspace_definition& definition)
+{
+  Xml_writer writer;
+  definition.write_(writer, true);
+  return std::string(writer.get_bytes(), writer.get_byte_len());
+}
+
+// What the reader took, the writer writes so that it reads back as the
+// same document.
+void workspace_settles(const char* bytes, int size)
+{
+  Workspace_definition first;
+  if (!read_into(first, bytes, size))
+    return;
+  const std::string once = written(first);
+  Workspace_definition second;
+  if (!read_into(second, once.data(), static_cast<int>(once.size()))) {
+    std::fprintf(stderr, "a written workspace document is refused:\n%s\n", once.c_str());
+    std::abort();
+  }
+  if (written(second) != once) {
+    std::fprintf(stderr, "a workspace document is written another way the second time:\n%s\n",
+                 once.c_str());
+    std::abort();
+  }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -86,6 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   read_as<Table_definition>(bytes.get(), length);
   read_as<Workspace_definition>(bytes.get(), length);
+  workspace_settles(bytes.get(), length);
   read_as<Historical_marker>(bytes.get(), length);
   read_as<Coded_value_domain>(bytes.get(), length);
   read_as<Range_domain>(bytes.get(), length);
