@@ -5,6 +5,7 @@
 // byte order is restored on every exit.
 #include "operator_wexo_shape_local.h"
 
+#include "geometry/attribute_stream.h"
 #include "geometry/byte_buffer.h"
 #include "encodings/byte_order_scope.h"
 #include "common/exception.h"
@@ -390,12 +391,29 @@ bool same_point(const Point_2D& a, const Point_2D& b)
   return same_coordinate(a.x, b.x) && same_coordinate(a.y, b.y);
 }
 
+// The arc as a path keeps it: its parameters through the path's storage and
+// back. The written form must be taken from this arc, not from the one
+// built, which may still hold values the storage recomputes.
+void as_kept(Elliptic_arc& arc, const Point_2D& a, const Point_2D& b)
+{
+  auto stream =
+      Attribute_stream_base::create_double_stream(Curve_segment_helper::size_in_buffer(arc));
+  Curve_segment_helper::write_in_buffer(*stream, 0, arc);
+  Elliptic_arc kept;
+  kept.set_start_xy(a);
+  kept.set_end_xy(b);
+  Curve_segment_helper::read_from_buffer(*stream, 0, kept);
+  arc = kept;
+}
+
 // One stored arc between the vertices a and b. Stored parameters that
 // disagree with the ends (a center off their bisector, angles or turn flags
 // that do not fit them) give an arc whose own parameters, as the writer
 // stores them, read as another arc, and every rewrite would change it
 // again. So an arc whose written form differs from the stored one is read
-// once more from that form: the record settles on the first reading.
+// once more from that form: the record settles on the first reading. The
+// form is taken from the arc as the path keeps it: a stored arc of a whole
+// turn between distinct ends is kept as another arc than the one built.
 bool read_arc(Elliptic_arc& arc, std::int32_t type, const Point_2D& a, const Point_2D& b,
               const Byte_buffer& stored, int at, int size)
 {
@@ -408,6 +426,7 @@ bool read_arc(Elliptic_arc& arc, std::int32_t type, const Point_2D& a, const Poi
   };
   if (!construct(stored, at))
     return false;
+  as_kept(arc, a, b);
   if (Curve_segment_helper::export_to_shape_data_size(arc) != size)
     return true;
   Byte_buffer written(size);

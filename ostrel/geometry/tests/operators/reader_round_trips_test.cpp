@@ -214,6 +214,10 @@ TEST(Reader_round_trips, stored_inputs_settle_or_are_refused)
       // Stored arc parameters that disagree with the arc's ends.
       {"shape_arc_center_off_its_ends", shape, ""},
       {"vm_arc_center_off_its_ends", vm, ""},
+      // An arc of a whole turn between two distinct ends: the path keeps
+      // another arc than the one built from the stored parameters.
+      {"shape_full_turn_arc_between_distinct_ends", shape, ""},
+      {"vm_full_turn_arc_between_distinct_ends", vm, ""},
       // An m section whose first value is -2 cells, the encoding of "no
       // values".
       {"vm_first_m_value_minus_two_cells", vm, ""},
