@@ -205,7 +205,7 @@ QString Geodatabase_sync_task_impl::submit_client_delta_(Replica_file& file, Syn
   }
   Upload_response response;
   response.from_json(text);
-  const QString upload_id = response.is_success() ? response.item_id() : QString();
+  QString upload_id = response.is_success() ? response.item_id() : QString();
   emit submit_upload_for_sync_job_complete(upload_id);
   delta.close();
   QFile::remove(path);
