@@ -26,7 +26,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cmath>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -212,7 +211,8 @@ void Table::wait_past_last_upload_()
 {
   if (!definition_.get_change_tracked() || last_upload_as_transaction_time_)
     return;
-  while (is_at_last_upload_())
+  const double upload = last_upload_julian_();
+  while (is_upload_moment_(Common::Date_time::now(), upload))
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   // A caller's transaction begun within that hair still holds the moment
   // it began at. While none of its rows carries the moment, it moves on to
@@ -225,10 +225,7 @@ void Table::wait_past_last_upload_()
   const Sqlite_database::Clock_state clock = sqlite->save_clock();
   if (clock.pinned || clock.handed_out || clock.time == Common::Date_time())
     return;
-  const double upload = db_->get_last_upload_time_(unquote_name(definition_.get_name()),
-                                                   Difference_from::default_moment)
-                            .to_julian_date();
-  if (std::fabs(clock.time.to_julian_date() - upload) < 1e-6)
+  if (is_upload_moment_(clock.time, upload))
     sqlite->set_transaction_time(Common::Date_time::now());
 }
 

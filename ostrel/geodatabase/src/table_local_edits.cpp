@@ -159,13 +159,21 @@ void Table::use_last_upload_as_transaction_time(bool use)
   last_upload_as_transaction_time_ = use;
 }
 
+double Table::last_upload_julian_() const
+{
+  return db_
+      ->get_last_upload_time_(unquote_name(definition_.get_name()), Difference_from::default_moment)
+      .to_julian_date();
+}
+
+bool Table::is_upload_moment_(const Common::Date_time& moment, double upload)
+{
+  return std::fabs(moment.to_julian_date() - upload) < 1e-6;
+}
+
 bool Table::is_at_last_upload_() const
 {
-  const double now = Common::Date_time::now().to_julian_date();
-  const double upload = db_->get_last_upload_time_(unquote_name(definition_.get_name()),
-                                                   Difference_from::default_moment)
-                            .to_julian_date();
-  return std::fabs(now - upload) < 1e-6;
+  return is_upload_moment_(Common::Date_time::now(), last_upload_julian_());
 }
 
 } // namespace Geodatabase

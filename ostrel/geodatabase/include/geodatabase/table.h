@@ -346,8 +346,11 @@ public:
   // never reached the table, because a row before them was refused; the
   // list empties.
   std::vector<long long> take_unstored_direct_versions();
-  // Whether now lies within a millionth of a day (about 86 ms) of the
-  // last upload.
+  // The last upload's moment as a Julian date: a moment within a millionth
+  // of a day (about 86 ms) of it is taken for the upload's own.
+  double last_upload_julian_() const;
+  static bool is_upload_moment_(const Common::Date_time& moment, double upload);
+  // Whether now lies so near the last upload.
   bool is_at_last_upload_() const;
 
   // --- Relationship classes and attachments (table_relationships.cpp).
