@@ -271,34 +271,45 @@ GeodatabaseSyncStatusInfo Geodatabase_sync_task_impl::create_replica(const Gener
   return status;
 }
 
-GeodatabaseSyncStatusInfo Geodatabase_sync_task_impl::poll_job_status(const QString& status_url, const QString& job_id,
-                                                                      const QString& kind, Network_manager& manager)
+bool Geodatabase_sync_task_impl::poll_job_status(const QString& status_url, const QString& job_id, const QString& kind,
+                                                 Network_manager& manager, GeodatabaseSyncStatusInfo& status,
+                                                 ServiceError& error)
 {
   const QUrl request_url(status_url);
   const QString text =
       exchange_(manager, Connect_message(0, request_url, credentials_for_url(request_url, QUrl(url), credentials), 1,
                                          QByteArray(), QString()));
-  const ServiceError error = error_of(text);
-  if (!error.isEmpty()) {
+  GeodatabaseSyncStatusInfo polled;
+  const bool read = read_job_status(text, polled, error);
+  // The job's own answer that it failed, with the service's reason.
+  if (read && !error.isEmpty()) {
     emit geodatabase_error(error, error.message());
     if (kind == generate_kind)
       emit generate_geodatabase_error(error);
     else
       emit sync_geodatabase_error(error);
   }
-  GeodatabaseSyncStatusInfo status;
-  status.fromJson(text);
-  if (status.jobId().isEmpty())
-    status.setJobId(job_id);
-  if (take_cancel_mark_(status.jobId()))
-    status.getImpl().status = GeodatabaseStatus::Cancelled;
-  return status;
+  if (!read && error.isEmpty())
+    error = ServiceError(-1, QStringLiteral("The service's answer to the job's status request holds no status."),
+                         text.left(200));
+  if (polled.jobId().isEmpty())
+    polled.setJobId(job_id);
+  if (take_cancel_mark_(polled.jobId())) {
+    polled.getImpl().status = GeodatabaseStatus::Cancelled;
+    status = polled;
+    return true;
+  }
+  if (read)
+    status = polled;
+  return read;
 }
 
 GeodatabaseSyncStatusInfo Geodatabase_sync_task_impl::wait_for_job(int interval_ms, const QString& status_url,
                                                                    const QString& job_id, const QString& kind,
+                                                                   ServiceError& unread,
                                                                    const std::atomic<bool>* abandoned)
 {
+  unread = ServiceError();
   GeodatabaseSyncStatusInfo status;
   status.setUpdateUrl(status_url);
   status.setJobId(job_id);
@@ -309,18 +320,31 @@ GeodatabaseSyncStatusInfo Geodatabase_sync_task_impl::wait_for_job(int interval_
   }
   qint64 noted = QDateTime::currentMSecsSinceEpoch();
   Network_manager manager;
+  // Failed polls in a row, and the reason of the last one.
+  int failed = 0;
+  ServiceError failure;
   // A poll the task's destruction ended is no answer of the service: the
-  // job stays resumable from its saved folder.
+  // job stays resumable from its saved folder. True when a status was read.
   auto poll = [&] {
-    GeodatabaseSyncStatusInfo polled = poll_job_status(status_url, job_id, kind, manager);
-    if (stopping_)
-      polled.getImpl().status = GeodatabaseStatus::Cancelled;
-    return polled;
+    bool read = poll_job_status(status_url, job_id, kind, manager, status, failure);
+    if (stopping_) {
+      status.getImpl().status = GeodatabaseStatus::Cancelled;
+      read = true;
+    }
+    failed = read ? 0 : failed + 1;
+    return read;
   };
-  status = poll();
-  emit geodatabase_status(status);
+  bool read = poll();
+  // The first status read is reported whatever it is; later ones until
+  // the job ends, whose outcome the caller reports.
+  bool reported = false;
+  if (read) {
+    emit geodatabase_status(status);
+    reported = true;
+  }
   auto given_up = [abandoned] { return abandoned && abandoned->load(); };
-  while (!is_final(status.status()) && !given_up()) {
+  // A failed poll leaves the status as read before, Pending at first.
+  while (failed < failed_polls_allowed && !is_final(status.status()) && !given_up()) {
     // Waits in short steps, so that the task's destruction ends the wait.
     for (qint64 left = interval_ms - (QDateTime::currentMSecsSinceEpoch() - noted);
          left > 0 && !stopping_ && !given_up(); left = interval_ms - (QDateTime::currentMSecsSinceEpoch() - noted))
@@ -331,13 +355,17 @@ GeodatabaseSyncStatusInfo Geodatabase_sync_task_impl::wait_for_job(int interval_
       // Also a job continued from a saved status, which the task never
       // listed as its own: the saved folder lets it resume.
       status.getImpl().status = GeodatabaseStatus::Cancelled;
-      break;
+      return status;
     }
-    status = poll();
-    if (!is_final(status.status()))
+    read = poll();
+    if (read && (!reported || !is_final(status.status()))) {
       emit geodatabase_status(status);
+      reported = true;
+    }
     noted = QDateTime::currentMSecsSinceEpoch();
   }
+  if (failed >= failed_polls_allowed)
+    unread = failure;
   return status;
 }
 
@@ -408,10 +436,18 @@ void Geodatabase_sync_task_impl::run_generate_(const GenerateGeodatabaseParamete
       qWarning() << "Unable to write the recovery folder" << folder << "; the job cannot be resumed";
   }
   const GeodatabaseStatus first = status.status();
+  ServiceError unread;
   if (first != GeodatabaseStatus::Completed && first != GeodatabaseStatus::CompletedWithErrors &&
       first != GeodatabaseStatus::Cancelled)
-    status = wait_for_job(poll_interval_ms, status.updateUrl(), status.jobId(), generate_kind);
+    status = wait_for_job(poll_interval_ms, status.updateUrl(), status.jobId(), generate_kind, unread);
   forget_job_(status.jobId());
+  if (!unread.isEmpty()) {
+    // The job's end is unknown: its folder stays, so that a start with
+    // the cached job asks for it again instead of making another replica.
+    emit geodatabase_error(unread, unread.message());
+    emit generate_geodatabase_error(unread);
+    return;
+  }
   if (status.status() == GeodatabaseStatus::Cancelled) {
     emit geodatabase_status(status);
     return;

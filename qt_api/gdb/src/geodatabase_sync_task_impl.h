@@ -49,13 +49,20 @@ public:
   // parameters.
   QString generate_recovery_folder(const GenerateGeodatabaseParameters& parameters) const;
 
-  // One status request; a job marked cancelled reads Cancelled.
-  GeodatabaseSyncStatusInfo poll_job_status(const QString& status_url, const QString& job_id, const QString& kind,
-                                            Network_manager& manager);
+  // One status request. False, with the reason in error, when its answer
+  // was no status (see sync_task::read_job_status); status is then left
+  // as it was. A job marked cancelled reads Cancelled either way.
+  bool poll_job_status(const QString& status_url, const QString& job_id, const QString& kind, Network_manager& manager,
+                       GeodatabaseSyncStatusInfo& status, ServiceError& error);
   // Polls every interval_ms until the job reaches a final state, or
-  // returns the last status read once abandoned is set.
+  // returns the last status read once abandoned is set. A poll that
+  // brought no status is tried again at the same pace; after
+  // failed_polls_allowed of them in a row the wait gives up, with the last
+  // one's reason in unread (left empty otherwise) and the last status read:
+  // the job may still run, so the caller keeps what resumes it.
   GeodatabaseSyncStatusInfo wait_for_job(int interval_ms, const QString& status_url, const QString& job_id,
-                                         const QString& kind, const std::atomic<bool>* abandoned = nullptr);
+                                         const QString& kind, ServiceError& unread,
+                                         const std::atomic<bool>* abandoned = nullptr);
   GeodatabaseSyncStatusInfo create_replica(const GenerateGeodatabaseParameters& parameters, bool register_existing);
   // The target path once the replica is in place there, else empty.
   QString download_replica(const QString& path, const GeodatabaseSyncStatusInfo& status);
@@ -68,6 +75,9 @@ public:
   QString recovery_dir;
   // Consecutive status requests of one job are at least this far apart.
   int poll_interval_ms = 5000;
+  // A wait for a job gives up after this many status requests in a row
+  // that brought no status.
+  static constexpr int failed_polls_allowed = 10;
 
   static const char* const recovery_folder_marker;
 
@@ -118,9 +128,9 @@ private:
   QString submit_client_delta_(Replica_file& file, Sync_recovery_record& record);
   GeodatabaseSyncStatusInfo send_sync_request_(const SyncGeodatabaseParameters& parameters, const QString& upload_id,
                                                Sync_recovery_record& record);
-  // The recovery folder is removed unless a step failed that a resumed
-  // sync should try again.
-  void finish_sync_(GeodatabaseSyncStatusInfo status, const SyncGeodatabaseParameters& parameters,
+  // Given the job's end as the service answered it. The recovery folder
+  // is removed unless a step failed that a resumed sync should try again.
+  void finish_sync_(const GeodatabaseSyncStatusInfo& status, const SyncGeodatabaseParameters& parameters,
                     std::shared_ptr<Replica_file>& held, Sync_recovery_record& record, const QString& folder);
   // The downloaded file, or empty when cancelled; throws when the file did
   // not arrive.

@@ -3,7 +3,9 @@
 // that a sync started again after an interruption does not upload, submit
 // or import twice; a step that failed late (acknowledging, writing the
 // generations, downloading the server delta) keeps the record so that the
-// next start retries it. The worker holds the geodatabase's open file, not
+// next start retries it. So does a job whose status could not be read:
+// only the service's answer that the job failed ends it, for the edits
+// it took may otherwise go in. The worker holds the geodatabase's open file, not
 // the geodatabase: destroyed meanwhile, the geodatabase leaves the file
 // open until the step under way is done, and the sync ends there with an
 // error, resumable like any other interruption. The worker lets go of the
@@ -146,9 +148,10 @@ void Geodatabase_sync_task_impl::run_sync_(const SyncGeodatabaseParameters& para
   if (end_if_closed_(file))
     return;
   GeodatabaseSyncStatusInfo status = send_sync_request_(parameters, upload_id, record);
+  ServiceError unread;
   if (status.status() != GeodatabaseStatus::Completed && status.status() != GeodatabaseStatus::CompletedWithErrors &&
       status.status() != GeodatabaseStatus::Cancelled)
-    status = wait_for_job(poll_interval_ms, status.updateUrl(), status.jobId(), sync_kind, &file->closed);
+    status = wait_for_job(poll_interval_ms, status.updateUrl(), status.jobId(), sync_kind, unread, &file->closed);
   if (status.status() == GeodatabaseStatus::Cancelled) {
     forget_job_(status.jobId());
     file.reset();
@@ -158,6 +161,16 @@ void Geodatabase_sync_task_impl::run_sync_(const SyncGeodatabaseParameters& para
   if (file->closed) {
     forget_job_(status.jobId());
     end_if_closed_(file);
+    return;
+  }
+  if (!unread.isEmpty()) {
+    // The service took the upload and may still finish the job: the
+    // record keeps it submitted, so that the next start asks for its
+    // status instead of uploading the same edits again.
+    forget_job_(status.jobId());
+    file.reset();
+    emit geodatabase_error(unread, unread.message());
+    emit sync_geodatabase_error(unread);
     return;
   }
   finish_sync_(status, parameters, file, record, folder);
@@ -277,14 +290,11 @@ QString Geodatabase_sync_task_impl::download_server_delta_(const GeodatabaseSync
   return QString();
 }
 
-void Geodatabase_sync_task_impl::finish_sync_(GeodatabaseSyncStatusInfo status,
+void Geodatabase_sync_task_impl::finish_sync_(const GeodatabaseSyncStatusInfo& status,
                                               const SyncGeodatabaseParameters& parameters,
                                               std::shared_ptr<Replica_file>& held, Sync_recovery_record& record,
                                               const QString& folder)
 {
-  if (status.status() != GeodatabaseStatus::Completed && status.status() != GeodatabaseStatus::CompletedWithErrors &&
-      status.status() != GeodatabaseStatus::Cancelled)
-    status = wait_for_job(poll_interval_ms, status.updateUrl(), status.jobId(), sync_kind);
   forget_job_(status.jobId());
   if (status.status() != GeodatabaseStatus::Completed) {
     held.reset();

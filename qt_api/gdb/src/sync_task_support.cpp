@@ -1,12 +1,14 @@
 // The sync task's shared file, request and state helpers.
 #include "sync_task_support.h"
 
+#include "qt_api/json_conversion.h"
 #include "qt_api/url_query_item.h"
 
 #include <QFile>
 #include <QList>
 #include <QPair>
 #include <QSaveFile>
+#include <QVariantMap>
 
 #include <filesystem>
 #include <system_error>
@@ -61,6 +63,17 @@ ServiceError error_of(const QString& reply)
   ServiceError error;
   error.fromJson(reply);
   return error;
+}
+
+bool read_job_status(const QString& reply, GeodatabaseSyncStatusInfo& status, ServiceError& error)
+{
+  error = error_of(reply);
+  QVariantMap map;
+  json_to_variant_map(map, reply);
+  if (map.value(QStringLiteral("status")).type() != QVariant::String)
+    return false;
+  status.fromJson(reply);
+  return true;
 }
 
 bool replace_file(const QString& from, const QString& to)

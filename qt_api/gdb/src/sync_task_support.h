@@ -1,5 +1,6 @@
 // Small pieces the generate and sync workers of the sync task share: the
-// recovery files, request fields as URL items, and job states.
+// recovery files, request fields as URL items, job states and the job
+// status reader.
 #pragma once
 
 #include "qt_api/geodatabase_sync_status_info.h"
@@ -24,6 +25,12 @@ bool is_final(GeodatabaseStatus status);
 void add_request_fields(QUrl& url, const QMap<QString, QVariant>& fields);
 // Empty unless the reply holds an "error" object.
 ServiceError error_of(const QString& reply);
+// A status request's answer read as the job's state. False when the answer
+// is no status document (no "status" text in a JSON object): a request
+// that failed, an HTTP error, an error answer or text of another kind say
+// nothing of the job, which may still run. error is the answer's error,
+// also for a status document that carries one.
+bool read_job_status(const QString& reply, GeodatabaseSyncStatusInfo& status, ServiceError& error);
 // Moves a file onto another, replacing it in one step where the platform
 // allows.
 bool replace_file(const QString& from, const QString& to);

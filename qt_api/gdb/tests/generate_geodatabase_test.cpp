@@ -294,3 +294,77 @@ TEST_F(Generate_geodatabase, a_target_that_cannot_be_replaced_is_reported_after_
   EXPECT_EQ(listed(tree_of(QFileInfo(target()).absolutePath())),
             listed({"field.geodatabase", "field.geodatabase/inside"}));
 }
+
+TEST_F(Generate_geodatabase, failed_polls_between_answers_do_not_end_the_job)
+{
+  // Each run of failures stops one short of giving up: only failures in a
+  // row count.
+  QStringList states;
+  for (const char* state : {"Pending", "Completed"}) {
+    for (int i = 1; i < Geodatabase_sync_task_impl::failed_polls_allowed; ++i)
+      states.append(QString());
+    states.append(state);
+  }
+  set_states(states);
+  set_poll_failure(Http_response::json(R"({"error":{"code":503,"message":"Service busy"}})"));
+  auto task = make_task();
+  QSignalSpy statuses(task.get(), &GeodatabaseSyncTask::geodatabaseStatus);
+  QSignalSpy errors(task.get(), &GeodatabaseSyncTask::geodatabaseError);
+  QSignalSpy complete(task.get(), &GeodatabaseSyncTask::generateGeodatabaseComplete);
+  task->generateGeodatabase(parameters(), target(), false);
+  ASSERT_TRUE(wait_for([&] { return complete.count() == 1 || !errors.isEmpty(); }));
+  task.reset();
+  EXPECT_EQ(errors.count(), 0);
+  ASSERT_EQ(complete.count(), 1);
+  EXPECT_EQ(complete.at(0).at(0).toString(), target());
+  EXPECT_EQ(statuses_of(statuses), QList<GeodatabaseStatus>{GeodatabaseStatus::Pending})
+      << "failed polls report nothing";
+  EXPECT_EQ(service_.count("/FS/jobs/J1"), states.size());
+  EXPECT_EQ(file_bytes(target()), replica_bytes_);
+  EXPECT_FALSE(QFileInfo::exists(recovery_root()));
+}
+
+TEST_F(Generate_geodatabase, polls_that_keep_failing_keep_the_job_to_resume)
+{
+  const struct {
+    const char* name;
+    Http_response answer;
+    int code;
+  } rows[] = {
+      {"an error answer", Http_response::json(R"({"error":{"code":503,"message":"Service busy"}})"), 503},
+      {"no status document", Http_response::json(R"({"jobs":[]})"), -1},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    service_.clear_log();
+    set_states({""});
+    set_poll_failure(row.answer);
+    auto task = make_task();
+    QSignalSpy errors(task.get(), &GeodatabaseSyncTask::geodatabaseError);
+    QSignalSpy generate_errors(task.get(), &GeodatabaseSyncTask::generateGeodatabaseError);
+    QSignalSpy complete(task.get(), &GeodatabaseSyncTask::generateGeodatabaseComplete);
+    task->generateGeodatabase(parameters(), target(), false);
+    ASSERT_TRUE(wait_for([&] { return !generate_errors.isEmpty(); }));
+    task.reset();
+    EXPECT_EQ(complete.count(), 0);
+    ASSERT_EQ(generate_errors.count(), 1);
+    EXPECT_EQ(generate_errors.at(0).at(0).value<ServiceError>().code(), row.code);
+    EXPECT_FALSE(generate_errors.at(0).at(0).value<ServiceError>().message().isEmpty());
+    ASSERT_EQ(errors.count(), 1);
+    EXPECT_EQ(errors.at(0).at(1).toString(), generate_errors.at(0).at(0).value<ServiceError>().message());
+    EXPECT_EQ(service_.count("/FS/jobs/J1"), Geodatabase_sync_task_impl::failed_polls_allowed);
+    EXPECT_EQ(QDir(recovery_root()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1)
+        << "the job may still run: its folder stays";
+
+    // Started again from the folder, the same job is asked for.
+    set_states({"Completed"});
+    auto again = make_task();
+    QSignalSpy done(again.get(), &GeodatabaseSyncTask::generateGeodatabaseComplete);
+    again->generateGeodatabase(parameters(), target(), true);
+    ASSERT_TRUE(wait_for([&] { return done.count() == 1; }));
+    EXPECT_EQ(done.at(0).at(0).toString(), target());
+    EXPECT_EQ(service_.count("/FS/createReplica"), 1) << "no second replica request";
+    again.reset();
+    EXPECT_FALSE(QFileInfo::exists(recovery_root()));
+  }
+}

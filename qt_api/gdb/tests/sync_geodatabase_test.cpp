@@ -8,6 +8,8 @@
 #include "qt_api/query.h"
 #include "sync_recovery_record.h"
 
+#include <QNetworkReply>
+
 using namespace Gavlin;
 using namespace gdb_test;
 
@@ -552,5 +554,124 @@ TEST_F(Sync_geodatabase, the_file_and_the_recovery_folder_are_let_go_before_the_
     EXPECT_EQ(holders, 1) << "only the geodatabase holds its file";
     EXPECT_EQ(folder_left, row.folder_kept);
     QDir(sync_root()).removeRecursively();
+  }
+}
+
+TEST_F(Sync_geodatabase, a_poll_that_fails_is_no_answer_of_the_job)
+{
+  // The service took the upload and runs the job; one status request
+  // fails. The sync polls on and ends as the job does, with the edits
+  // uploaded once.
+  Http_response reset;
+  reset.fault = Http_response::Fault::reset;
+  const struct {
+    const char* name;
+    Http_response answer;
+  } rows[] = {
+      {"an error status", Http_response::text("busy", 500)},
+      {"a reset connection", reset},
+      {"an error answer", Http_response::json(R"({"error":{"code":500,"message":"Unable to read the job"}})")},
+      {"no status document", Http_response::text("<html>gateway</html>")},
+  };
+  qint64 well = 2;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    delete_a_well(well++);
+    service_.clear_log();
+    set_poll_failure(row.answer);
+    set_states({R"({"status":"InProgress"})", "", completed_with("wexoReplicaResponseTypeNoEdits")});
+    auto task = make_task();
+    QSignalSpy errors(task.get(), &GeodatabaseSyncTask::geodatabaseError);
+    const Outcome outcome = run_sync(geodatabase_->syncGeodatabaseParameters(), *task);
+    EXPECT_EQ(listed(outcome.errors), "");
+    EXPECT_EQ(errors.count(), 0) << "a poll tried again is no error of the sync";
+    EXPECT_EQ(outcome.completions, 1);
+    EXPECT_FALSE(outcome.statuses.contains(GeodatabaseStatus::Failed));
+    EXPECT_EQ(service_.count("/FS/jobs/S1"), 3);
+    EXPECT_EQ(service_.count("/FS/uploads/register"), 1);
+    task.reset();
+    EXPECT_FALSE(geodatabase_->hasLocalEdits()) << "the completed job's upload is acknowledged";
+    EXPECT_EQ(geodatabase_->syncGeodatabaseParameters().getImpl().replica_server_generation, 77);
+    EXPECT_FALSE(QFileInfo::exists(sync_root()));
+  }
+}
+
+TEST_F(Sync_geodatabase, polls_that_keep_failing_end_the_sync_and_the_next_one_resumes_the_job)
+{
+  delete_a_well();
+  set_states({""});
+  auto task = make_task();
+  QSignalSpy errors(task.get(), &GeodatabaseSyncTask::geodatabaseError);
+  const SyncGeodatabaseParameters parameters = geodatabase_->syncGeodatabaseParameters();
+  const Outcome outcome = run_sync(parameters, *task);
+  EXPECT_EQ(outcome.completions, 0);
+  ASSERT_EQ(outcome.errors.size(), 1);
+  ASSERT_EQ(errors.count(), 1);
+  const ServiceError error = errors.at(0).at(0).value<ServiceError>();
+  EXPECT_EQ(error.code(), QNetworkReply::InternalServerError) << "the last poll's reason is handed over";
+  EXPECT_EQ(outcome.errors.at(0), error.message());
+  EXPECT_EQ(service_.count("/FS/jobs/S1"), Geodatabase_sync_task_impl::failed_polls_allowed);
+  task.reset();
+  EXPECT_TRUE(geodatabase_->hasLocalEdits()) << "edits of a job not known to be done are not acknowledged";
+  EXPECT_TRUE(record().value("uploadedClientDelta").toBool());
+  EXPECT_TRUE(record().value("syncComplete").toBool());
+  EXPECT_FALSE(record().value("acknowledgedUpload").toBool());
+  EXPECT_EQ(record().value("syncStatusUrl").toString(), service_.url("/FS/jobs/S1"));
+
+  // The service finished the job meanwhile: the next sync asks for its
+  // status instead of uploading and submitting the edits again.
+  set_states({completed_with("wexoReplicaResponseTypeNoEdits")});
+  auto again = make_task();
+  const Outcome resumed = run_sync(parameters, *again);
+  EXPECT_EQ(listed(resumed.errors), "");
+  EXPECT_EQ(resumed.completions, 1);
+  EXPECT_EQ(service_.count("/FS/uploads/register"), 1) << "the edits were uploaded twice";
+  EXPECT_EQ(service_.count("/FS/synchronizeReplica"), 1);
+  again.reset();
+  EXPECT_FALSE(geodatabase_->hasLocalEdits());
+  EXPECT_FALSE(QFileInfo::exists(sync_root()));
+}
+
+TEST_F(Sync_geodatabase, a_cancel_reaches_a_job_whose_polls_fail)
+{
+  delete_a_well();
+  set_states({""});
+  auto task = make_task(50);
+  QSignalSpy statuses(task.get(), &GeodatabaseSyncTask::geodatabaseStatus);
+  QSignalSpy errors(task.get(), &GeodatabaseSyncTask::syncGeodatabaseError);
+  task->syncGeodatabase(geodatabase_->syncGeodatabaseParameters(), geodatabase_.get());
+  ASSERT_TRUE(wait_for([&] { return polls() >= 2 || !errors.isEmpty(); }));
+  GeodatabaseSyncStatusInfo job;
+  job.setJobId("S1");
+  task->cancelJob(job);
+  task->getImpl()->wait_for_workers();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(errors.count(), 0);
+  ASSERT_FALSE(statuses.isEmpty());
+  EXPECT_EQ(statuses.last().at(0).value<GeodatabaseSyncStatusInfo>().status(), GeodatabaseStatus::Cancelled);
+  EXPECT_LT(polls(), Geodatabase_sync_task_impl::failed_polls_allowed);
+  task.reset();
+  EXPECT_TRUE(record().value("syncComplete").toBool()) << "the cancelled job stays to be resumed";
+}
+
+TEST_F(Sync_geodatabase, a_job_the_service_reports_failed_ends_the_sync)
+{
+  // The service's own answer that the job failed: its edits never went in,
+  // so they stay local edits and the record goes.
+  const char* const states[] = {R"({"status":"Failed"})", R"({"status":"FailedImportChanges"})"};
+  qint64 well = 2;
+  for (const char* state : states) {
+    SCOPED_TRACE(state);
+    delete_a_well(well++);
+    service_.clear_log();
+    set_states({R"({"status":"InProgress"})", state});
+    auto task = make_task();
+    const Outcome outcome = run_sync(geodatabase_->syncGeodatabaseParameters(), *task);
+    EXPECT_EQ(listed(outcome.errors), "Sync failed. Unable to import changes to server.");
+    EXPECT_EQ(outcome.completions, 0);
+    EXPECT_EQ(service_.count("/FS/uploads/register"), 1);
+    task.reset();
+    EXPECT_TRUE(geodatabase_->hasLocalEdits());
+    EXPECT_FALSE(QFileInfo::exists(sync_root()));
   }
 }

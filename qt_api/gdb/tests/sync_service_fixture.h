@@ -42,7 +42,7 @@ protected:
     service_.route("/FS/jobs/S1", [this](const Http_request&) {
       std::lock_guard<std::mutex> lock(script_mutex_);
       const int at = std::min(polls_++, static_cast<int>(states_.size()) - 1);
-      return Http_response::json(states_.at(at).toUtf8());
+      return states_.at(at).isEmpty() ? poll_failure_ : Http_response::json(states_.at(at).toUtf8());
     });
     service_.route("/FS/results/delta.geodatabase", [this](const Http_request&) {
       std::lock_guard<std::mutex> lock(script_mutex_);

@@ -1,7 +1,8 @@
 // A feature service for the sync task tests: the local test service on a
 // thread of its own answers "/createReplica" with a job whose polls walk
 // through a scripted list of states, and serves a real replica file made
-// by the geodatabase fixture as the job's result.
+// by the geodatabase fixture as the job's result. An empty state stands
+// for a poll the service fails to answer with a status.
 #pragma once
 
 #include "gdb_test_fixture.h"
@@ -88,6 +89,8 @@ protected:
     service_.route("/FS/jobs/J1", [this](const Http_request&) {
       std::lock_guard<std::mutex> lock(script_mutex_);
       const int at = std::min(polls_++, static_cast<int>(states_.size()) - 1);
+      if (states_.at(at).isEmpty())
+        return poll_failure_;
       QByteArray body = R"({"status":")" + states_.at(at).toUtf8() + R"(","replicaName":"Field")";
       if (states_.at(at) == "Completed")
         body += R"(,"resultUrl":")" + service_.url("/FS/results/r1.geodatabase").toUtf8() + "\"";
@@ -110,6 +113,12 @@ protected:
     std::lock_guard<std::mutex> lock(script_mutex_);
     states_ = states;
     polls_ = 0;
+  }
+  // How the service answers a poll whose scripted state is empty.
+  void set_poll_failure(const Http_response& response)
+  {
+    std::lock_guard<std::mutex> lock(script_mutex_);
+    poll_failure_ = response;
   }
   void set_download(const Http_response& response)
   {
@@ -146,6 +155,7 @@ protected:
   std::mutex script_mutex_;
   QStringList states_{"Pending", "InProgress", "ExportingData", "Completed"};
   int polls_ = 0;
+  Http_response poll_failure_ = Http_response::text("busy", 500);
   Http_response download_;
 };
 
