@@ -221,7 +221,7 @@ QString Geodatabase_sync_task_impl::exchange_(Network_manager& manager, const Co
       return ServiceError(-1, QStringLiteral("The sync task was destroyed."), QString()).toJson();
     exchanges_.append(&manager);
   }
-  const QString text = fetch_service_text(manager, message);
+  QString text = fetch_service_text(manager, message);
   QMutexLocker locker(&mutex_);
   exchanges_.removeOne(&manager);
   return text;
@@ -230,7 +230,7 @@ QString Geodatabase_sync_task_impl::exchange_(Network_manager& manager, const Co
 QString Geodatabase_sync_task_impl::fetch_form_(const QUrl& request_url)
 {
   auto* manager = new Network_manager;
-  const QString text = exchange_(*manager, Connect_message(0, request_url, credentials, 0, QByteArray(), form_content));
+  QString text = exchange_(*manager, Connect_message(0, request_url, credentials, 0, QByteArray(), form_content));
   manager->deleteLater();
   return text;
 }

@@ -3,14 +3,15 @@
 // that a sync started again after an interruption does not upload, submit
 // or import twice; a step that failed late (acknowledging, writing the
 // generations, downloading the server delta) keeps the record so that the
-// next start retries it. So does a job whose status could not be read:
-// only the service's answer that the job failed ends it, for the edits
-// it took may otherwise go in. The worker holds the geodatabase's open file, not
-// the geodatabase: destroyed meanwhile, the geodatabase leaves the file
-// open until the step under way is done, and the sync ends there with an
-// error, resumable like any other interruption. The worker lets go of the
-// file and tidies its recovery folder before the signal that ends a sync,
-// so that its receiver may close, move or sync the file again at once.
+// next start retries it. So does a submitted job whose status could not
+// be read: only the service's answer that the job failed ends it, since a
+// job that finishes after all has taken the uploaded edits. The worker
+// holds the geodatabase's open file, not the geodatabase: destroyed
+// meanwhile, the geodatabase leaves the file open until the step under
+// way is done, and the sync ends there with an error, resumable like any
+// other interruption. The worker lets go of the file and tidies its
+// recovery folder before the signal that ends a sync, so that its
+// receiver may close, move or sync the file again at once.
 #include "geodatabase_impl.h"
 #include "geodatabase_sync_task_impl.h"
 #include "sync_recovery_record.h"

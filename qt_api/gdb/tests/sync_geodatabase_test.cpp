@@ -562,14 +562,16 @@ TEST_F(Sync_geodatabase, a_poll_that_fails_is_no_answer_of_the_job)
   // The service took the upload and runs the job; one status request
   // fails. The sync polls on and ends as the job does, with the edits
   // uploaded once.
-  Http_response reset;
-  reset.fault = Http_response::Fault::reset;
+  // The connection drops within the answer; one dropped before it would
+  // be sent again by the network layer on its own.
+  Http_response dropped = Http_response::json(R"({"status":"Comp)");
+  dropped.fault = Http_response::Fault::truncated;
   const struct {
     const char* name;
     Http_response answer;
   } rows[] = {
       {"an error status", Http_response::text("busy", 500)},
-      {"a reset connection", reset},
+      {"a dropped connection", dropped},
       {"an error answer", Http_response::json(R"({"error":{"code":500,"message":"Unable to read the job"}})")},
       {"no status document", Http_response::text("<html>gateway</html>")},
   };
