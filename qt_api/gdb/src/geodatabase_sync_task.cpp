@@ -452,8 +452,19 @@ void Geodatabase_sync_task_impl::run_generate_(const GenerateGeodatabaseParamete
     emit geodatabase_status(status);
     return;
   }
-  if (status.status() == GeodatabaseStatus::Completed)
+  if (status.status() == GeodatabaseStatus::Completed) {
     emit generate_geodatabase_complete(download_replica(path, status));
+  } else {
+    // The service ended the job without a replica: its listeners hear the
+    // final status and an error, where they would wait for ever.
+    emit geodatabase_status(status);
+    const ServiceError failed(-1,
+                              QStringLiteral("Generate failed. The job ended %1.")
+                                  .arg(GeodatabaseSyncStatusInfo::statusToString(status.status())),
+                              QString());
+    emit geodatabase_error(failed, failed.message());
+    emit generate_geodatabase_error(failed);
+  }
   remove_recovery_folder(folder);
 }
 

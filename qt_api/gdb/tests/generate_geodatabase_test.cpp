@@ -368,3 +368,34 @@ TEST_F(Generate_geodatabase, polls_that_keep_failing_keep_the_job_to_resume)
     EXPECT_FALSE(QFileInfo::exists(recovery_root()));
   }
 }
+
+TEST_F(Generate_geodatabase, a_job_that_ends_without_a_replica_is_reported)
+{
+  for (const char* state : {"Failed", "FailedImportChanges", "CompletedWithErrors"}) {
+    SCOPED_TRACE(state);
+    service_.clear_log();
+    set_states({"InProgress", state});
+    auto task = make_task();
+    QSignalSpy statuses(task.get(), &GeodatabaseSyncTask::geodatabaseStatus);
+    QSignalSpy errors(task.get(), &GeodatabaseSyncTask::geodatabaseError);
+    QSignalSpy generate_errors(task.get(), &GeodatabaseSyncTask::generateGeodatabaseError);
+    QSignalSpy complete(task.get(), &GeodatabaseSyncTask::generateGeodatabaseComplete);
+    task->generateGeodatabase(parameters(), target(), false);
+    ASSERT_TRUE(wait_for([&] { return !generate_errors.isEmpty() || complete.count() > 0; }));
+    task.reset();
+    EXPECT_EQ(complete.count(), 0);
+    ASSERT_EQ(generate_errors.count(), 1);
+    const ServiceError error = generate_errors.at(0).at(0).value<ServiceError>();
+    EXPECT_EQ(error.code(), -1);
+    EXPECT_EQ(error.message(), QStringLiteral("Generate failed. The job ended %1.").arg(state));
+    ASSERT_EQ(errors.count(), 1);
+    EXPECT_EQ(errors.at(0).at(1).toString(), error.message());
+    ASSERT_FALSE(statuses.isEmpty());
+    EXPECT_EQ(
+        GeodatabaseSyncStatusInfo::statusToString(statuses.last().at(0).value<GeodatabaseSyncStatusInfo>().status()),
+        state)
+        << "the listeners hear the final status";
+    EXPECT_FALSE(QFileInfo::exists(target()));
+    EXPECT_FALSE(QFileInfo::exists(recovery_root()));
+  }
+}
