@@ -915,10 +915,13 @@ long long Table::insert_(const Row_values& values, bool raw, bool waited)
   }
   Geometry::Envelope envelope;
   bool oid_given = false;
-  bind_over_kept_(command, 0, values, raw, true, kept, object_id, oid_given, envelope);
-
+  // Before the binding reads the transaction's moment for the editor
+  // tracking: once handed out, the moment can no longer move past the
+  // upload.
   if (!waited)
     wait_past_last_upload_();
+  bind_over_kept_(command, 0, values, raw, true, kept, object_id, oid_given, envelope);
+
   command.execute();
   if (!tracked) {
     object_id = command.get_inserted_rowid();
@@ -1064,13 +1067,14 @@ void Table::update(long long object_id, const Row_values& values)
     else
       bind_value(*command, parameter, value, value.get_type(), plan.date_only[place], false);
   }
+  // Before the edit time is read, as for a new row.
+  wait_past_last_upload_();
   if (editor_position > 0)
     command->bind(editor_position, editor_name_);
   if (edit_time_position > 0)
     command->bind(edit_time_position, db_->connection().get_transaction_time(), true);
   command->bind(static_cast<int>(names.size()) + 1, row_id);
 
-  wait_past_last_upload_();
   // An id that names no row updates nothing, and SQLite reports no error
   // for it. The statement's own count says nothing for a tracked table,
   // whose update runs through its edit view's triggers; the connection's

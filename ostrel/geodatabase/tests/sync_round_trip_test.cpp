@@ -8,6 +8,8 @@
 
 #include "geodatabase/geodatabase_exception.h"
 
+#include <functional>
+
 using namespace Wexo_ostrel;
 using namespace Wexo_ostrel::Geodatabase;
 
@@ -15,11 +17,11 @@ namespace {
 
 class Sync_round_trip : public sync_test::Sync_exchange_test {
 protected:
-  std::shared_ptr<Database> make_replica(const std::string& file)
+  std::shared_ptr<Database> make_replica(const std::string& file, bool editor_tracking = false)
   {
     if (!file.empty())
       db_ = create_database(path(file));
-    create(wells("Wells"));
+    create(wells("Wells", true, editor_tracking));
     load("Wells", {{1, "a"}, {2, "b"}, {3, "c"}});
     store_replica({"Wells"});
     return db_;
@@ -221,6 +223,64 @@ TEST_F(Sync_round_trip, a_downloaded_row_deleted_at_once_goes_up_as_a_delete)
   EXPECT_EQ(rows_in(client), rows_in(server));
   db_ = client;
   close(server);
+}
+
+// With editor tracking an edit reads its transaction's moment for the
+// edit time; a delete of downloaded rows after such an edit, in a
+// transaction begun right after the upload, still closes their versions.
+TEST_F(Sync_round_trip, a_downloaded_row_deleted_after_an_editor_tracked_edit_goes_up_as_a_delete)
+{
+  const struct {
+    const char* name;
+    std::function<void(Table&)> edit;
+  } cases[] = {
+      {"an update",
+       [](Table& table) {
+         table.update(1, {{"NAME", Row_value("a3")}});
+       }},
+      {"a new row", [](Table& table) { table.insert(row(5, "e", 50)); }},
+  };
+  int file = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string n = std::to_string(file++);
+    db_ = create_database(path("client" + n + ".geodatabase"));
+    std::shared_ptr<Database> client = make_replica("", true);
+    std::shared_ptr<Database> server = make_replica("server" + n + ".geodatabase", true);
+    db_ = server;
+    now([&] { server->open<Table>("Wells")->insert(row(4, "d from server", 40)); });
+    std::shared_ptr<Database> download = sent(server->create_delta_database(
+        path("download" + n + ".delta"), Create_option::fail_existing, false));
+    server->acknowledge_upload();
+
+    db_ = client;
+    now([&] { client->open<Table>("Wells")->update(1, {{"NAME", Row_value("a2")}}); });
+    std::shared_ptr<Database> upload = sent(client->create_delta_database(
+        path("upload" + n + ".delta"), Create_option::fail_existing, false));
+    server->sync_replica_database(upload);
+    close(upload);
+    client->acknowledge_upload();
+    client->sync_replica_database(download);
+    close(download);
+    const long long added =
+        std::stoll(text_in(client, "select OBJECTID from Wells_evw where GlobalID = '" +
+                                       sync_test::guid_text(4) + "'"));
+    now([&] {
+      std::shared_ptr<Table> table = client->open<Table>("Wells");
+      c.edit(*table);
+      table->delete_rows({added});
+    });
+    upload = sent(client->create_delta_database(path("upload_again" + n + ".delta"),
+                                                Create_option::fail_existing, false));
+    EXPECT_EQ((std::vector<std::string>{sync_test::guid_text(4)}),
+              storage_test::rows_of(storage_test::connection_of(upload).handle(),
+                                    "select GlobalID from T_1_deletes"));
+    server->sync_replica_database(upload);
+    close(upload);
+    EXPECT_EQ(rows_in(client), rows_in(server));
+    db_ = client;
+    close(server);
+  }
 }
 
 // Deleted and added again under its GlobalID, a row reaches the delta as
