@@ -92,6 +92,25 @@ TEST_F(Quenfel_service_locator, geocode_sends_texts_and_refuses_a_second_start)
             QStringLiteral("Loc_name"));
 }
 
+// A locator whose url QML set keeps its credentials as the wrapper's
+// child, and the wrapper going while a geocode runs waits for the worker
+// before they go, where Qt deleted them first and the worker sent with
+// freed ones. The service refuses the address, so that no result is left
+// waiting for a locator that is gone.
+TEST_F(Quenfel_service_locator, a_wrapper_destroyed_while_it_geocodes_outlives_the_worker)
+{
+  http_.route(QStringLiteral("/refusing/findAddressCandidates"),
+              Http_response::json(R"({"error":{"code":400,"message":"Invalid address."}})"));
+  for (int round = 0; round < 5; ++round) {
+    auto locator = declare<QmlServiceLocator>(QStringLiteral("ServiceLocator {}"));
+    locator->setUrl(http_.url(QStringLiteral("/refusing")));
+    eval(locator.get(), "geocode({Street: '1 Main St'}, [], null)");
+    EXPECT_EQ(locator->geocodeStatus(), QmlEnums::GeocodeStatusInProgress);
+    locator.reset();
+    QCoreApplication::processEvents();
+  }
+}
+
 TEST_F(Quenfel_service_locator, batch_reverse_and_description)
 {
   auto locator = declareLocator();

@@ -318,7 +318,14 @@ QmlServiceLocator::QmlServiceLocator(Gavlin::Locator* locator, QObject* parent)
 {
 }
 
-QmlServiceLocator::~QmlServiceLocator() { disconnectSignals(locator_); }
+QmlServiceLocator::~QmlServiceLocator()
+{
+  disconnectSignals(locator_);
+  // A locator made here may still run a geocode on a worker with the
+  // credentials setUrl kept as this wrapper's child, which Qt would delete
+  // before it.
+  QmlTaskSupport::deleteTasksBeforeCredentials<Gavlin::ServiceLocator>(this);
+}
 
 QString QmlServiceLocator::url() const { return locator_ ? locator_->url() : QString(); }
 
