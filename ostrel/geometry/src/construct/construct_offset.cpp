@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace Wexo_ostrel {
@@ -785,6 +786,14 @@ bool well_inside(const std::vector<Point_2D>& poly, const Point_2D& q, double ma
   return sides != 0;
 }
 
+double distance_to_segment(const Point_2D& q, const Point_2D& a, const Point_2D& b)
+{
+  const Point_2D ab = b - a, aq = q - a;
+  const double len2 = ab.dot_product(ab);
+  const double t = len2 > 0.0 ? std::min(1.0, std::max(0.0, aq.dot_product(ab) / len2)) : 0.0;
+  return Point_2D::distance(q, a + ab * t);
+}
+
 } // namespace
 
 // Whether the repaired ring keeps clear of the band each edge sweeps out to
@@ -814,6 +823,36 @@ bool Construct_offset::clear_of_joins_() const
     return std::any_of(probes.begin(), probes.end(),
                        [&](const Point_2D& q) { return well_inside(region, q, margin); });
   };
+  // Every point of the offset lies on the ring's offset side. Round and
+  // square joins, and mitres cut no nearer than the distance, sweep at
+  // least the disc of the distance round their vertex, so under them no
+  // point of the offset lies nearer the ring than the distance either;
+  // a bevel or a nearer cut sweeps less, and only its corner below tells.
+  // The centre is left out here: that of a bent ring lies off it.
+  const bool discs = m_join != Operator_offset::Bevel &&
+                     (m_join != Operator_offset::Miter || std::fabs(m_bevel_ratio) >= 1.0);
+  double area = 0.0;
+  for (int i = 0; i < n; ++i)
+    area += m_in[i].xy().cross_product(m_in[(i + 1) % n].xy());
+  const bool inward = (d > 0.0) == (area < 0.0);
+  for (std::size_t k = 0; k + 1 < probes.size(); ++k) {
+    const Point_2D q = probes[k];
+    double near = std::numeric_limits<double>::infinity();
+    bool inside = false;
+    for (int i = 0; i < n; ++i) {
+      const Point_2D a = m_in[i].xy(), b = m_in[(i + 1) % n].xy();
+      near = std::min(near, distance_to_segment(q, a, b));
+      if ((a.y > q.y) != (b.y > q.y) && q.x < a.x + (b.x - a.x) * (q.y - a.y) / (b.y - a.y))
+        inside = !inside;
+    }
+    // A rounding of the coordinates themselves counts too: far from the
+    // origin it can pass the distance's.
+    const double slack = margin + 1e-12 * (std::fabs(q.x) + std::fabs(q.y));
+    if (near > slack && inside != inward)
+      return false;
+    if (discs && near < std::fabs(d) - slack)
+      return false;
+  }
   std::vector<Point_2D> region;
   for (int i = 0; i < n; ++i) {
     const Point_2D p = m_in[(i - 1 + n) % n].xy(), v = m_in[i].xy(), nx = m_in[(i + 1) % n].xy();
@@ -832,6 +871,30 @@ bool Construct_offset::clear_of_joins_() const
     const Point_2D b = v + Point_2D(std::cos(beta1 - half_pi), std::sin(beta1 - half_pi)) * d;
     region.assign({v, a});
     const double m = std::fabs(d / std::sin(h));
+    if (m_join == Operator_offset::Square) {
+      // The square's corners as the join puts them: past a sharp corner
+      // the square across it, elsewhere the mitre.
+      double t, turn;
+      if (d > 0.0) {
+        t = beta > alpha ? beta - two_pi : beta;
+        turn = alpha - t;
+      } else {
+        t = beta < alpha ? beta + two_pi : beta;
+        turn = t - alpha;
+      }
+      auto at = [&](double radius, double angle) {
+        return v + Point_2D(std::cos(angle), std::sin(angle)) * radius;
+      };
+      if (turn < half_pi) {
+        const double r = d * std::sqrt(2.0);
+        const double quarter = r < 0.0 ? pi / 4.0 : 3.0 * pi / 4.0;
+        region.push_back(at(r, alpha + quarter));
+        region.push_back(at(r, t - quarter));
+      } else {
+        const double t2 = alpha > t ? t + two_pi : t;
+        region.push_back(at(d / std::fabs(std::sin((t - alpha) / 2.0)), (alpha + t2) / 2.0));
+      }
+    }
     // A cut nearer the vertex than the offset lines' own points there is
     // the bevel.
     if (m_join == Operator_offset::Miter && !(l * m < d * d)) {

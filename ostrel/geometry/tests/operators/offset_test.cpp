@@ -1227,3 +1227,87 @@ TEST(Offset, a_second_try_within_a_mitre_keeps_nothing)
       {1.982227199, 0.3516344272}};
   EXPECT_TRUE(offset(single_path<Polygon>(ring), 2, J::Miter, 2, 1e-4)->is_empty());
 }
+
+// Rings whose second try left a sliver where the offset cannot be: outside
+// a comb shrunk past its teeth (under a bevel, and under a mitre cut at the
+// distance), within a square join's corner past a star's inner vertex, and
+// within the distance of a star's ring under round joins. Each offset is
+// empty, as the first cuts have it, and GEOS's buffer under the round, bevel
+// and mitre joins (the square's corners, unioned with the edges' bands,
+// cover the star whole).
+TEST(Offset, a_second_try_off_the_offset_side_or_within_the_joins_keeps_nothing)
+{
+  struct Case {
+    const char* what;
+    double d;
+    J join;
+    double ratio;
+    Pts ring;
+  };
+  const Case cases[] = {
+      {"a comb under a bevel",
+       1.211819706,
+       J::Bevel,
+       1.5,
+       {{0, 0},
+        {0, 1.57464608},
+        {0.6263057239, 2.275063987},
+        {0.6263057239, 0.2198802623},
+        {1.929223438, 0.2198802623},
+        {1.929223438, 1.767333048},
+        {2.555529162, 2.144121681},
+        {2.555529162, 0}}},
+      {"a comb under a mitre",
+       1.433778534,
+       J::Miter,
+       1,
+       {{0, 0},
+        {0, 2.02505837},
+        {1.162838554, 3.14877388},
+        {1.162838554, 0.7302051702},
+        {2.177399491, 0.7302051702},
+        {2.177399491, 2.089907367},
+        {3.340238045, 2.907815176},
+        {3.340238045, 0}}},
+      {"a star under square joins",
+       0.4474490636,
+       J::Square,
+       2,
+       {{5.520668354, -0.3091650458},
+        {0.5689637316, -0.3806220318},
+        {2.522183869, -6.468035892},
+        {0.08179748307, -0.6778859088},
+        {-4.07053181, -4.908807988},
+        {-0.4659930595, -0.2892921822},
+        {-7.067191457, -0.6549026769},
+        {-0.4287199176, 0.2752683753},
+        {-3.406265359, 4.214659145},
+        {0.05021350302, 0.5178753377},
+        {2.849518746, 6.209742415},
+        {0.5669457642, 0.3645271435}}},
+      {"a star under round joins",
+       2.150714888,
+       J::Round,
+       1.5,
+       {{9.748603111, 0.8544882408},
+        {1.939834965, -0.8629914604},
+        {7.253976973, -6.212215056},
+        {0.5707237393, -1.747235587},
+        {-0.03654468232, -8.604934149},
+        {-0.8271429798, -1.911054727},
+        {-5.038117322, -5.378355717},
+        {-1.95982216, -0.7085697211},
+        {-8.05644821, -0.1472659769},
+        {-2.070340562, 0.8441074889},
+        {-6.724819142, 5.705843804},
+        {-0.8281573128, 1.977269736},
+        {0.5143296134, 7.193952767},
+        {0.6453135755, 2.060190754},
+        {6.292295358, 7.089126457},
+        {2.134909935, 0.9794054727}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_TRUE(offset(single_path<Polygon>(c.ring), c.d, c.join, c.ratio, 1e-4)->is_empty());
+  }
+}
