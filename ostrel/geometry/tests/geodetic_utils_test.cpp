@@ -444,11 +444,17 @@ TEST(Geodetic_utils, figure_counts_whose_first_product_overflows)
   // axis or its product with the angle does not: the count of these flat
   // ellipses in very long steps is a handful (13 for 1e154 and 0.5 in
   // steps of 1e308 m), where it was taken as the limit, past what can be
-  // stored.
+  // stored. So is that of a metre's ellipse whose minor axis lies among
+  // the denormals (63 for 1e-309 m in steps of 1e308 m), where the ratio
+  // of the axes overflows as well.
   const Point_2D centre(-75, 40);
   const struct {
     double major, minor, step;
-  } cases[] = {{1e154, 0.5, 1e308}, {1.3e154, 1e-3, 1e308}, {1e154, 1.0, 1e308}};
+  } cases[] = {{1e154, 0.5, 1e308},
+               {1.3e154, 1e-3, 1e308},
+               {1e154, 1.0, 1e308},
+               {1.0, 1e-309, 1e308},
+               {1e-5, 4e-320, 1.5e308}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.major << " " << c.minor << " " << c.step);
     EXPECT_LT(vertex_count(Geodetic_utils::construct_geodesic_ellipse2(

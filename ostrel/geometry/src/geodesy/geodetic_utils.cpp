@@ -70,14 +70,20 @@ std::uint64_t clamp_count(double estimate, std::uint64_t limit)
 // circle of 1e200 m in steps of 1e199 m at the cap, and below it the square
 // over a minor axis of less than a metre, or its product with the angle,
 // may be (a flat ellipse in steps of 1e308 m): the two ratios taken first
-// keep such a count finite. Where the product in its first order is finite
-// it is kept, so that no count moves by a rounding.
+// keep such a count finite. Over a minor axis among the denormals their
+// ratio overflows as well (a metre's ellipse with a minor axis of 1e-309 m),
+// and the major over the length, taken with the angle before the minor,
+// keeps it so. Where the product in its first order is finite it is kept,
+// so that no count moves by a rounding.
 double arc_count_estimate(double major, double minor, double angle, double length)
 {
   const double estimate = major * major / minor * angle / length;
-  if (std::isinf(estimate))
-    return major / minor * (major / length) * angle;
-  return estimate;
+  if (!std::isinf(estimate))
+    return estimate;
+  const double by_ratios = major / minor * (major / length) * angle;
+  if (!std::isinf(by_ratios))
+    return by_ratios;
+  return major / length * angle * major / minor;
 }
 
 void check_figure_size(std::uint64_t vertices)
