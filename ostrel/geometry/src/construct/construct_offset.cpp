@@ -748,6 +748,11 @@ bool Construct_offset::build_offset_()
     return remove_bad_segs_fast_() && clear_of_joins_();
   if (remove_bad_segs_fast_())
     return true;
+  // Round joins route no corner in by its vertex, and a ring of them that
+  // the cuts lost has come to nothing: tried again, it only took twice as
+  // long to find so.
+  if (m_join == Operator_offset::Round)
+    return false;
   // Between two corners routed in by their vertices, with edges far
   // shorter than the distance beside them, the first corner's nearest
   // crossing can lie back round the ring: its cut then keeps only the
