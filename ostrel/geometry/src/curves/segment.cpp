@@ -14,6 +14,7 @@
 #include "geometry/operators/boundary.h"
 
 #include <cfloat>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -367,7 +368,19 @@ double Segment::distance(const Segment& other, bool skip_intersection_test, doub
     *t_this = best_this;
   if (t_other != nullptr)
     *t_other = best_other;
-  return meets ? 0.0 : best;
+  // The side tests also take two lines of no length to meet wherever they
+  // lie, such as the repeated vertices of two walks far apart: a meeting
+  // without a crossing stands only where the nearest end lies within a
+  // rounding of the other line.
+  if (meets) {
+    const double magnitudes = std::fabs(m_start.x) + std::fabs(m_start.y) + std::fabs(m_end.x) +
+                              std::fabs(m_end.y) + std::fabs(other.m_start.x) +
+                              std::fabs(other.m_start.y) + std::fabs(other.m_end.x) +
+                              std::fabs(other.m_end.y);
+    if (best <= 16.0 * DBL_EPSILON * magnitudes)
+      return 0.0;
+  }
+  return best;
 }
 
 void Segment::copy_to(Geometry& dst) const

@@ -66,6 +66,32 @@ TEST(Distance, edges_on_each_other_but_for_a_rounding_give_zero)
   EXPECT_EQ(distance(b, a), 0.0);
 }
 
+// Walks with a repeated vertex, the other a single repeated point or a walk
+// that repeats one too: the two lengthless segments were taken to meet
+// wherever they lay, so the distance came out 0 for walks far apart.
+TEST(Distance, repeated_vertices_do_not_meet_where_they_are_apart)
+{
+  const struct {
+    Pts a, b;
+    double expected;
+  } cases[] = {
+      {{{3, 0}, {3, 0}, {2, -3}, {-2, 2}}, {{1, 0}, {1, 0}}, 7 / std::sqrt(41.0)},
+      {{{-3, 2}, {-3, 2}, {2, 1}, {3, 2}, {-3, 2}, {-3, 2}},
+       {{-1, 1}, {-1, 1}},
+       std::sqrt(234.0) / 26},
+      {{{1, -2}, {-1, 0}, {-1, 0}}, {{-2, 2}, {-2, 2}, {-2, 2}, {3, -3}, {-2, 2}}, std::sqrt(0.5)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(&c - cases);
+    const auto a = *multi_path<Polyline>({c.a});
+    const auto b = *multi_path<Polyline>({c.b});
+    Output oa, ob;
+    EXPECT_NEAR(distance(a, b, &oa, &ob), c.expected, 1e-15);
+    EXPECT_NEAR(Point_2D::distance(oa.point, ob.point), c.expected, 1e-15);
+    EXPECT_NEAR(distance(b, a), c.expected, 1e-15);
+  }
+}
+
 TEST(Distance, limits_are_strict_and_empty_is_nan)
 {
   const Envelope left(0, 0, 1, 1), right(4, 0, 5, 1);
