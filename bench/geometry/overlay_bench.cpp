@@ -11,7 +11,8 @@
 // 10,000 random overlapping squares (GEOSUnaryUnion_r), and the clip
 // operator on a 100,000-vertex polyline (GEOSClipByRect_r). And the two
 // ways a buffer can merge its strips, and the cost of taking the clip
-// polygon through an edit shape and back.
+// polygon through an edit shape and back; and the clip of a polygon of
+// 40,000 nested rings.
 #include "overlay/clipper.h"
 #include "topology/edit_shape.h"
 #include "geometry/geometry_cursor.h"
@@ -32,6 +33,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -343,6 +345,35 @@ void BM_clip_polygon(benchmark::State& state)
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_clip_polygon)->Unit(benchmark::kMillisecond);
+
+// A polygon of 100 by 100 parts, each a square with a lake that holds an
+// island with a pond of its own: 40,000 rings. The extent cuts through the
+// parts of the first row and column, whose rings the clip walks anew, so
+// that it puts each hole after the exterior ring that holds it.
+void BM_clip_polygon_holed_parts(benchmark::State& state)
+{
+  auto g = std::make_shared<Polygon>();
+  const auto square = [&](double x0, double y0, double x1, double y1, bool exterior) {
+    std::vector<Point_2D> r = {{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}};
+    if (!exterior)
+      std::reverse(r.begin(), r.end());
+    g->add_path(r.data(), 4, true);
+  };
+  for (int i = 0; i < 100; ++i)
+    for (int j = 0; j < 100; ++j) {
+      const double x = 10.0 * i, y = 10.0 * j;
+      square(x, y, x + 8, y + 8, true);
+      square(x + 1, y + 1, x + 7, y + 7, false);
+      square(x + 3, y + 3, x + 5, y + 5, true);
+      square(x + 3.5, y + 3.5, x + 4.5, y + 4.5, false);
+    }
+  const Envelope_2D extent(3.2, 3.2, 999, 999);
+  const std::shared_ptr<Geometry> polygon = g;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(Clipper::clip(polygon, extent, 0.0, 0.0));
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_clip_polygon_holed_parts)->Unit(benchmark::kMillisecond);
 
 // What any clip built on the edit shape pays before cutting a side: the
 // clip polygon's ring into an edit shape and a polygon back out of it.

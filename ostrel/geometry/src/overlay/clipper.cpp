@@ -14,6 +14,7 @@
 #include "geometry/segment_buffer.h"
 #include "geometry/vertex_description.h"
 
+#include "index/envelope_2d_intersector_impl.h"
 #include "model/geometry_accelerators.h"
 #include "model/multi_path_impl.h"
 #include "model/multi_vertex_geometry_impl.h"
@@ -192,19 +193,44 @@ std::vector<int> nesting_order(const Polygon& polygon)
     }
     return true;
   };
+  // The exterior rings whose boxes hold each hole's, as (hole, exterior
+  // ring) in ring order: a sweep over the boxes finds them, where a test of
+  // every exterior ring for every hole took the most of a clip of many
+  // holed parts.
+  std::vector<std::pair<int, int>> held;
+  if (!exteriors.empty()) {
+    Envelope_2D_intersector_impl pairs;
+    pairs.set_tolerance(0.0);
+    pairs.start_red_construction();
+    for (int e : exteriors)
+      pairs.add_red_envelope(e, boxes[e]);
+    pairs.end_red_construction();
+    pairs.start_blue_construction();
+    for (int r = 0; r < n; ++r)
+      if (!exterior[r])
+        pairs.add_blue_envelope(r, boxes[r]);
+    pairs.end_blue_construction();
+    while (pairs.next()) {
+      const int e = pairs.get_red_element(pairs.get_handle_a());
+      const int r = pairs.get_blue_element(pairs.get_handle_b());
+      if (boxes[e].contains(boxes[r]))
+        held.emplace_back(r, e);
+    }
+    std::sort(held.begin(), held.end());
+  }
   std::vector<int> holder(static_cast<std::size_t>(n), -1);
   std::vector<int> candidates;
   bool ordered = true;
   int last = -1;
+  auto next_held = held.cbegin();
   for (int r = 0; r < n; ++r) {
     if (exterior[r]) {
       last = r;
       continue;
     }
     candidates.clear();
-    for (int e : exteriors)
-      if (boxes[e].contains(boxes[r]))
-        candidates.push_back(e);
+    for (; next_held != held.cend() && next_held->first == r; ++next_held)
+      candidates.push_back(next_held->second);
     // Most holes fit in one exterior ring's box only, which then holds
     // them; of nested exterior rings that hold one, the innermost has the
     // least area.
@@ -224,16 +250,22 @@ std::vector<int> nesting_order(const Polygon& polygon)
   }
   if (ordered)
     return {};
+  // The holes by their holders, which come in ring order as the exterior
+  // rings do, and in ring order under each.
+  std::vector<std::pair<int, int>> by_holder;
+  for (int r = 0; r < n; ++r)
+    if (!exterior[r])
+      by_holder.emplace_back(holder[r], r);
+  std::sort(by_holder.begin(), by_holder.end());
   std::vector<int> order;
   order.reserve(static_cast<std::size_t>(n));
-  for (int r = 0; r < n; ++r)
-    if (!exterior[r] && holder[r] == -1)
-      order.push_back(r);
+  auto hole = by_holder.cbegin();
+  for (; hole != by_holder.cend() && hole->first == -1; ++hole)
+    order.push_back(hole->second);
   for (int e : exteriors) {
     order.push_back(e);
-    for (int r = 0; r < n; ++r)
-      if (!exterior[r] && holder[r] == e)
-        order.push_back(r);
+    for (; hole != by_holder.cend() && hole->first == e; ++hole)
+      order.push_back(hole->second);
   }
   return order;
 }
