@@ -59,8 +59,10 @@ void Database::acknowledge_upload(std::int64_t generation, const std::string& ta
   const long long deleted =
       opened->get_deleted_rows_count(Difference_from::last_acknowledged_upload);
   const Table_definition definition = opened->describe();
-  const std::string plain = unquote_name(definition.get_name());
-  const std::string t = quote_name(plain);
+  // The definition's name is unquoted once, by requoted_name and each call
+  // given it: the plain name of a table in quotes of its own, handed on,
+  // would be taken for the table named without them.
+  const std::string t = requoted_name(definition.get_name());
   const std::string oid_field = definition.get_field_name(Value_type::OID);
   const std::string o = requoted_name(oid_field);
 
@@ -102,7 +104,7 @@ void Database::acknowledge_upload(std::int64_t generation, const std::string& ta
       for (std::size_t i = 0; i < id_pairs.size(); ++i)
         move(floor - static_cast<long long>(i), id_pairs[i].second);
     // Later local inserts must not take an id the service gave.
-    update_oid_generator(plain, largest);
+    update_oid_generator(definition.get_name(), largest);
   }
 
   // The deleted attachments of the listed rows, read against the
@@ -148,7 +150,7 @@ void Database::acknowledge_upload(std::int64_t generation, const std::string& ta
   if (!catalog_ || !catalog_->get_replica_definition(replica))
     throw Replica_does_not_exist_exception("", component);
   if (replica.sync_model == Sync_model::per_layer) {
-    replica.alter_sync_dataset(plain, [&](Sync_dataset_definition& dataset) {
+    replica.alter_sync_dataset(definition.get_name(), [&](Sync_dataset_definition& dataset) {
       dataset.replica_client_acknowledge_upload_gen =
           std::max(dataset.replica_client_acknowledge_upload_gen, generation);
     });

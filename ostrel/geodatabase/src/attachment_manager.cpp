@@ -357,7 +357,7 @@ void Attachment_manager::delete_non_edited_rows()
       quote_name(get_table_view(db_, table_name_)) + ")");
   // A day number, the scale of the version columns (SQLite orders every
   // number below every text).
-  remove.bind(1, db_->get_last_upload_time_(unquote_name(attachments), 2).to_julian_date());
+  remove.bind(1, db_->get_last_upload_time_(attachments, 2).to_julian_date());
   remove.execute();
 }
 

@@ -110,9 +110,11 @@ void Difference_cursor::revert_changes()
   std::shared_ptr<Database> db = command_->get_database();
   if (!db)
     throw std::bad_weak_ptr();
-  const std::string oid =
-      quote_name(Details::Table_schema::describe(db, table_).get_field_name(Value_type::OID));
-  const std::string table = quote_name(table_);
+  // table_ is the exact name: a name in quotes of its own, handed on as it
+  // is, would be read as the one without them.
+  const std::string oid = quote_name(
+      Details::Table_schema::describe(db, held_name(table_)).get_field_name(Value_type::OID));
+  const std::string table = quote_identifier(table_);
   const long long id = get_id();
   const std::string infinite = Change_tracking::GDB_INFINITE_DATE;
   // Both statements or neither: with the newer versions gone and the old

@@ -69,8 +69,7 @@ void Database::add_to_replica_(const Item_definition& definition, Item_type item
     return;
   Sync_dataset_definition dataset =
       Sync_dataset_definition::create_local_replica_dataset(definition, item_type);
-  if (find_by_name(replica.sync_datasets, unquote_name(definition.get_name())) !=
-      replica.sync_datasets.end())
+  if (find_by_name(replica.sync_datasets, definition.get_name()) != replica.sync_datasets.end())
     return;
   if (replica.sync_model == Sync_model::per_layer) {
     const std::int64_t start =
@@ -89,7 +88,7 @@ void Database::remove_from_replica_(const std::string& name)
   Sync_replica_definition replica;
   if (!catalog_->get_replica_definition(replica))
     return;
-  const auto found = find_by_name(replica.sync_datasets, unquote_name(name));
+  const auto found = find_by_name(replica.sync_datasets, name);
   if (found == replica.sync_datasets.end())
     return;
   replica.sync_datasets.erase(found);
@@ -101,7 +100,7 @@ bool Database::belongs_to_replica_(const std::string& name)
   Sync_replica_definition replica;
   if (!catalog_ || !catalog_->get_replica_definition(replica))
     return false;
-  return find_by_name(replica.sync_datasets, unquote_name(name)) != replica.sync_datasets.end();
+  return find_by_name(replica.sync_datasets, name) != replica.sync_datasets.end();
 }
 
 void Database::trim_history(std::vector<std::string> tables)

@@ -120,7 +120,7 @@ void rename_table_basic(std::shared_ptr<Database>& db, const std::string& old_na
                    n, &o);
     touch_velm_table(db, registry);
   }
-  drop_table_view(db, o);
+  drop_table_view(db, old_name);
   transaction->commit();
 }
 
@@ -161,7 +161,9 @@ void drop_table_basic(std::shared_ptr<Database>& db, const std::string& table)
   // of a table that stands in quotes of its own for a quoted one, and drop
   // the table named without the quotes.
   db->execute_sql_("drop table " + requoted_name(table));
-  disable_change_tracking(db, t);
+  // The view goes by the name as handed: the plain name of a table that
+  // stands in quotes of its own would name the other table's view.
+  disable_change_tracking(db, table);
   transaction->commit();
 }
 

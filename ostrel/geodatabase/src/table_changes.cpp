@@ -93,7 +93,10 @@ Common::Date_time Table::get_query_moment(Difference_from from,
 {
   if (!definition_.get_change_tracked())
     throw Change_tracking_not_enabled_exception("", component);
-  const std::string name = unquote_name(definition_.get_name());
+  // The replica finds its dataset by the name as the definition holds it:
+  // unquoted here already, a name in quotes of its own would be taken for
+  // the one without them.
+  const std::string& name = definition_.get_name();
   switch (from) {
   case Difference_from::default_moment:
   case Difference_from::last_upload:

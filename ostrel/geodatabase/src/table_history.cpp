@@ -29,6 +29,8 @@ void trim_table_history(std::shared_ptr<Database>& db, const Table_definition& d
 {
   if (!definition.get_change_tracked() || moment == Common::Date_time::from_time_t(0))
     return;
+  // Both names exact, so the SQL quotes them through quote_identifier: a
+  // name in quotes of its own would otherwise reach the one without them.
   const std::string name = unquote_name(definition.get_name());
   // The copy lives only inside this transaction: cut to the limit.
   const std::string temporary = fitted_name(name, "__temp");
@@ -39,7 +41,7 @@ void trim_table_history(std::shared_ptr<Database>& db, const Table_definition& d
   transaction->start();
   Table_definition copy;
   copy.set_fields_and_indexes_(std::vector<Field_definition>(definition.get_fields_()), {});
-  copy.set_name(temporary);
+  copy.set_name(held_name(temporary));
   copy.set_change_tracked(true);
   db->execute_sql_(create_sql(copy));
   add_geometry_column(db, copy);
@@ -50,16 +52,16 @@ void trim_table_history(std::shared_ptr<Database>& db, const Table_definition& d
   columns += std::string(Change_tracking::GDB_FROM_DATE) + "," + Change_tracking::GDB_TO_DATE +
              "," + Change_tracking::GDB_ARCHIVE_OID + " ";
   const auto copy_kept = [&](const std::string& from, const std::string& to) {
-    Command command = db->create_command("insert into " + quote_name(to) + " (" + columns + ") " +
-                                         " select " + columns + " from " + quote_name(from) +
-                                         " where " + Change_tracking::GDB_TO_DATE + " >= ?");
+    Command command = db->create_command(
+        "insert into " + quote_identifier(to) + " (" + columns + ") " + " select " + columns +
+        " from " + quote_identifier(from) + " where " + Change_tracking::GDB_TO_DATE + " >= ?");
     command.bind(1, moment);
     command.execute();
   };
   copy_kept(name, temporary);
-  db->execute_sql_("delete from " + quote_name(name));
+  db->execute_sql_("delete from " + quote_identifier(name));
   copy_kept(temporary, name);
-  drop_table_basic(db, temporary);
+  drop_table_basic(db, held_name(temporary));
   transaction->commit();
 }
 

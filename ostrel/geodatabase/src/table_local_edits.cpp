@@ -80,8 +80,8 @@ bool Table::is_edited(long long object_id)
   command.bind(1, check_negative_id(object_id));
   command.bind(2, day_number(moment));
   if (!attachments.empty())
-    command.bind(3, day_number(db_->get_last_upload_time_(unquote_name(attachments),
-                                                          Difference_from::default_moment)));
+    command.bind(
+        3, day_number(db_->get_last_upload_time_(attachments, Difference_from::default_moment)));
   const bool edited = command.next();
   command.reset();
   return edited;
@@ -107,8 +107,8 @@ void Table::revert_changes(Difference_from from, const boost::optional<Common::D
 
 std::vector<long long> Table::delete_non_edited_rows()
 {
-  const Common::Date_time acknowledged = db_->get_last_upload_time_(
-      unquote_name(definition_.get_name()), Difference_from::last_acknowledged_upload);
+  const Common::Date_time acknowledged =
+      db_->get_last_upload_time_(definition_.get_name(), Difference_from::last_acknowledged_upload);
   const std::string o = quote_name(definition_.get_field_name(Value_type::OID));
   std::string where =
       " from " + quote_name(definition_.get_name()) +
@@ -119,8 +119,8 @@ std::vector<long long> Table::delete_non_edited_rows()
   double attachments_acknowledged = 0;
   if (!attachments.empty()) {
     where += " and not " + attachment_edited(definition_.get_name(), *attachment_manager_, 2);
-    attachments_acknowledged = day_number(db_->get_last_upload_time_(
-        unquote_name(attachments), Difference_from::last_acknowledged_upload));
+    attachments_acknowledged = day_number(
+        db_->get_last_upload_time_(attachments, Difference_from::last_acknowledged_upload));
   }
   const auto bind_moments = [&](auto& statement) {
     statement.bind(1, day_number(acknowledged));
@@ -153,7 +153,7 @@ void Table::use_last_upload_as_transaction_time(bool use)
 {
   if (use)
     db_->connection().set_last_upload_time(db_->get_last_upload_time_(
-        unquote_name(definition_.get_name()), Difference_from::last_acknowledged_upload));
+        definition_.get_name(), Difference_from::last_acknowledged_upload));
   else
     db_->connection().clear_last_upload_time();
   last_upload_as_transaction_time_ = use;
@@ -161,8 +161,7 @@ void Table::use_last_upload_as_transaction_time(bool use)
 
 double Table::last_upload_julian_() const
 {
-  return db_
-      ->get_last_upload_time_(unquote_name(definition_.get_name()), Difference_from::default_moment)
+  return db_->get_last_upload_time_(definition_.get_name(), Difference_from::default_moment)
       .to_julian_date();
 }
 
