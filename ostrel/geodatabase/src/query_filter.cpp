@@ -279,7 +279,9 @@ void Query_filter::append_spatial_condition_(std::string& sql, const std::string
   }
   if (!base_name.empty()) {
     const std::string oid = quote_name(oid_field);
-    sql += oid + " in (select " + oid + " from " + quote_name(base_name) + " where ";
+    // The base table's exact name: quote_name would take one that stands
+    // in quotes of its own for the table named without them.
+    sql += oid + " in (select " + oid + " from " + quote_identifier(base_name) + " where ";
   }
   append_index_branches_(sql);
   if (!base_name.empty())

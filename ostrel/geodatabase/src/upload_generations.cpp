@@ -27,7 +27,8 @@ const Common::Component component = Common::component_geodatabase;
 
 Sync_dataset_definition& dataset_of(Sync_replica_definition& replica, const std::string& table)
 {
-  auto found = find_by_name(replica.sync_datasets, unquote_name(table));
+  // By the name as a definition holds it: the lookup unquotes it once.
+  auto found = find_by_name(replica.sync_datasets, table);
   if (found == replica.sync_datasets.end())
     throw Replica_does_not_exist_exception("", component);
   return *found;
@@ -98,7 +99,7 @@ std::int64_t Database::start_upload(const std::string& table)
   dataset.replica_client_upload_gen = generation;
 
   // The attachments of deleted rows go up with the deletions.
-  std::shared_ptr<Table> opened = open<Table>(unquote_name(table));
+  std::shared_ptr<Table> opened = open<Table>(table);
   if (opened->describe().get_attachments_enabled() &&
       opened->get_deleted_rows_count(Difference_from::default_moment) != 0) {
     const std::shared_ptr<Attachment_manager>& manager = opened->get_attachment_manager_();

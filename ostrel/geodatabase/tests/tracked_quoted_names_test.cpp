@@ -1,12 +1,16 @@
 // A tracked table whose own name stands in quotes, beside the table of the
 // bare name: SQL and the replica's dataset lookup would take both names
-// for one, so every operation on a table's versions and every moment it
-// reads from the replica must reach the table it was asked of. Each check
-// reads the other table's versions through SQLite, archived ones too.
+// for one, so every query through the edit view, every operation on a
+// table's versions and every moment it reads from the replica must reach
+// the table it was asked of. Each check reads the other table's versions
+// through SQLite, archived ones too.
 #include "sync_exchange_fixture.h"
 
 #include "geodatabase/difference_cursor.h"
+#include "geodatabase/query_filter.h"
 #include "geodatabase/table_history.h"
+
+#include "geometry/envelope.h"
 
 using namespace Wexo_ostrel;
 using namespace Wexo_ostrel::Geodatabase;
@@ -17,10 +21,16 @@ class Tracked_quoted_names : public sync_test::Sync_exchange_test {
 protected:
   // "quoted" with its quotes, held as a definition holds it.
   const std::string quoted = "\"\"\"quoted\"\"\"";
+  // Both with a spatial index, which queries of the edit view read through
+  // the base table.
   void make_tables()
   {
-    create(wells("quoted"));
-    create(wells(quoted));
+    for (const std::string& name : {std::string("quoted"), quoted}) {
+      Table_definition definition = wells(name);
+      definition.add_index(Index_definition("", Index_definition::Index_type::spatial, "SHAPE"),
+                           Create_option::fail_existing);
+      create(definition);
+    }
     load("quoted", {{1, "a"}, {2, "b"}});
     load(quoted, {{3, "c"}, {4, "d"}});
   }
@@ -64,6 +74,31 @@ TEST_F(Tracked_quoted_names, reverting_and_trimming_change_only_the_table_asked_
   EXPECT_EQ(bare, bare_versions());
   EXPECT_EQ((std::vector<std::string>{"1|c|1", "2|d2|1"}), quoted_versions());
   expect_sound_file();
+}
+
+TEST_F(Tracked_quoted_names, a_spatial_query_finds_the_rows_of_its_own_table)
+{
+  // The index gives row ids, which the edit view's query turns into
+  // object ids through the base table: in the bare table row 3 is a new
+  // version of object 1, in the quoted table the new object 3 at (5, 5).
+  make_tables();
+  now([&] {
+    db_->open<Table>("quoted")->update(1, {{"NAME", Row_value("a2")}});
+    db_->open<Table>(quoted)->insert(row(5, "e", 5));
+  });
+  const auto found = [&](double low, double high) {
+    Query_filter filter;
+    filter.set_search_geometry(Spatial_operator::envelope_intersects,
+                               std::make_shared<Geometry::Envelope>(low, low, high, high));
+    Cursor rows = db_->open<Table>(quoted)->query(filter);
+    std::vector<std::string> names;
+    while (rows.next())
+      names.push_back(rows["NAME"]);
+    return names;
+  };
+  EXPECT_EQ(std::vector<std::string>{"e"}, found(4.5, 5.5));
+  EXPECT_EQ((std::vector<std::string>{"c", "d"}), found(2.5, 4.5));
+  EXPECT_EQ(std::vector<std::string>{}, found(0.5, 2.5));
 }
 
 TEST_F(Tracked_quoted_names, an_acknowledged_upload_renumbers_and_dates_only_its_own_table)

@@ -223,4 +223,33 @@ TEST_F(Upload_generations, deletions_carry_the_attachment_table_into_the_upload)
   EXPECT_EQ(deleted, dataset_upload("Parcels__ATTACH"));
 }
 
+TEST_F(Upload_generations, a_table_named_in_quotes_of_its_own_starts_its_own_upload)
+{
+  // "Parcels" with its quotes beside Parcels: the quoted table's upload
+  // takes its own dataset, and its deletion carries its own attachment
+  // table, not the other one's.
+  const std::string quoted = "\"\"\"Parcels\"\"\"";
+  std::shared_ptr<Table> bare = parcels("Parcels", true, true);
+  std::shared_ptr<Table> table = parcels(quoted, true, true);
+  edit_at(at(10), [&] {
+    for (const std::shared_ptr<Table>& each : {bare, table}) {
+      each->insert({{"NAME", "p1"}});
+      Cursor row = each->query(Query_filter());
+      ASSERT_TRUE(row.next());
+      Attachment photo = Attachment::create_placeholder(0, "photo", "image/jpeg", 0);
+      row.add_attachment(photo);
+    }
+  });
+  store_replica("Field", at(12), at(12),
+                {"Parcels", "Parcels__ATTACH", quoted, "\"Parcels\"__ATTACH"},
+                Sync_model::per_layer);
+
+  edit_at(at(15), [&] { table->delete_rows({1}); });
+  const std::int64_t deleted = db_->start_upload(quoted);
+  EXPECT_EQ(deleted, dataset_upload(quoted));
+  EXPECT_EQ(deleted, dataset_upload("\"Parcels\"__ATTACH"));
+  EXPECT_EQ(ms(at(12)), dataset_upload("Parcels"));
+  EXPECT_EQ(ms(at(12)), dataset_upload("Parcels__ATTACH"));
+}
+
 } // namespace
