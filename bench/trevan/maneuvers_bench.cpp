@@ -7,6 +7,9 @@
 // than finding them. Before timing, every maneuver is checked to carry its
 // geometry and main text.
 //
+// Maneuvers_generate_unfreed_desktop_2000_records times generate with its
+// maneuvers freed off the clock, so that the caller's free reads apart.
+//
 // Each of these rows also counts the minor page faults of a turn
 // (page_faults.h): the allocator handing the heap's top back between turns
 // shows there before it is mistaken for the code's own cost.
@@ -276,6 +279,29 @@ void Maneuvers_input_execute_desktop_2000_records(benchmark::State& state)
   }
 }
 BENCHMARK(Maneuvers_input_execute_desktop_2000_records)->Unit(benchmark::kMicrosecond);
+
+// Generate as above, with the maneuvers freed while the clock is stopped,
+// before the next execute: the generator's own work alone, which read
+// against Maneuvers_generate_desktop_2000_records gives what the caller's
+// free of the texts and lines costs (the heap merging the texts' blocks,
+// each line's block going back to the pool).
+void Maneuvers_generate_unfreed_desktop_2000_records(benchmark::State& state)
+{
+  check_worded();
+  trevan::Recognition_results lists;
+  std::vector<trevan::Route_result::Direction_maneuver> maneuvers;
+  const trevan_bench::Page_faults_per_turn faults(state);
+  for (auto _ : state) {
+    state.PauseTiming();
+    maneuvers = {};
+    lists = trevan::Recognition_results();
+    lists = side().execute();
+    state.ResumeTiming();
+    maneuvers = side().generate(lists);
+    benchmark::DoNotOptimize(maneuvers.data());
+  }
+}
+BENCHMARK(Maneuvers_generate_unfreed_desktop_2000_records)->Unit(benchmark::kMicrosecond);
 
 // One result over the whole leg.
 const std::unique_ptr<trevan::Recognition_result>& whole_leg()
