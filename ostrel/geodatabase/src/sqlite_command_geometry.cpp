@@ -136,6 +136,14 @@ public:
     return !std::isnan(x) && !std::isnan(y);
   }
 
+  // A shape record starts with its type word, little-endian, whose low
+  // byte names the kind (the rest are flags); kind 0 is the NULL shape,
+  // which the importer reads as null whatever follows it.
+  bool holds_null_shape(const unsigned char* data, std::size_t size) const override
+  {
+    return storage_ == Geometry_storage::shape_record && size >= 4 && data[0] == 0;
+  }
+
   // Without projection.
   std::shared_ptr<Geometry::Geometry> read_stored(const unsigned char* data, std::size_t size) const
   {

@@ -151,6 +151,11 @@ bool Geometry_blob_reader::read_xy_point(const unsigned char*, std::size_t, doub
   return false;
 }
 
+bool Geometry_blob_reader::holds_null_shape(const unsigned char*, std::size_t) const
+{
+  return false;
+}
+
 bool time_of_julian_day(const Stored_value& stored, Common::Date_time& out)
 {
   if (stored.kind == Stored_value::real)

@@ -1035,7 +1035,8 @@ std::shared_ptr<Wexo_ostrel::Geometry::Geometry> Geodatabase_feature_table_impl:
   try {
     bool stored = true;
     std::shared_ptr<Wexo_ostrel::Geometry::Geometry> shape = decode(stored);
-    // Stored bytes that decode to nothing are no NULL shape either.
+    // Stored bytes that decode to nothing are no NULL shape either, unless
+    // they are the format's own NULL shape.
     if (!shape && stored)
       last_error.unreadable_geometry(table_name(), id, QStringLiteral("the stored bytes hold no geometry"));
     return shape;
@@ -1050,7 +1051,11 @@ std::shared_ptr<Wexo_ostrel::Geometry::Geometry>
 Geodatabase_feature_table_impl::stored_shape_(qint64 id, const gdb::Geometry_blob_reader& reader,
                                               const unsigned char* bytes, std::size_t size) const
 {
-  return shape_of_(id, [&reader, bytes, size](bool&) { return reader.read(bytes, size); });
+  return shape_of_(id, [&reader, bytes, size](bool& stored) {
+    auto shape = reader.read(bytes, size);
+    stored = shape || !reader.holds_null_shape(bytes, size);
+    return shape;
+  });
 }
 
 bool Geodatabase_feature_table_impl::read_row(const Row_reader& reader, Read_block& block, Read_row& row,
@@ -1134,7 +1139,12 @@ GeodatabaseFeature* Geodatabase_feature_table_impl::feature_of(Read_block& block
     const unsigned char* bytes = block.shape_bytes.data() + row.shape_at;
     const std::size_t size = row.shape_size;
     // Decoded here, inline: a call more per row showed in the scan.
-    row.shape = shape_of_(row.id, [&block, bytes, size](bool&) { return block.shape_reader->read(bytes, size); });
+    // A NULL shape record is asked after only once it read as none.
+    row.shape = shape_of_(row.id, [&block, bytes, size](bool& stored) {
+      auto shape = block.shape_reader->read(bytes, size);
+      stored = shape || !block.shape_reader->holds_null_shape(bytes, size);
+      return shape;
+    });
     row.shape_size = 0;
   }
   // The shape was decoded for this row alone: the feature takes it as it

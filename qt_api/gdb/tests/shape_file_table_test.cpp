@@ -9,6 +9,7 @@
 #include "qt_api/feature.h"
 #include "qt_api/feature_iterator.h"
 #include "qt_api/feature_result.h"
+#include "qt_api/feature_table_iterator.h"
 #include "qt_api/geodatabase.h"
 #include "qt_api/geodatabase_feature_table.h"
 #include "qt_api/internal/feature_table_impl.h"
@@ -18,9 +19,12 @@
 #include "geodatabase/catalog_database.h"
 #include "geodatabase/database.h"
 #include "shape_set_writer.h"
+#include "test_data_dir.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSignalSpy>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -606,4 +610,87 @@ TEST(Shape_file_table, a_set_rewritten_during_the_walk_leaves_the_rest_to_the_st
   for (std::size_t i = 0; i < ids.size(); ++i)
     ASSERT_EQ(ids[i], static_cast<qint64>(i));
   EXPECT_EQ(renamed, QStringLiteral("ZZZZZ"));
+}
+
+namespace {
+
+// The table's log lines while a test listens.
+QStringList table_log;
+void record_table_log(QtMsgType, const QMessageLogContext& context, const QString& message)
+{
+  if (context.category && QByteArray(context.category) == "gavlin.gdb.table")
+    table_log << message;
+}
+
+} // namespace
+
+// GDAL's set of three wells (tests/data/wells_null_shape.*), the second a
+// NULL shape (a record of shape type 0 alone): a row without geometry and
+// no fault, on every read of the table, where a record whose bytes hold no
+// shape is still told of.
+TEST(Shape_file_table, a_null_shape_is_no_geometry_and_no_fault_where_bytes_holding_none_are)
+{
+  const struct {
+    const char* name;
+    // The second record's shape type, as stored.
+    unsigned char type;
+    bool fault;
+  } cases[] = {{"as GDAL wrote it", 0, false}, {"a point of no coordinates", 1, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString base = QDir(folder.path()).filePath(QStringLiteral("wells"));
+    for (const char* extension : {".shp", ".shx", ".dbf", ".prj"}) {
+      const QString to = base + extension;
+      ASSERT_TRUE(QFile::copy(QStringLiteral(GDB_TEST_DATA_DIR "/wells_null_shape") + extension, to));
+      QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
+    }
+    // The file header (100 bytes), the first record (8 and 20), the second
+    // record's header (8): its shape type, little-endian.
+    shape_test::patch(base.toStdString() + ".shp", 136, {c.type});
+    const std::string file = geodatabase_holding(folder.path(), QStringLiteral("wells"), base.toStdString());
+    table_log.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(record_table_log);
+    QStringList errors;
+    std::vector<QString> read;
+    {
+      Geodatabase geodatabase(QString::fromStdString(file));
+      GeodatabaseFeatureTable* table = geodatabase.geodatabaseFeatureTableByLayerName(QStringLiteral("wells"));
+      if (table) {
+        // From the set's files, through the statement by ids, and alone.
+        Query every;
+        every.setWhere(QStringLiteral("1 = 1"));
+        every.setOutFields({"*"});
+        for (const Walked& feature : walked(*table, every, false))
+          read.push_back(QString("%1 %2 %3")
+                             .arg(feature.id)
+                             .arg(feature.attributes.value("name").toString())
+                             .arg(feature.geometry.isEmpty() ? "none" : "point"));
+        errors << table->error().message();
+        std::unique_ptr<FeatureTableIterator> rows(table->features({0, 1, 2}));
+        while (rows && rows->hasNext()) {
+          Feature* feature = rows->next();
+          ASSERT_NE(feature, nullptr);
+          EXPECT_EQ(feature->geometry().isEmpty(), feature->uniqueId() == 1) << feature->uniqueId();
+        }
+        errors << table->error().message();
+        std::unique_ptr<Feature> alone(table->feature(1));
+        ASSERT_NE(alone, nullptr);
+        EXPECT_TRUE(alone->geometry().isEmpty());
+        EXPECT_EQ(alone->attributeValue("name").toString(), QStringLiteral("none"));
+        errors << table->error().message();
+      }
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(read, (std::vector<QString>{"0 north point", "1 none none", "2 south point"}));
+    if (c.fault) {
+      ASSERT_EQ(table_log.size(), 1) << table_log.join('\n').toStdString();
+      EXPECT_TRUE(table_log.at(0).startsWith("The geometry of feature 1 of wells cannot be read: "))
+          << table_log.at(0).toStdString();
+    } else {
+      EXPECT_TRUE(table_log.isEmpty()) << table_log.join('\n').toStdString();
+      EXPECT_EQ(errors.join(QString()), QString()) << errors.join('\n').toStdString();
+    }
+  }
 }

@@ -75,6 +75,10 @@ public:
   // the coordinates places it where it likes.
   virtual bool read_xy_point(const unsigned char* data, std::size_t size, double& x,
                              double& y) const;
+  // True when the bytes are the format's own mark of a row without
+  // geometry (a shape record of shape type 0), which read gives as null
+  // too: unlike bytes that hold no shape, such a row is no fault.
+  virtual bool holds_null_shape(const unsigned char* data, std::size_t size) const;
 };
 
 class Database_command {
