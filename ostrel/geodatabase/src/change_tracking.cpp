@@ -40,9 +40,111 @@ std::string oid_field_of(const Table_definition& definition)
   return oid.empty() ? "ObjectID" : oid;
 }
 
+// The name a table's edit view takes when it is free; the file's own view
+// is found by find_table_view.
 std::string view_of(const Table_definition& definition)
 {
   return construct_table_view_name(definition.get_name());
+}
+
+// Defined beside the update trigger's public text; the checks of the
+// stored texts below need it first.
+std::string update_trigger_text(const Table_definition& definition, const std::string& view);
+
+// What an edit view's text holds after its table.
+const std::string view_tail = " where " + to_date + " = " + infinite;
+
+bool ends_with_ignoring_case(const std::string& text, std::size_t end, const std::string& part)
+{
+  return end >= part.size() && names_equal(text.substr(end - part.size(), part.size()), part);
+}
+
+// The exact name of the table an edit view's stored text reads, the text
+// read back from its end as table_view_sql writes it; empty for any other
+// text (a view of another writer, or not an edit view).
+std::string table_read_by_view(const std::string& sql)
+{
+  if (!ends_with_ignoring_case(sql, sql.size(), view_tail))
+    return std::string();
+  const std::size_t end = sql.size() - view_tail.size();
+  if (end == 0 || (sql[end - 1] != '"' && sql[end - 1] != '\''))
+    return std::string();
+  const char quote = sql[end - 1];
+  // Backwards from the closing quote: inside, quotes come in doubled pairs,
+  // so the first one alone is the opening quote.
+  std::string reversed;
+  for (std::size_t i = end - 1; i-- > 0;) {
+    if (sql[i] != quote) {
+      reversed += sql[i];
+      continue;
+    }
+    if (i > 0 && sql[i - 1] == quote) {
+      reversed += quote;
+      --i;
+      continue;
+    }
+    if (!ends_with_ignoring_case(sql, i, " from "))
+      return std::string();
+    return std::string(reversed.rbegin(), reversed.rend());
+  }
+  return std::string();
+}
+
+// The table's edit view with its triggers, as they are stored.
+void drop_view_named(std::shared_ptr<Database>& db, const std::string& view)
+{
+  db->create_command("drop view if exists " + quote_identifier(view)).execute();
+  std::vector<std::string> left;
+  {
+    Cursor triggers =
+        db->query("select name from sqlite_master where type = 'trigger' and tbl_name = ?");
+    triggers.bind(1, view);
+    while (triggers.next()) {
+      const std::string name = triggers["name"];
+      if (name == view + "_delete" || name == view + "_update" || name == view + "_insert")
+        left.push_back(name);
+    }
+  }
+  for (const std::string& name : left)
+    db->create_command("drop trigger if exists " + quote_identifier(name)).execute();
+}
+
+// Whether nothing in the file takes the name, nor the names of its
+// triggers, and no table has it for its own edit view's.
+bool view_name_free(std::shared_ptr<Database>& db, const std::string& view)
+{
+  Cursor taken = db->query(
+      "select 1 from sqlite_master where name collate nocase in (?1, ?1 || '_insert', ?1 || "
+      "'_update', ?1 || '_delete') or (type = 'table' and name = substr(?1, 1, length(?1) - 4) "
+      "collate nocase) limit 1");
+  taken.bind(1, view);
+  return !taken.next();
+}
+
+// The name a new edit view of the table takes: the one construct_table_view_name
+// gives unless that name is cut inside a character or taken, when the cut name is
+// numbered until it is free. A name that is not cut is the table's own and
+// is never numbered.
+std::string new_view_name(std::shared_ptr<Database>& db, const std::string& table)
+{
+  if (!table_view_name_is_cut(table))
+    return construct_table_view_name(table);
+  if (table_view_cut_is_whole(table)) {
+    std::string cut;
+    try {
+      cut = construct_table_view_name(table);
+    } catch (const Name_longer_than_128_characters_exception&) {
+      // Cut before underscores that make a placeholder's mark with the
+      // suffix's: numbered without them.
+    }
+    if (!cut.empty() && view_name_free(db, cut))
+      return cut;
+  }
+  for (unsigned number = 2;; ++number) {
+    const std::string view = numbered_table_view_name(table, number);
+    if (view_name_free(db, view))
+      return view;
+  }
 }
 
 // The column list shared by the insert and update triggers.
@@ -112,7 +214,9 @@ std::vector<Index_definition> get_change_tracking_indexes(long long id,
           Index_definition(names[3], Type::normal, from_date, to_date)};
 }
 
-std::string table_view_sql(const Table_definition& definition)
+namespace {
+
+std::string table_view_text(const Table_definition& definition, const std::string& view)
 {
   std::string columns;
   for (const Field_definition& field : definition.get_fields_())
@@ -122,8 +226,15 @@ std::string table_view_sql(const Table_definition& definition)
   if (columns.empty())
     throw Invalid_argument_exception("An edit view needs at least one field", component);
   columns.back() = ' ';
-  return "create view " + quote_name(view_of(definition)) + " as select " + columns + "from " +
-         quote_name(definition.get_name()) + " where " + to_date + " = " + infinite;
+  return "create view " + quote_name(view) + " as select " + columns + "from " +
+         quote_name(definition.get_name()) + view_tail;
+}
+
+} // namespace
+
+std::string table_view_sql(const Table_definition& definition)
+{
+  return table_view_text(definition, view_of(definition));
 }
 
 namespace {
@@ -158,21 +269,36 @@ std::string version_insert(const Table_definition& definition, int rows)
   return sql;
 }
 
+std::string insert_trigger_text(const Table_definition& definition, const std::string& view)
+{
+  return "create trigger " + quote_name(view + "_insert") + " instead of insert on " +
+         quote_name(view) + " begin " + version_insert(definition, 0) + "; end;";
+}
+
+// The edit view the table's writes go through: the name it takes when it
+// is not cut (the stored texts compared tell whose it is), else the one
+// found in the file.
+std::string view_in_file(std::shared_ptr<Database>& db, const Table_definition& definition)
+{
+  if (!table_view_name_is_cut(definition.get_name()))
+    return view_of(definition);
+  std::string view = find_table_view(*db, definition.get_name());
+  return view.empty() ? view_of(definition) : view;
+}
+
 } // namespace
 
 std::string insert_trigger_sql(const Table_definition& definition)
 {
-  const std::string view = view_of(definition);
-  return "create trigger " + quote_name(view + "_insert") + " instead of insert on " +
-         quote_name(view) + " begin " + version_insert(definition, 0) + "; end;";
+  return insert_trigger_text(definition, view_of(definition));
 }
 
 bool versions_insert_directly(std::shared_ptr<Database>& db, const Table_definition& definition)
 {
   if (!definition.get_change_tracked() || definition.get_fields_().empty())
     return false;
-  const std::string view = view_of(definition);
-  const std::string expected = stored_trigger_text(insert_trigger_sql(definition));
+  const std::string view = view_in_file(db, definition);
+  const std::string expected = stored_trigger_text(insert_trigger_text(definition, view));
   bool insert_found = false;
   Cursor triggers = db->query("select name, sql from sqlite_master where type = 'trigger' and "
                               "tbl_name = ?1 collate nocase");
@@ -243,13 +369,14 @@ namespace {
 // view's own order. Empty when the view's columns are not the definition's
 // fields, each once.
 std::optional<Table_definition> in_view_order(std::shared_ptr<Database>& db,
-                                              const Table_definition& definition)
+                                              const Table_definition& definition,
+                                              const std::string& view)
 {
   const std::vector<Field_definition>& fields = definition.get_fields_();
   std::vector<bool> taken(fields.size(), false);
   std::vector<Field_definition> ordered;
   Cursor columns = db->query("select name from pragma_table_info(?1, 'main')");
-  columns.bind(1, view_of(definition));
+  columns.bind(1, view);
   while (columns.next()) {
     const std::string name = columns["name"];
     std::size_t at = 0;
@@ -279,13 +406,13 @@ bool versions_update_directly(std::shared_ptr<Database>& db, const Table_definit
 {
   if (!definition.get_change_tracked() || definition.get_fields_().empty())
     return false;
-  const std::string view = view_of(definition);
-  const std::optional<Table_definition> written = in_view_order(db, definition);
+  const std::string view = view_in_file(db, definition);
+  const std::optional<Table_definition> written = in_view_order(db, definition, view);
   if (!written)
     return false;
   std::string view_sql;
   try {
-    view_sql = table_view_sql(*written);
+    view_sql = table_view_text(*written, view);
   } catch (const Invalid_argument_exception&) {
     return false;
   }
@@ -293,8 +420,8 @@ bool versions_update_directly(std::shared_ptr<Database>& db, const Table_definit
   // The update trigger is written with the view, in its order; the upgrade
   // of an older file at its open makes it again from the opened table, in
   // the stored table's order.
-  const std::string expected_update = stored_trigger_text(update_trigger_sql(*written));
-  const std::string refreshed_update = stored_trigger_text(update_trigger_sql(definition));
+  const std::string expected_update = stored_trigger_text(update_trigger_text(*written, view));
+  const std::string refreshed_update = stored_trigger_text(update_trigger_text(definition, view));
   bool view_found = false;
   bool update_found = false;
   Cursor items = db->query(
@@ -386,9 +513,10 @@ std::string version_update_sql(const Table_definition& definition,
          " and " + to_date + " < " + infinite_date + ")," + infinite_date + ")";
 }
 
-std::string update_trigger_sql(const Table_definition& definition)
+namespace {
+
+std::string update_trigger_text(const Table_definition& definition, const std::string& view)
 {
-  const std::string view = view_of(definition);
   const std::string table = quote_name(definition.get_name());
   const std::string oid = quote_name(oid_field_of(definition));
   std::string sql = "create trigger " + quote_name(view + "_update") + " instead of update on " +
@@ -405,9 +533,8 @@ std::string update_trigger_sql(const Table_definition& definition)
          " and " + to_date + " < " + infinite + ")," + infinite + ");end;";
 }
 
-std::string delete_trigger_sql(const Table_definition& definition)
+std::string delete_trigger_text(const Table_definition& definition, const std::string& view)
 {
-  const std::string view = view_of(definition);
   const std::string table = quote_name(definition.get_name());
   const std::string oid = quote_name(oid_field_of(definition));
   return "create trigger " + quote_name(view + "_delete") + " instead of delete on " +
@@ -419,27 +546,76 @@ std::string delete_trigger_sql(const Table_definition& definition)
          " = OLD." + oid + " and " + to_date + current_range + "; end;";
 }
 
+// The view's three triggers, each unless it exists.
+void set_triggers(std::shared_ptr<Database>& db, const Table_definition& definition,
+                  const std::string& view)
+{
+  if (!trigger_exists(db, view + "_insert"))
+    execute(db, insert_trigger_text(definition, view));
+  if (!trigger_exists(db, view + "_update"))
+    execute(db, update_trigger_text(definition, view));
+  if (!trigger_exists(db, view + "_delete"))
+    execute(db, delete_trigger_text(definition, view));
+}
+
+// The view of a long-named table that holds the name another table's
+// edit view must take goes to a name of its own, with its triggers:
+// every file this system wrote gives a name that is not cut to its own
+// table alone, so a peer finds that view under it.
+void move_view_of_other_table(std::shared_ptr<Database>& db, const std::string& view,
+                              const std::string& table)
+{
+  const std::string owner = table_of_edit_view(*db, view);
+  if (owner.empty() || names_equal(owner, unquote_name(table)) ||
+      !schema_item_exists(db, owner, "table"))
+    return;
+  const Table_definition moved = Details::Table_schema::describe(db, held_name(owner));
+  drop_view_named(db, find_table_view(*db, held_name(owner)));
+  const std::string name = new_view_name(db, held_name(owner));
+  execute(db, table_view_text(moved, name));
+  set_triggers(db, moved, name);
+}
+
+} // namespace
+
+std::string update_trigger_sql(const Table_definition& definition)
+{
+  return update_trigger_text(definition, view_of(definition));
+}
+
+std::string delete_trigger_sql(const Table_definition& definition)
+{
+  return delete_trigger_text(definition, view_of(definition));
+}
+
 void create_table_view(std::shared_ptr<Database>& db, const Table_definition& definition)
 {
-  execute(db, table_view_sql(definition));
+  // Refused before anything moves.
+  table_view_text(definition, view_of(definition));
+  if (!table_view_name_is_cut(definition.get_name()))
+    move_view_of_other_table(db, view_of(definition), definition.get_name());
+  execute(db, table_view_text(definition, new_view_name(db, definition.get_name())));
 }
 
 void set_trigger_for_insert(std::shared_ptr<Database>& db, const Table_definition& definition)
 {
-  if (!trigger_exists(db, view_of(definition) + "_insert"))
-    execute(db, insert_trigger_sql(definition));
+  const std::string view = view_in_file(db, definition);
+  if (!trigger_exists(db, view + "_insert"))
+    execute(db, insert_trigger_text(definition, view));
 }
 
 void set_trigger_for_update(std::shared_ptr<Database>& db, const Table_definition& definition)
 {
-  if (!trigger_exists(db, view_of(definition) + "_update"))
-    execute(db, update_trigger_sql(definition));
+  const std::string view = view_in_file(db, definition);
+  if (!trigger_exists(db, view + "_update"))
+    execute(db, update_trigger_text(definition, view));
 }
 
 void set_trigger_for_delete(std::shared_ptr<Database>& db, const Table_definition& definition)
 {
-  if (!trigger_exists(db, view_of(definition) + "_delete"))
-    execute(db, delete_trigger_sql(definition));
+  const std::string view = view_in_file(db, definition);
+  if (!trigger_exists(db, view + "_delete"))
+    execute(db, delete_trigger_text(definition, view));
 }
 
 void setup_change_tracking(std::shared_ptr<Database>& db, const Table_definition& definition,
@@ -465,21 +641,15 @@ void setup_change_tracking(std::shared_ptr<Database>& db, const Table_definition
 
 void drop_table_view(std::shared_ptr<Database>& db, const std::string& table)
 {
-  const std::string view = construct_table_view_name(table);
-  execute(db, "drop view if exists " + quote_name(view));
-  std::vector<std::string> left;
-  {
-    Cursor triggers =
-        db->query("select name from sqlite_master where type = 'trigger' and tbl_name = ?");
-    triggers.bind(1, unquote_name(view));
-    while (triggers.next()) {
-      const std::string name = triggers["name"];
-      if (name == view + "_delete" || name == view + "_update" || name == view + "_insert")
-        left.push_back(name);
-    }
-  }
-  for (const std::string& name : left)
-    drop_trigger(db, name);
+  const std::string view = find_table_view(*db, table);
+  if (!view.empty())
+    drop_view_named(db, view);
+}
+
+void drop_edit_view(std::shared_ptr<Database>& db, const std::string& view)
+{
+  if (!view.empty())
+    drop_view_named(db, view);
 }
 
 void disable_change_tracking(std::shared_ptr<Database>& db, const std::string& table)
@@ -492,14 +662,52 @@ void drop_trigger(std::shared_ptr<Database>& db, const std::string& trigger)
   execute(db, "drop trigger if exists " + quote_name(trigger));
 }
 
+std::string find_table_view(Database& db, const std::string& table)
+{
+  const std::string plain = unquote_name(table);
+  const std::string own = construct_table_view_name(table);
+  const bool cut = table_view_name_is_cut(table);
+  // A name that is not cut is the table's view unless its text reads
+  // another table; a cut or numbered one is the view whose text reads the
+  // table, else the cut name of a text read nowhere (another writer's).
+  Cursor views = db.query("select name, sql from sqlite_master where type = 'view' and (name = ?1 "
+                          "collate nocase or (?2 and length(name) > 4 and substr(name, -4) = "
+                          "'_evw'))");
+  views.bind(1, own);
+  views.bind(2, cut ? 1 : 0);
+  std::string found;
+  std::string unread;
+  while (views.next()) {
+    const std::string name = views["name"];
+    const std::string reads =
+        views["sql"].is_null() ? std::string() : table_read_by_view(views["sql"]);
+    const bool named_own = names_equal(name, own);
+    if (reads.empty()) {
+      if (named_own)
+        unread = name;
+    } else if (names_equal(reads, plain) && (found.empty() || named_own)) {
+      found = name;
+    }
+  }
+  return found.empty() ? unread : found;
+}
+
+std::string table_of_edit_view(Database& db, const std::string& view)
+{
+  Cursor stored =
+      db.query("select sql from sqlite_master where type = 'view' and name = ?1 collate nocase");
+  stored.bind(1, view);
+  if (!stored.next() || stored["sql"].is_null())
+    return std::string();
+  return table_read_by_view(stored["sql"]);
+}
+
 std::string get_table_view(std::shared_ptr<Database>& db, const std::string& table)
 {
-  Cursor view =
-      db->query("select name from sqlite_master where type = 'view' and name = ? collate nocase");
-  view.bind(1, unquote_name(construct_table_view_name(table)));
-  if (!view.next())
+  std::string view = find_table_view(*db, table);
+  if (view.empty())
     throw Common::Internal_error_exception("", component);
-  return view["name"];
+  return view;
 }
 
 std::vector<std::string> get_change_tracked_tables(Database* db)
@@ -518,11 +726,11 @@ void update_change_tracking_update_triggers(std::shared_ptr<Database>& db)
   if (sqlite != nullptr && sqlite3_db_readonly(sqlite->handle(), "main") == 1)
     return;
   for (const std::string& table : db->list_(Database::table_item_type)) {
-    const std::string view = construct_table_view_name(table);
-    if (!db->exists_(Database::table_item_type, view))
+    const std::string view = find_table_view(*db, table);
+    if (view.empty())
       continue;
     const Table_definition definition = Details::Table_schema::describe(db, table);
-    const std::string sql = stored_trigger_text(update_trigger_sql(definition));
+    const std::string sql = stored_trigger_text(update_trigger_text(definition, view));
     {
       Cursor stored =
           db->query("select sql from sqlite_master where type = 'trigger' and name = ?");
@@ -534,7 +742,7 @@ void update_change_tracking_update_triggers(std::shared_ptr<Database>& db)
     std::unique_ptr<Transaction> transaction = db->create_transaction();
     transaction->start();
     drop_trigger(db, view + "_update");
-    set_trigger_for_update(db, definition);
+    execute(db, update_trigger_text(definition, view));
     transaction->commit();
   }
 }

@@ -277,14 +277,17 @@ bool Edit_view_update::find_table_(Database& db)
   if (table_sought_)
     return table_ != nullptr && !table_->is_closed_();
   table_sought_ = true;
-  const std::string name = view_.substr(0, view_.size() - (sizeof(view_suffix) - 1));
   std::shared_ptr<Table> table;
   // Whatever keeps the table from opening leaves the statement to SQLite.
   try {
-    table = db.open<Table>(name);
-    // A view name made from a shortened table name is some other table's.
+    // The view's text names its table; a view of another writer's text is
+    // taken for the one of its name.
+    const std::string read = table_of_edit_view(db, view_);
+    table = read.empty() ? db.open<Table>(view_.substr(0, view_.size() - (sizeof(view_suffix) - 1)))
+                         : db.open<Table>(held_name(read));
+    // The view of a name cut to the same as another's is that table's.
     if (!table->describe().get_change_tracked() ||
-        !names_equal(construct_table_view_name(table->describe().get_name()), view_))
+        !names_equal(find_table_view(db, table->describe().get_name()), view_))
       return false;
   } catch (const std::exception&) {
     return false;

@@ -33,12 +33,25 @@ const char* const GDB_MAX_FROM_DATE_ALIAS = "gdb_max_from_date";
 const char* const GDB_MAX_TO_DATE_ALIAS = "gdb_max_to_date";
 const char* const GDB_ALIAS_QUALIFIER = "gdb$";
 const char* const GDB_ORIGINAL_QUALIFIER = "old$";
+// The second part finds the tables of more than 124 bytes whose views
+// have a cut or numbered name, by the end of the view's text, which names
+// the table as the edit view writes it.
 const char* const GDB_TRACKED_TABLES_QUERY =
     "select substr(name, 1, length(name) - 4) as name from sqlite_master "
     "where type = 'view' and length(name) > 4 and substr(name, -4) = '_evw' "
     "and (select count(*) from pragma_table_info(substr(sqlite_master.name, 1, "
     "length(sqlite_master.name) - 4)) where name in ('gdb_from_date', 'gdb_to_date') "
-    "collate nocase) = 2";
+    "collate nocase) = 2 "
+    "union all select distinct t.name from sqlite_master t join sqlite_master v "
+    "on v.type = 'view' and length(v.name) > 4 and substr(v.name, -4) = '_evw' "
+    "and lower(substr(v.name, 1, length(v.name) - 4)) <> lower(t.name) "
+    "and lower(substr(v.sql, -length(' from \"' || replace(t.name, '\"', '\"\"') || "
+    "'\" where gdb_to_date = julianday(''9999-12-31 23:59:59'')'))) = "
+    "lower(' from \"' || replace(t.name, '\"', '\"\"') || "
+    "'\" where gdb_to_date = julianday(''9999-12-31 23:59:59'')') "
+    "where t.type = 'table' and length(cast(t.name as blob)) > 124 "
+    "and (select count(*) from pragma_table_info(t.name) where name in ('gdb_from_date', "
+    "'gdb_to_date') collate nocase) = 2";
 
 std::string write_time_query(const std::string& table)
 {
@@ -307,6 +320,35 @@ std::string construct_table_view_name(const std::string& table)
   if (!is_valid_name(view))
     throw Name_longer_than_128_characters_exception(view, Common::component_geodatabase);
   return view;
+}
+
+bool table_view_name_is_cut(const std::string& table)
+{
+  return unquote_name(table).size() > view_base_length;
+}
+
+bool table_view_cut_is_whole(const std::string& table)
+{
+  const std::string plain = unquote_name(table);
+  // The cut falls before a character's first byte, never on a following
+  // one (10xxxxxx).
+  return plain.size() <= view_base_length ||
+         (static_cast<unsigned char>(plain[view_base_length]) & 0xC0) != 0x80;
+}
+
+std::string numbered_table_view_name(const std::string& table, unsigned number)
+{
+  const std::string mark = "_" + std::to_string(number) + view_suffix;
+  const std::string plain = unquote_name(table);
+  const std::size_t room = max_name_length - std::min(max_name_length, mark.size());
+  std::size_t end = std::min(plain.size(), room);
+  if (end < plain.size())
+    while (end > 0 && (static_cast<unsigned char>(plain[end]) & 0xC0) == 0x80)
+      --end;
+  // Underscores left before the mark's own could make a placeholder's.
+  while (end > 0 && plain[end - 1] == '_')
+    --end;
+  return plain.substr(0, end) + mark;
 }
 
 bool is_change_tracking_field(const std::string& name)

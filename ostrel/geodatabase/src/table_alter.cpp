@@ -105,6 +105,9 @@ void rename_table_basic(std::shared_ptr<Database>& db, const std::string& old_na
   const std::string o = unquote_name(old_name);
   const std::string n = unquote_name(new_name);
   std::unique_ptr<Transaction> transaction = begin(db);
+  // Found before the rename: SQLite then rewrites the table's name in the
+  // view's text, by which a long name's view is found.
+  const std::string view = find_table_view(*db, old_name);
   if (equal_ignoring_case(o, n)) {
     // SQLite does not rename a table to a name that differs only in case.
     const std::string temporary = "t" + to_string(db->create_guid(), Guid_option::digits_only);
@@ -120,7 +123,7 @@ void rename_table_basic(std::shared_ptr<Database>& db, const std::string& old_na
                    n, &o);
     touch_velm_table(db, registry);
   }
-  drop_table_view(db, old_name);
+  drop_edit_view(db, view);
   transaction->commit();
 }
 

@@ -89,7 +89,11 @@ std::string version_update_sql(const Table_definition& definition,
                                const std::vector<std::string>& names, std::vector<int>& kept);
 
 // Invalid_argument_exception for a definition without any field of its
-// own to show.
+// own to show. A name of up to 124 bytes gives the view its name with
+// "_evw", and a view of another table that held that name (its long name
+// cut) moves to a numbered name. A longer name is cut at its 124th byte,
+// and numbered (cut before a character) when that falls inside one or the
+// cut name is taken, or is the own name of a table of the cut.
 void create_table_view(std::shared_ptr<Database>& db, const Table_definition& definition);
 // Each does nothing when the trigger exists already.
 void set_trigger_for_insert(std::shared_ptr<Database>& db, const Table_definition& definition);
@@ -105,15 +109,31 @@ void setup_change_tracking(std::shared_ptr<Database>& db, const Table_definition
 // Removes the view and its triggers; the change-tracking columns, indexes
 // and versions stay.
 void drop_table_view(std::shared_ptr<Database>& db, const std::string& table);
+// The same for a view by its stored name (found before its table was
+// renamed, whose view text SQLite then rewrites); nothing for an empty name.
+void drop_edit_view(std::shared_ptr<Database>& db, const std::string& view);
 void disable_change_tracking(std::shared_ptr<Database>& db, const std::string& table);
 void drop_trigger(std::shared_ptr<Database>& db, const std::string& trigger);
 // The edit view's name as stored; Common::Internal_error_exception when the
 // table has none.
 std::string get_table_view(std::shared_ptr<Database>& db, const std::string& table);
+// The same, empty when the table has none. A table whose name is not cut
+// for its view (124 bytes at most) has the view of its name with "_evw"
+// unless that view's text reads another table. A longer name's view is
+// found by its text, which names the table: it was made under the cut
+// name, or, where that name was taken or cut inside a character, under the
+// cut name numbered (create_table_view); a view of the cut name whose text
+// is not read as this system writes it counts as the table's.
+std::string find_table_view(Database& db, const std::string& table);
+// The exact name of the table a stored edit view's text reads; empty for
+// no such view or a text not read as this system writes it.
+std::string table_of_edit_view(Database& db, const std::string& view);
 
 // Tables with an edit view: views named with the literal suffix "_evw"
-// whose table has the change-tracking dates; each name in a definition's
-// form, for opening.
+// whose table has the change-tracking dates, and the long-named tables
+// with the dates that a view of a cut or numbered name reads
+// (GDB_TRACKED_TABLES_QUERY); each name in a definition's form, for
+// opening.
 std::vector<std::string> get_change_tracked_tables(Database* db);
 // Makes every tracked table of the catalog carry the update trigger in the
 // current form. Nothing is written on a read-only connection or for a

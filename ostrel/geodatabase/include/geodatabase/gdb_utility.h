@@ -34,7 +34,9 @@ extern const char* const GDB_ALIAS_QUALIFIER;
 extern const char* const GDB_ORIGINAL_QUALIFIER;
 // The tables behind edit views, one column "name": views named with the
 // literal suffix "_evw" (a LIKE pattern would take its underscore for any
-// character) whose table has both change-tracking dates.
+// character) whose table has both change-tracking dates, and the tables of
+// names longer than 124 bytes, with both dates, that an edit view of a cut
+// or numbered name reads.
 extern const char* const GDB_TRACKED_TABLES_QUERY;
 // The latest moment a version of the table (its exact name) began or
 // ended, one column "last_write_time", null without versions.
@@ -88,7 +90,18 @@ std::string read_placeholder(const std::string& alias);
 // Names.
 bool is_valid_name(const std::string& name);
 std::string trim_name(const std::string& name, unsigned length);
+// The edit view's name a table takes when it is free: the unquoted name
+// with "_evw", the name cut at its 124th byte first when longer.
 std::string construct_table_view_name(const std::string& table);
+// Whether that name is cut, and whether the cut falls between characters
+// (always so for a name that is not cut).
+bool table_view_name_is_cut(const std::string& table);
+bool table_view_cut_is_whole(const std::string& table);
+// A distinct edit view's name for a long table whose cut name is taken or
+// falls inside a character: the name cut before a character (and before
+// the underscores it ends with) so that with "_<number>_evw" it keeps
+// within 128 bytes.
+std::string numbered_table_view_name(const std::string& table, unsigned number);
 // The unquoted base with the suffix, the base cut (at a character, never
 // inside one, and without the underscores the cut leaves at its end) so
 // that the whole keeps within the name limit: the names of a table's
