@@ -546,6 +546,43 @@ TEST_F(Table_version_update_statements, a_command_runs_the_trigger_where_the_tab
             rows("select NAME from Seen"));
 }
 
+// Two long names alike in their first 124 bytes: the second table's view
+// has a numbered name, which the table is found by from the view's text.
+// An update through either view is written by its own table, without the
+// trigger, and reaches no row of the other.
+TEST_F(Table_version_update_statements, the_view_of_a_long_name_is_written_by_its_own_table)
+{
+  const std::string tables[] = {std::string(124, 'w') + "a1", std::string(124, 'w') + "a2"};
+  std::vector<std::string> views;
+  for (const std::string& table : tables) {
+    tracked(table);
+    views.push_back(get_table_view(db_, table));
+  }
+  ASSERT_NE(views[0], views[1]);
+  in_transaction([&] {
+    for (int i = 0; i < 2; ++i)
+      db_->execute_sql_("insert into \"" + views[i] +
+                        "\" (OBJECTID, NAME, GlobalID, Depth) values (1, 'n', "
+                        "'{00000000-0000-4000-8000-00000000000" +
+                        std::to_string(i + 1) + "}', 1.5)");
+  });
+  const std::string names[] = {"first", "second"};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(views[i]);
+    Command update =
+        db_->create_command("update \"" + views[i] + "\" set NAME = ? where OBJECTID = ?");
+    in_transaction([&] {
+      const Run_outcome outcome =
+          run_command(update, views[i].substr(0, views[i].size() - 4), {names[i], 1LL});
+      EXPECT_TRUE(outcome.succeeded);
+      EXPECT_EQ(0, outcome.trigger_runs);
+    });
+  }
+  for (int i = 0; i < 2; ++i)
+    EXPECT_EQ((std::vector<std::string>{"n", names[i]}),
+              rows("select NAME from \"" + tables[i] + "\" order by gdb_archive_oid"));
+}
+
 TEST_F(Table_version_update_statements, a_schema_change_made_by_another_connection_is_met)
 {
   // The table reads the view and its triggers again once SQLite has had to
