@@ -141,7 +141,7 @@ std::string new_view_name(std::shared_ptr<Database>& db, const std::string& tabl
       return cut;
   }
   for (unsigned number = 2;; ++number) {
-    const std::string view = numbered_table_view_name(table, number);
+    std::string view = numbered_table_view_name(table, number);
     if (view_name_free(db, view))
       return view;
   }
