@@ -90,7 +90,7 @@ std::string table_read_by_view(const std::string& sql)
   return std::string();
 }
 
-// The table's edit view with its triggers, as they are stored.
+// Drops the edit view of this stored name and its three triggers.
 void drop_view_named(std::shared_ptr<Database>& db, const std::string& view)
 {
   db->create_command("drop view if exists " + quote_identifier(view)).execute();
@@ -558,18 +558,32 @@ void set_triggers(std::shared_ptr<Database>& db, const Table_definition& definit
     execute(db, delete_trigger_text(definition, view));
 }
 
-// The view of a long-named table that holds the name another table's
-// edit view must take goes to a name of its own, with its triggers:
-// every file this system wrote gives a name that is not cut to its own
-// table alone, so a peer finds that view under it.
+// A view name that is not cut belongs to its own table alone, which a
+// peer's reading of the file looks for under it: a long-named table's view
+// that took it moves to a name of its own, with its triggers. One left by
+// a table that is gone or no longer tracked goes, as any view of the name
+// went before.
 void move_view_of_other_table(std::shared_ptr<Database>& db, const std::string& view,
                               const std::string& table)
 {
   const std::string owner = table_of_edit_view(*db, view);
-  if (owner.empty() || names_equal(owner, unquote_name(table)) ||
-      !schema_item_exists(db, owner, "table"))
+  if (owner.empty() || names_equal(owner, unquote_name(table)))
     return;
-  const Table_definition moved = Details::Table_schema::describe(db, held_name(owner));
+  bool tracked = false;
+  Table_definition moved;
+  {
+    Cursor stored = db->query("select 1 from sqlite_master where type = 'table' and name = ?1 "
+                              "collate nocase");
+    stored.bind(1, owner);
+    if (stored.next()) {
+      moved = Details::Table_schema::describe(db, held_name(owner));
+      tracked = moved.get_change_tracked();
+    }
+  }
+  if (!tracked) {
+    drop_view_named(db, view);
+    return;
+  }
   drop_view_named(db, find_table_view(*db, held_name(owner)));
   const std::string name = new_view_name(db, held_name(owner));
   execute(db, table_view_text(moved, name));

@@ -238,6 +238,13 @@ TEST_F(Edit_view_names, the_table_named_as_a_cut_takes_its_view_name_from_the_lo
   EXPECT_EQ(names(*db_->open<Table>(long_name)), (Strings{"long", "longer"}));
   EXPECT_EQ(names(*db_->open<Table>(cut)), (Strings{"short", "shorter"}));
   EXPECT_EQ(tracked_tables(), (Strings{cut, long_name}));
+
+  // A view of the name left by a table that is gone makes way, as before.
+  db_->execute_sql_("create view Wells_evw as select NAME from \"Gone\" where gdb_to_date = "
+                    "julianday('9999-12-31 23:59:59')");
+  tracked("Wells")->insert({{"NAME", "well"}});
+  EXPECT_TRUE(view_reads("Wells_evw", "Wells"));
+  EXPECT_EQ(names(*db_->open<Table>("Wells")), Strings{"well"});
 }
 
 // The view and triggers as an older release stored them for a name whose
