@@ -41,9 +41,12 @@ public:
   // Stores the replica id and the server generations of a finished job.
   // False (with the reason in error) when the file could not take them.
   bool apply_sync_status(const GeodatabaseSyncStatusInfo& status, QString* error = nullptr);
-  // Applies a downloaded server delta; the edit errors it records, without
-  // parent, or null when it could not be applied.
-  GeodatabaseFeatureTableEditErrors* import_delta(const QString& delta_path);
+  // Applies a downloaded server delta: the rows it refused and the
+  // service's failed results of the upload as edit errors, without parent,
+  // or null when the delta could not be applied (the file is as it was).
+  // Once applied, a failure to read the service's results is no failed
+  // import: it leaves them out and says why in unread_results.
+  GeodatabaseFeatureTableEditErrors* import_delta(const QString& delta_path, QString* unread_results = nullptr);
 
   const std::shared_ptr<Feature_cache> cache;
   const QString path;

@@ -23,7 +23,9 @@
 #include <QFile>
 #include <QHash>
 
+#include <iterator>
 #include <memory>
+#include <vector>
 
 namespace Gavlin {
 
@@ -186,42 +188,66 @@ bool Replica_file::apply_sync_status(const GeodatabaseSyncStatusInfo& status, QS
   return false;
 }
 
-GeodatabaseFeatureTableEditErrors* Replica_file::import_delta(const QString& delta_path)
+GeodatabaseFeatureTableEditErrors* Replica_file::import_delta(const QString& delta_path, QString* unread_results)
 {
   if (!cache)
     return nullptr;
+  const std::string file = QFile::encodeName(delta_path).toStdString();
+  // The service's failed results of the upload, then the rows the import
+  // refused: a per-layer replica refuses rows and whole tables and goes
+  // on, and both kinds keep rows with pending edits as they are, so that
+  // these are the only word the user gets of them.
+  std::vector<core::Sync_error> records;
+  std::shared_ptr<core::Database> database;
+  const auto connection = cache->lock_connection();
   try {
-    const std::string file = QFile::encodeName(delta_path).toStdString();
-    const auto connection = cache->lock_connection();
-    auto database = cache->get_database();
-    database->sync_replica_database(core::open_database(file));
-    // Layers over the file draw again: any row of a layer may have changed.
-    for (const auto& source : cache->get_feature_sources()) {
-      const std::shared_ptr<Wexo_ostrel::Geometry::Envelope> extent = source->get_table()->get_extent();
-      source->dispatch_data_changed_({}, extent ? *extent : Wexo_ostrel::Geometry::Envelope(), false);
-    }
-    const std::vector<core::Sync_error> records =
-        database->get_data_changes_edit_results(core::open_database(file), true);
-
-    QHash<QString, int> layer_of_table;
-    for (const core::Sync_dataset_info& dataset : database->get_sync_replica_info().sync_dataset_infos)
-      layer_of_table.insert(utf8_text(dataset.name), static_cast<int>(dataset.layer_id));
-    auto errors = std::make_unique<GeodatabaseFeatureTableEditErrors>();
-    for (const core::Sync_error& record : records) {
-      GeodatabaseEditError edit_error = Geodatabase_edit_error_access::from_sync_error(record);
-      const auto layer = layer_of_table.constFind(utf8_text(record.table_name));
-      if (layer != layer_of_table.constEnd())
-        Geodatabase_edit_error_access::impl(edit_error).set_layer_id(layer.value());
-      if (record.is_attachment)
-        Geodatabase_feature_table_edit_errors_access::append_attachment_edit_error(*errors, edit_error);
-      else
-        Geodatabase_feature_table_edit_errors_access::append_feature_edit_error(*errors, edit_error);
-    }
-    return errors.release();
+    database = cache->get_database();
+    database->sync_replica_database(core::open_database(file), records);
   } catch (...) {
     qWarning() << "Unable to import the server changes:" << current_exception_reason();
+    return nullptr;
   }
-  return nullptr;
+  // The server's changes are in the file from here on: nothing below may
+  // tell the caller otherwise, or its next start imports them again.
+  for (const auto& source : cache->get_feature_sources()) {
+    // Layers over the file draw again: any row of a layer may have changed.
+    try {
+      const std::shared_ptr<Wexo_ostrel::Geometry::Envelope> extent = source->get_table()->get_extent();
+      source->dispatch_data_changed_({}, extent ? *extent : Wexo_ostrel::Geometry::Envelope(), false);
+    } catch (...) {
+      qWarning() << "Unable to redraw a layer over the imported changes:" << current_exception_reason();
+    }
+  }
+  try {
+    std::vector<core::Sync_error> results = database->get_data_changes_edit_results(core::open_database(file), true);
+    records.insert(records.begin(), std::make_move_iterator(results.begin()), std::make_move_iterator(results.end()));
+  } catch (...) {
+    if (unread_results)
+      *unread_results =
+          QStringLiteral("The server changes were imported, but the service's edit results could not be read: ") +
+          current_exception_reason();
+  }
+
+  QHash<QString, int> layer_of_table;
+  try {
+    for (const core::Sync_dataset_info& dataset : database->get_sync_replica_info().sync_dataset_infos)
+      layer_of_table.insert(utf8_text(dataset.name), static_cast<int>(dataset.layer_id));
+  } catch (...) {
+    // The errors are told without their layers.
+    qWarning() << "Unable to read the layers of the replica:" << current_exception_reason();
+  }
+  auto errors = std::make_unique<GeodatabaseFeatureTableEditErrors>();
+  for (const core::Sync_error& record : records) {
+    GeodatabaseEditError edit_error = Geodatabase_edit_error_access::from_sync_error(record);
+    const auto layer = layer_of_table.constFind(utf8_text(record.table_name));
+    if (layer != layer_of_table.constEnd())
+      Geodatabase_edit_error_access::impl(edit_error).set_layer_id(layer.value());
+    if (record.is_attachment)
+      Geodatabase_feature_table_edit_errors_access::append_attachment_edit_error(*errors, edit_error);
+    else
+      Geodatabase_feature_table_edit_errors_access::append_feature_edit_error(*errors, edit_error);
+  }
+  return errors.release();
 }
 
 } // namespace Gavlin

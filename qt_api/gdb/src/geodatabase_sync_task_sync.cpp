@@ -5,13 +5,15 @@
 // generations, downloading the server delta) keeps the record so that the
 // next start retries it. So does a submitted job whose status could not
 // be read: only the service's answer that the job failed ends it, since a
-// job that finishes after all has taken the uploaded edits. The worker
-// holds the geodatabase's open file, not the geodatabase: destroyed
-// meanwhile, the geodatabase leaves the file open until the step under
-// way is done, and the sync ends there with an error, resumable like any
-// other interruption. The worker lets go of the file and tidies its
-// recovery folder before the signal that ends a sync, so that its
-// receiver may close, move or sync the file again at once.
+// job that finishes after all has taken the uploaded edits. An import that
+// committed is recorded as done whatever fails after it, so that no start
+// applies the same delta again. The worker holds the geodatabase's open
+// file, not the geodatabase: destroyed meanwhile, the geodatabase leaves
+// the file open until the step under way is done, and the sync ends there
+// with an error, resumable like any other interruption. The worker lets
+// go of the file and tidies its recovery folder before the signal that
+// ends a sync, so that its receiver may close, move or sync the file
+// again at once.
 #include "geodatabase_impl.h"
 #include "geodatabase_sync_task_impl.h"
 #include "sync_recovery_record.h"
@@ -328,8 +330,10 @@ void Geodatabase_sync_task_impl::finish_sync_(const GeodatabaseSyncStatusInfo& s
         late_failures.append(error);
     }
   }
+  // Failures told that leave nothing for the next start to do.
+  QStringList told_failures;
   auto report_late_failures = [&] {
-    for (const QString& failure : late_failures)
+    for (const QString& failure : late_failures + told_failures)
       emit sync_geodatabase_error(ServiceError(-1, failure, QString()));
   };
   GeodatabaseFeatureTableEditErrors* edit_errors = nullptr;
@@ -357,7 +361,8 @@ void Geodatabase_sync_task_impl::finish_sync_(const GeodatabaseSyncStatusInfo& s
       return;
     }
     if (!delta.isEmpty()) {
-      edit_errors = file.import_delta(delta);
+      QString unread_results;
+      edit_errors = file.import_delta(delta, &unread_results);
       QFile::remove(delta);
       if (!edit_errors) {
         // A delta the file cannot take, as one the service cut short or
@@ -370,6 +375,10 @@ void Geodatabase_sync_task_impl::finish_sync_(const GeodatabaseSyncStatusInfo& s
         return;
       }
       record.mark_imported();
+      // Told, but nothing to retry: the delta is gone, and importing it
+      // again is what the record prevents.
+      if (!unread_results.isEmpty())
+        told_failures.append(unread_results);
     }
   }
   if (status.responseType() == GeodatabaseResponseType::NoEdits ||

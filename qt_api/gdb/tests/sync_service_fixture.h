@@ -64,6 +64,19 @@ protected:
   // as bytes: with insert_row, one new well the service added.
   void make_server_delta(std::int64_t server_generation, bool insert_row = false)
   {
+    make_server_delta(server_generation,
+                      insert_row
+                          ? QStringList{"(100, 'from the service', 1, 5, 1, '{11111111-2222-4333-8444-555555555599}')"}
+                          : QStringList(),
+                      {}, insert_row);
+  }
+
+  // The same with the wells' inserts table holding these rows (OBJECTID,
+  // Name, Kind, Depth, Status, GlobalID), and more SQL run in the delta
+  // after them, as a service that writes more, or something else, would.
+  void make_server_delta(std::int64_t server_generation, const QStringList& inserted_wells, const QStringList& more_sql,
+                         bool with_wells = true)
+  {
     namespace core = Wexo_ostrel::Geodatabase;
     const QString path = work_.filePath("made_delta.geodatabase");
     QFile::remove(path);
@@ -71,11 +84,12 @@ protected:
       const core::Table_definition wells =
           geodatabase_->getImpl()->feature_cache->get_database()->describe<core::Table>("Wells");
       const Wells_server_delta delta =
-          create_wells_server_delta(path.toStdString(), server_generation, insert_row ? &wells : nullptr);
-      if (insert_row)
+          create_wells_server_delta(path.toStdString(), server_generation, with_wells ? &wells : nullptr);
+      for (const QString& row : inserted_wells)
         delta.database->execute_sql_("insert into " + delta.inserts_table +
-                                     " (OBJECTID, Name, Kind, Depth, Status, GlobalID) values "
-                                     "(100, 'from the service', 1, 5, 1, '{11111111-2222-4333-8444-555555555599}')");
+                                     " (OBJECTID, Name, Kind, Depth, Status, GlobalID) values " + row.toStdString());
+      for (const QString& sql : more_sql)
+        delta.database->execute_sql_(sql.toStdString());
     }
     std::lock_guard<std::mutex> lock(script_mutex_);
     server_delta_ = file_bytes(path);
@@ -103,6 +117,9 @@ protected:
     QStringList errors; // sync errors' messages
     int completions = 0;
     bool edit_errors = false;
+    // What the completion carried, copied before it is deleted.
+    QList<Gavlin::GeodatabaseEditError> feature_edit_errors;
+    QList<Gavlin::GeodatabaseEditError> attachment_edit_errors;
   };
 
   Outcome run_sync(const Gavlin::SyncGeodatabaseParameters& parameters, Gavlin::GeodatabaseSyncTask& task)
@@ -125,6 +142,10 @@ protected:
     if (!complete.isEmpty()) {
       auto* result = complete.at(0).at(0).value<Gavlin::GeodatabaseFeatureTableEditErrors*>();
       outcome.edit_errors = result != nullptr;
+      if (result) {
+        outcome.feature_edit_errors = result->featureEditErrors();
+        outcome.attachment_edit_errors = result->attachmentEditErrors();
+      }
       delete result;
     }
     return outcome;
