@@ -203,3 +203,33 @@ INSTANTIATE_TEST_SUITE_P(Server_delta_import, Refused_rows,
                          [](const ::testing::TestParamInfo<Refused_row>& info) {
                            return std::string(info.param.name);
                          });
+
+TEST_F(Server_delta_import, a_table_a_per_layer_replica_refuses_is_told_and_keeps_its_rows)
+{
+  // The delta states a kind of changes this system does not know for the
+  // wells: the table is refused whole and keeps its rows, the sync goes on.
+  make_per_layer();
+  make_server_delta(88, {service_row}, {"update GDB_DataChangesDeltas set ChangeType = 99"});
+  set_states({completed_with("wexoReplicaResponseTypeEdits")});
+  auto task = make_task();
+  const Outcome outcome = run_sync(download_parameters(), *task);
+  task.reset();
+
+  EXPECT_EQ(listed(outcome.errors), "");
+  EXPECT_EQ(outcome.completions, 1);
+  ASSERT_EQ(outcome.feature_edit_errors.size(), 1) << "the refused table is told";
+  const GeodatabaseEditError& refused = outcome.feature_edit_errors.at(0);
+  EXPECT_EQ(refused.layerId(), 0);
+  EXPECT_EQ(refused.globalId(), "") << "no row is meant";
+  EXPECT_EQ(refused.objectId(), -1);
+  EXPECT_EQ(refused.error().description(), "Failed to sync table.");
+  EXPECT_EQ(wells_with(service_well), 0);
+  EXPECT_EQ(wells_with(north_well, "north"), 1);
+  EXPECT_FALSE(QFileInfo::exists(record_folder()));
+  // The refused table's generation stays, so that the next sync asks for
+  // its changes again.
+  QList<LayerSyncInfo> layers = geodatabase_->syncGeodatabaseParameters().layerSyncInfos();
+  ASSERT_FALSE(layers.isEmpty());
+  for (LayerSyncInfo& layer : layers)
+    EXPECT_NE(layer.getImpl().server_generation, 88) << "the next sync asks for the table's changes again";
+}
