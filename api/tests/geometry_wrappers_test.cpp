@@ -154,6 +154,26 @@ TEST_F(Quenfel_geometry_wrappers, qml_values_read_as_geometries)
   EXPECT_TRUE(QmlPoint::rtPoint(map_of(square_json)).isEmpty());
 }
 
+// A script's plain point may give a well-known id that no int holds: it
+// reads as the JSON reader reads the point's text, with no reference,
+// where the id was cast to an int, which is undefined. A whole id, the
+// last row, keeps its reference.
+TEST_F(Quenfel_geometry_wrappers, a_plain_point_whose_wkid_no_int_holds_reads_as_its_json)
+{
+  for (const char* wkid : {"NaN", "Infinity", "-Infinity", "1e300", "-1e300", "2147483648", "-2147483649", "4326"}) {
+    const QJSValue script =
+        engine_->evaluate(QStringLiteral("({x: 5, y: 6, spatialReference: {wkid: %1}})").arg(QLatin1String(wkid)));
+    ASSERT_FALSE(script.isError()) << wkid;
+    const Gavlin::Point read = QmlPoint::rtPoint(QVariant::fromValue(script));
+    const Gavlin::Point as_json(
+        Gavlin::GeometryEngine::fromJsonToGeometry(JsonUtility::toString(script.toVariant().toMap())));
+    EXPECT_EQ(read.x(), 5) << wkid;
+    EXPECT_EQ(read.y(), 6) << wkid;
+    EXPECT_EQ(read.spatialReference().isEmpty(), qstrcmp(wkid, "4326") != 0) << wkid;
+    EXPECT_TRUE(read.spatialReference() == as_json.spatialReference()) << wkid;
+  }
+}
+
 TEST_F(Quenfel_geometry_wrappers, a_declared_envelope_ends_with_its_four_coordinates_in_any_order)
 {
   struct Case {

@@ -203,6 +203,31 @@ TEST_F(Quenfel_identify_task, tolerance_is_whole_pixels_and_notifies_on_a_change
   EXPECT_EQ(changed.count(), 1);
 }
 
+// A tolerance no int holds is refused with a warning and the one set stays,
+// where it was cast to an int, which is undefined (and on this machine
+// the lowest int).
+TEST_F(Quenfel_identify_task, a_tolerance_no_int_holds_is_refused)
+{
+  auto parameters = declare<QmlIdentifyParameters>(QStringLiteral("IdentifyParameters { tolerance: 4 }"));
+  QSignalSpy changed(parameters.get(), &QmlIdentifyParameters::toleranceChanged);
+  Log_capture log;
+  const char* const refused[] = {"tolerance = NaN",        "tolerance = Infinity", "tolerance = -Infinity",
+                                 "tolerance = 1e300",      "tolerance = -1e300",   "tolerance = 2147483648",
+                                 "tolerance = -2147483649"};
+  for (const char* script : refused) {
+    eval(parameters.get(), script);
+    EXPECT_EQ(parameters->rtParameters().tolerance(), 4) << script;
+  }
+  EXPECT_EQ(changed.count(), 0);
+  EXPECT_EQ(log.count(QStringLiteral("Invalid tolerance")), 7);
+  // The ends an int holds are still taken, truncated.
+  eval(parameters.get(), "tolerance = 2147483647.9");
+  EXPECT_EQ(parameters->rtParameters().tolerance(), 2147483647);
+  eval(parameters.get(), "tolerance = -2147483648.9");
+  EXPECT_EQ(parameters->rtParameters().tolerance(), -2147483647 - 1);
+  EXPECT_EQ(changed.count(), 2);
+}
+
 TEST_F(Quenfel_identify_task, dynamic_layers_written_after_a_read_keep_the_old_ones_first)
 {
   // Layers QML gives are children of their wrappers, as these of `owner`.

@@ -10,6 +10,7 @@
 #include "qml_spatial_reference.h"
 
 #include <TorvikRuntimeLib/Core/qml_logging.h>
+#include <TorvikRuntimeLib/Core/qml_numbers.h>
 #include <TorvikRuntimeUtilityLib/Utility/json_utility.h>
 
 #include <qt_api/geometry/envelope.h>
@@ -186,7 +187,10 @@ std::optional<Gavlin::Point> read_plain_point(const QVariantMap& json, QmlGeomet
     return std::nullopt;
   const auto& keys = *static_cast<const QVariantMap*>(reference->constData());
   double wkid = 0;
-  if (keys.size() != 1 || keys.constBegin().key() != wkid_key || !number_of(*keys.constBegin(), wkid))
+  // A well-known id no int holds is left to the JSON reader, which reads
+  // only whole ids.
+  if (keys.size() != 1 || keys.constBegin().key() != wkid_key || !number_of(*keys.constBegin(), wkid) ||
+      !truncatesToInt(wkid))
     return std::nullopt;
   // References copy deeply: the cached one is handed straight to the point.
   const int id = static_cast<int>(wkid);

@@ -11,6 +11,7 @@
 #include <TorvikRuntimeLib/CommonTypes/qml_time_extent.h>
 #include <TorvikRuntimeLib/Core/qml_image_provider.h>
 #include <TorvikRuntimeLib/Core/qml_logging.h>
+#include <TorvikRuntimeLib/Core/qml_numbers.h>
 #include <TorvikRuntimeLib/Layers/qml_layer.h>
 #include <TorvikRuntimeLib/Layers/qml_layer_factory.h>
 
@@ -36,7 +37,7 @@ int truncated(double value) { return static_cast<int>(value); }
 // Whether a script's number falls in a whole pixel an int can name: NaN,
 // the infinities and numbers past an int have none, and converting them
 // would be undefined.
-bool has_pixel(double value) { return value > -2147483649.0 && value < 2147483648.0; }
+bool has_pixel(double value) { return truncatesToInt(value); }
 
 // JavaScript objects reach invokables as script values; their plain form
 // is what the conversions read.

@@ -8,6 +8,8 @@
 #include <TorvikRuntimeLib/CommonTypes/qml_layer_info.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_layer_time_options.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_time_extent.h>
+#include <TorvikRuntimeLib/Core/qml_logging.h>
+#include <TorvikRuntimeLib/Core/qml_numbers.h>
 #include <TorvikRuntimeLib/Geometry/qml_envelope.h>
 #include <TorvikRuntimeLib/Geometry/qml_geometry.h>
 #include <TorvikRuntimeLib/Geometry/qml_geometry_factory.h>
@@ -128,6 +130,11 @@ void QmlIdentifyParameters::setDPI(int dpi)
 
 void QmlIdentifyParameters::setTolerance(double tolerance)
 {
+  // Whole pixels: a number no int holds is no tolerance.
+  if (!truncatesToInt(tolerance)) {
+    qCWarning(QML_TASK) << Q_FUNC_INFO << "Invalid tolerance:" << tolerance;
+    return;
+  }
   if (tolerance == parameters_.tolerance())
     return;
   parameters_.setTolerance(static_cast<int>(tolerance));
