@@ -26,6 +26,7 @@
 #include <qt_api/position_layer.h>
 
 #include <QFileInfo>
+#include <QQmlExpression>
 #include <QQmlListReference>
 #include <QSignalSpy>
 
@@ -110,6 +111,18 @@ TEST_F(Quenfel_graphics_layer, declared_graphics_are_added_in_order_and_drawn_wh
   EXPECT_EQ(found.count(), 0);
   ASSERT_TRUE(wait_for([&] { return found.count() == 1; }));
   EXPECT_EQ(found.at(0).at(0).toStringList(), QStringList{second_graphic->uniqueIdText()});
+
+  // A place no pixel holds, as a script may give, hits nothing: an empty
+  // answer, where the conversion to pixels was undefined.
+  for (const char* script : {"findGraphic(NaN, 256, 4)", "findGraphic(356, Infinity, 4)",
+                             "findGraphics(-1e300, 256, 4, 5)", "findGraphic(3e9, 256, 4)"}) {
+    found.clear();
+    QQmlExpression expression(view->rootContext(), layer, QString::fromLatin1(script));
+    expression.evaluate();
+    ASSERT_FALSE(expression.hasError()) << script;
+    ASSERT_TRUE(wait_for([&] { return found.count() == 1; })) << script;
+    EXPECT_TRUE(found.at(0).at(0).toStringList().isEmpty()) << script;
+  }
 
   // Hiding it through the graphic's own property goes to the layer.
   second_graphic->setVisible(false);

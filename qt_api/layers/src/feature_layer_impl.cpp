@@ -446,6 +446,8 @@ QList<qint64> Feature_layer_impl::feature_ids(float x, float y, int tolerance, i
     return {};
   try {
     const auto circle = Graphics_layer_impl::hit_circle(x, y, tolerance);
+    if (!circle)
+      return {};
     const std::vector<std::int64_t> hits =
         feature_layer()->hit_test(circle, static_cast<unsigned>(maximum < 0 ? 10 : maximum));
     return QList<qint64>(hits.begin(), hits.end());

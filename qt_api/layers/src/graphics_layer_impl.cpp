@@ -370,6 +370,11 @@ std::shared_ptr<Wexo_ostrel::Geometry::Multi_path> Graphics_layer_impl::hit_circ
 {
   const QScreen* screen = QGuiApplication::primaryScreen();
   const double dpr = screen ? screen->devicePixelRatio() : 1.0;
+  // A centre or radius no device pixel holds (NaN, the infinities, numbers
+  // past an int) makes no circle: converting it would be undefined.
+  const auto in_pixels = [](double value) { return value > -2147483649.0 && value < 2147483648.0; };
+  if (!in_pixels(x * dpr) || !in_pixels(y * dpr) || !in_pixels(tolerance * dpr))
+    return nullptr;
   const unsigned radius = static_cast<unsigned>(hit_radius(tolerance, dpr));
   return mr::Hit_testable::construct_circle(static_cast<int>(x * dpr), static_cast<int>(y * dpr), 2u * radius);
 }
@@ -385,6 +390,11 @@ void Graphics_layer_impl::graphic_ids_(double x, double y, double tolerance, int
     if (maximum < 0)
       maximum = 10;
     const auto circle = hit_circle(x, y, tolerance);
+    if (!circle) {
+      // A place off every pixel hits nothing.
+      emit graphic_ids_complete({});
+      return;
+    }
     // The answer may come on a pulse after this layer went.
     QPointer<Graphics_layer_impl> guard(this);
     container_->hit_test(circle, static_cast<unsigned>(maximum), [guard](const std::vector<std::int64_t>& hits) {

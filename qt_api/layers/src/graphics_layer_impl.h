@@ -85,7 +85,8 @@ public:
   static int hit_radius(double tolerance, double device_pixel_ratio);
   // The device-pixel circle a hit test at the logical point (x, y) takes:
   // the tolerance is its radius on the primary screen (the core's circle
-  // is given by its diameter).
+  // is given by its diameter). None for a place or tolerance no device
+  // pixel holds.
   static std::shared_ptr<Wexo_ostrel::Geometry::Multi_path> hit_circle(double x, double y, double tolerance);
 
   double max_scale() const override;

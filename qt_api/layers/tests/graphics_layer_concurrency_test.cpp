@@ -15,6 +15,8 @@
 #include "qt_api/geometry/point.h"
 
 #include <atomic>
+#include <iterator>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -62,6 +64,33 @@ TEST(Graphics_layer_concurrency, a_hit_test_scales_by_the_pixel_ratio_and_answer
       EXPECT_NEAR((e.ymin + e.ymax) / 2, 30.0, 0.5);
     }
   }
+}
+
+// A place or tolerance no device pixel holds (NaN, an infinity, a number
+// past an int, as a script may give) hits nothing: the answer is empty and
+// the core is not asked, where converting it to pixels was undefined.
+TEST(Graphics_layer_concurrency, a_hit_test_off_every_pixel_answers_no_ids)
+{
+  Test_graphics_layer layer(Gavlin::RenderingModeDynamic);
+  const qint64 id = layer.addGraphic(point_graphic(0, 0));
+  layer.recorder()->answer = {id};
+  QSignalSpy answers(&layer, &Gavlin::GraphicsLayer::graphicIdsComplete);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Place {
+    double x, y, tolerance;
+  };
+  const Place places[] = {{nan, 30, 0},          {40, inf, 0},  {-inf, 30, 0},   {1e300, 30, 0},
+                          {40, 2147483648.0, 0}, {40, 30, nan}, {40, 30, 1e300}, {-2147483649.0, 30, 0}};
+  for (const Place& p : places)
+    layer.graphicIds(p.x, p.y, p.tolerance, -1);
+  layer.impl()->wait_for_background_tasks();
+  layer.recorder()->complete_pending();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(answers.count(), static_cast<int>(std::size(places)));
+  for (const auto& answer : answers)
+    EXPECT_TRUE(answer[0].value<QList<qint64>>().isEmpty());
+  EXPECT_TRUE(layer.recorder()->areas.empty());
 }
 
 TEST(Graphics_layer_concurrency, batches_from_several_threads_keep_consecutive_ids_and_no_id_twice)
