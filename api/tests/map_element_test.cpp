@@ -454,6 +454,32 @@ TEST_F(Quenfel_map_element, keyboard_handling_follows_the_key_handlers)
   EXPECT_TRUE(declared->keyboardEnabled());
 }
 
+// A script may size the map element NaN, infinite or 1e300 wide: the map
+// keeps the size it has until a size of whole pixels comes, where the
+// rounding to device pixels was undefined (and overflowed), and draws again
+// at that size.
+TEST_F(Quenfel_ready_map_element, a_size_no_pixel_count_holds_leaves_the_map_as_it_was)
+{
+  const auto centre = [&] {
+    return QPointF(evaluate(*view, map, QStringLiteral("toMapPoint(256, 256).x")).toDouble(),
+                   evaluate(*view, map, QStringLiteral("toMapPoint(256, 256).y")).toDouble());
+  };
+  const QPointF before = centre();
+  ASSERT_FALSE(std::isnan(before.x()));
+  for (const char* script : {"width = NaN", "height = Infinity", "width = -Infinity", "width = 1e300",
+                             "height = -1e300", "width = 2147483648", "height = 3e9"}) {
+    evaluate(*view, map, QString::fromLatin1(script));
+    frame(10);
+    const QPointF now = centre();
+    EXPECT_NEAR(now.x(), before.x(), 1e-6) << script;
+    EXPECT_NEAR(now.y(), before.y(), 1e-6) << script;
+    evaluate(*view, map, QStringLiteral("width = 512"));
+    evaluate(*view, map, QStringLiteral("height = 512"));
+  }
+  frame();
+  EXPECT_NEAR(centre().x(), before.x(), 1e-6);
+}
+
 TEST_F(Quenfel_ready_map_element, conversions_truncate_to_whole_pixels_and_read_qml_values)
 {
   Gavlin::Map* rt = map->rtMap();

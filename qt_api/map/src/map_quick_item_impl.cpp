@@ -32,6 +32,15 @@ namespace {
 
 bool same(double a, double b) { return a == b || std::fabs(a - b) <= 1e-12 * std::max(std::fabs(a), std::fabs(b)); }
 
+// Whether a logical side rounds to a device pixel count an int holds, as
+// the frame rounds it (whole logical pixels times the ratio). A script may
+// size the item NaN, infinite or 1e300 wide, and rounding such a side would
+// be undefined. 2147483520 is the largest float below 2^31.
+bool rounds_to_device_pixels(double size, float ratio)
+{
+  return std::fabs(size) < 2147483520.0 && std::fabs(std::floor(size + 0.5) * ratio) < 2147483520.0;
+}
+
 // The render thread's half of an item's release: the map paused with its
 // GPU objects freed in the window's context. The waiting GUI thread is let
 // go when the job ends, whether the scene graph ran it or dropped it
@@ -176,6 +185,10 @@ QSGNode* Map_quick_item_impl::updatePaintNode(QSGNode* old_node, UpdatePaintNode
   }
   const QRectF rect = boundingRect();
   const float ratio = map_impl_->pixel_ratio();
+  if (!rounds_to_device_pixels(rect.width(), ratio) || !rounds_to_device_pixels(rect.height(), ratio)) {
+    delete node;
+    return nullptr;
+  }
   const QSize pixels(qRound(qRound(rect.width()) * ratio), qRound(qRound(rect.height()) * ratio));
   if (pixels.width() <= 0 || pixels.height() <= 0) {
     delete node;
@@ -304,9 +317,12 @@ void Map_quick_item_impl::geometryChanged(const QRectF& new_geometry, const QRec
   // Device pixels, as the frame sets them: logical pixels here would give
   // wrong conversions and a spurious extent change until the next frame.
   const float ratio = map_impl_->pixel_ratio();
-  const int w = qRound(qRound(new_geometry.width()) * ratio);
-  const int h = qRound(qRound(new_geometry.height()) * ratio);
-  if (static_cast<int>(new_geometry.width()) > 0 && static_cast<int>(new_geometry.height()) > 0) {
+  // A size of no whole pixel leaves the map as it is, and so does one whose
+  // device pixels no int counts.
+  if (new_geometry.width() >= 1.0 && new_geometry.height() >= 1.0 &&
+      rounds_to_device_pixels(new_geometry.width(), ratio) && rounds_to_device_pixels(new_geometry.height(), ratio)) {
+    const int w = qRound(qRound(new_geometry.width()) * ratio);
+    const int h = qRound(qRound(new_geometry.height()) * ratio);
     core_map->set_size(w, h);
     map_impl_->record_extent();
   }
