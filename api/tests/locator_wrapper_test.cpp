@@ -15,6 +15,7 @@
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 using namespace Quenfel_test;
 using Gavlin_test::Http_response;
@@ -109,6 +110,30 @@ TEST_F(Quenfel_service_locator, a_wrapper_destroyed_while_it_geocodes_outlives_t
     locator.reset();
     QCoreApplication::processEvents();
   }
+}
+
+// The candidates an answering service sends while the wrapper goes, or
+// after a new url replaced the locator that asked, reach no wrapper: they
+// are freed with the queued answer, where they were left behind (the leak
+// checker reports any).
+TEST_F(Quenfel_service_locator, answers_no_wrapper_receives_leave_no_results)
+{
+  for (int round = 0; round < 3; ++round) {
+    auto locator = declareLocator();
+    eval(locator.get(), "geocode({Street: '1 Main St'}, [], null)");
+    locator.reset();
+    QCoreApplication::processEvents();
+  }
+  auto locator = declareLocator();
+  QSignalSpy status(locator.get(), &QmlLocator::geocodeStatusChanged);
+  eval(locator.get(), "geocode({Street: '1 Main St'}, [], null)");
+  locator->setUrl(http_.url(QStringLiteral("/geo")));
+  ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(10000));
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  // The replaced locator's answer is not the wrapper's.
+  EXPECT_EQ(status.size(), 0);
+  EXPECT_EQ(locator->geocodeStatus(), QmlEnums::GeocodeStatusInProgress);
 }
 
 TEST_F(Quenfel_service_locator, batch_reverse_and_description)

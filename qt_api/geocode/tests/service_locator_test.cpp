@@ -11,9 +11,14 @@
 
 #include <QJsonDocument>
 #include <QSignalSpy>
+#include <QThreadPool>
 #include <QUrlQuery>
 
+#include <functional>
+
 #include <memory>
+#include <utility>
+#include <vector>
 
 using namespace Gavlin;
 using Gavlin_test::Http_request;
@@ -358,6 +363,65 @@ TEST_F(Service_locator, asynchronous_forms_deliver_by_signal)
 
   EXPECT_EQ(locator.url(), service.url("/geo"));
   EXPECT_NE(locator.credentials(), nullptr);
+}
+
+// The results of an asynchronous operation belong to a receiver of the
+// locator's signal. A locator destroyed before the answer reaches its
+// thread, or one nobody listens to, frees them, where they were left in the
+// dropped call or sent to no one; the leak checker reports any left behind.
+TEST_F(Service_locator, asynchronous_results_nobody_receives_are_freed)
+{
+  const LocatorFindParameters find("Town Hall");
+  const std::pair<const char*, std::function<void(Locator&)>> operations[] = {
+      {"geocode",
+       [](Locator& l) {
+         l.geocode({{"Address", "1 Main St"}}, {}, SpatialReference());
+       }},
+      {"find", [&](Locator& l) { l.find(find); }},
+      {"batch",
+       [](Locator& l) {
+         l.batchGeocode({{{"Address", "1 Main St"}}}, SpatialReference());
+       }},
+      {"reverse", [](Locator& l) { l.reverseGeocode(Point(10, 60), 100, SpatialReference()); }},
+  };
+  for (const auto& [name, start] : operations) {
+    // Destroying the locator waits for its worker, whose answer is then
+    // queued for a locator that goes.
+    auto gone = std::make_unique<ServiceLocator>(service.url("/geo"));
+    start(*gone);
+    gone.reset();
+
+    // Answered on the locator's thread with no one connected.
+    ServiceLocator unheard(service.url("/geo"));
+    start(unheard);
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(10000)) << name;
+    QCoreApplication::processEvents();
+
+    // A receiver still gets results that live on after the signal.
+    ServiceLocator heard(service.url("/geo"));
+    std::vector<std::unique_ptr<QObject>> kept;
+    const auto keep = [&](QObject* result) { kept.emplace_back(result); };
+    QObject::connect(&heard, &Locator::geocodeComplete, [&](const QList<LocatorGeocodeResult*>& results) {
+      for (auto* r : results)
+        keep(r);
+    });
+    QObject::connect(&heard, &Locator::findComplete, [&](const QList<LocatorGeocodeResult*>& results) {
+      for (auto* r : results)
+        keep(r);
+    });
+    QObject::connect(&heard, &Locator::batchGeocodeComplete, [&](BatchGeocodeResult* result) {
+      for (auto* r : result->locations())
+        keep(r);
+      keep(result);
+    });
+    QObject::connect(&heard, &Locator::reverseGeocodeComplete, keep);
+    start(heard);
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(10000)) << name;
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(kept.empty()) << name;
+    for (const auto& result : kept)
+      EXPECT_EQ(result->thread(), heard.thread()) << name;
+  }
 }
 
 } // namespace

@@ -2,7 +2,9 @@
 // the locator's description. Each operation but the description runs
 // either on the caller's thread (the AndWait forms, which return their
 // result) or on a pool worker; both forms report by the same signals.
-// Result objects have no parent and belong to whoever receives them.
+// Result objects have no parent and belong to whoever receives them; those
+// of an asynchronous operation that nobody receives (no one connected, or
+// the locator gone before the answer reached its thread) are freed.
 #pragma once
 
 #include "qt_api/batch_geocode_result.h"
@@ -19,6 +21,8 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+
+#include <type_traits>
 
 namespace Gavlin {
 
@@ -67,6 +71,9 @@ protected:
   Locator_impl* impl() const { return impl_; }
 
 private:
+  template <typename Results>
+  void complete(void (Locator::*signal)(Results), const std::decay_t<Results>& results);
+
   Locator_impl* impl_ = nullptr;
 };
 
