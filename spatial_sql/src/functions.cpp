@@ -194,7 +194,11 @@ bool approx_equal(double a, double b)
 {
   if (a == b)
     return true;
-  if (std::fabs(a - b) <= 3.552713678800501e-15 * (1 + (std::fabs(a) + std::fabs(b)) / 2))
+  // The relative test only holds between finite values, its mean taken in
+  // halves: an infinite value, or a sum of two magnitudes past the largest
+  // double, makes the bound infinite and would pass any difference.
+  if (std::isfinite(a) && std::isfinite(b) &&
+      std::fabs(a - b) <= 3.552713678800501e-15 * (1 + std::fabs(a) / 2 + std::fabs(b) / 2))
     return true;
   if (std::fmin(std::fabs(a), std::fabs(b)) >= 1 && std::signbit(a) == std::signbit(b)) {
     std::int64_t ia, ib;

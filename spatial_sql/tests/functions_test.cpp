@@ -242,9 +242,21 @@ TEST(Spatial_sql_functions, approximate_equality)
     double a, b;
     bool equal;
   } cases[] = {
-      {1.0, 1.0 + 1e-15, true}, {1.0, 1.0001, false},        {0.0, 1000.0, false},
-      {0.0, 1e-300, true},      {big, big + 16 * ulp, true}, {big, big + 40 * ulp, false},
-      {-big, big, false},       {-2.5, -2.5, true},
+      {1.0, 1.0 + 1e-15, true},
+      {1.0, 1.0001, false},
+      {0.0, 1000.0, false},
+      {0.0, 1e-300, true},
+      {big, big + 16 * ulp, true},
+      {big, big + 40 * ulp, false},
+      {-big, big, false},
+      {-2.5, -2.5, true},
+      // Magnitudes whose mean or difference is past the largest double.
+      {INFINITY, 5.0, false},
+      {INFINITY, -INFINITY, false},
+      {INFINITY, INFINITY, true},
+      {1.7e308, 1.6e308, false},
+      {-1.7e308, -1e308, false},
+      {1.7e308, -1.7e308, false},
   };
   for (const auto& c : cases)
     EXPECT_EQ(approx_equal(c.a, c.b), c.equal) << c.a << " " << c.b;
@@ -252,6 +264,7 @@ TEST(Spatial_sql_functions, approximate_equality)
   Db db;
   EXPECT_EQ(db.text("SELECT ApproxEq(1.0, 1.0 + 1e-15)"), "1");
   EXPECT_EQ(db.text("SELECT ApproxEq(1.0, 1.0001)"), "0");
+  EXPECT_EQ(db.text("SELECT ApproxEq(9e999, 5)"), "0");
   EXPECT_EQ(db.text("SELECT ApproxEq(NULL, 1)"), "NULL");
   EXPECT_EQ(db.text("SELECT ApproxEq('2', 2)"), "1");
   EXPECT_EQ(db.text("SELECT ApproxEq('abc', 1)"), "ERROR: Invalid argument type for ApproxEq");
