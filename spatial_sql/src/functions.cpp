@@ -112,12 +112,31 @@ void envelope_bound_(sqlite3_context* ctx, sqlite3_value** argv, const char* fun
     sqlite3_result_double(ctx, entry.envelope.*bound);
 }
 
+// The running mean and sum of squared deviations are kept in units of
+// 2^exponent, the binary order of the largest magnitude met so far, so that
+// squares of values past 1e154 do not overflow and squares of denormals do
+// not vanish. Scaling by a power of two is exact: between those extremes
+// the sums are the same as unscaled ones, bit for bit.
 struct Stddev_state {
   double mean;
   double sum_of_squares;
   sqlite3_int64 count;
   int started;
+  int exponent;
+  // Every value so far was 0, so the scale is still free.
+  int all_zero;
+  // An infinite value was met: the deviation is not a number.
+  int infinite;
 };
+
+// The deviation from the sums over divisor (the count, or one less), back in
+// plain units.
+double stddev_result_(const Stddev_state& state, sqlite3_int64 divisor)
+{
+  if (state.infinite)
+    return std::nan("");
+  return std::ldexp(std::sqrt(state.sum_of_squares / static_cast<double>(divisor)), state.exponent);
+}
 
 } // namespace
 
@@ -237,15 +256,34 @@ void sql_stddev_step(sqlite3_context* ctx, int, sqlite3_value** argv)
   const int t = sqlite3_value_numeric_type(argv[0]);
   if (t != SQLITE_INTEGER && t != SQLITE_FLOAT)
     return;
-  const double x = sqlite3_value_double(argv[0]);
+  const double value = sqlite3_value_double(argv[0]);
   if (!state->started) {
     state->started = 1;
-    state->mean = x;
-    state->sum_of_squares = 0;
-    state->count = 1;
-    return;
+    state->all_zero = 1;
   }
   state->count += 1;
+  if (!std::isfinite(value)) {
+    state->infinite = 1;
+    return;
+  }
+  if (value != 0) {
+    int exponent = 0;
+    std::frexp(value, &exponent);
+    if (state->all_zero) {
+      state->all_zero = 0;
+      state->exponent = exponent;
+    } else if (exponent > state->exponent) {
+      state->mean = std::ldexp(state->mean, state->exponent - exponent);
+      state->sum_of_squares = std::ldexp(state->sum_of_squares, 2 * (state->exponent - exponent));
+      state->exponent = exponent;
+    }
+  }
+  const double x = std::ldexp(value, -state->exponent);
+  if (state->count == 1) {
+    state->mean = x;
+    state->sum_of_squares = 0;
+    return;
+  }
   const double d = x - state->mean;
   state->mean += d / static_cast<double>(state->count);
   state->sum_of_squares += (x - state->mean) * d;
@@ -259,8 +297,7 @@ void sql_stddev_samp_final(sqlite3_context* ctx)
   else if (state->count < 2)
     sqlite3_result_double(ctx, 0.0);
   else
-    sqlite3_result_double(ctx,
-                          std::sqrt(state->sum_of_squares / static_cast<double>(state->count - 1)));
+    sqlite3_result_double(ctx, stddev_result_(*state, state->count - 1));
 }
 
 void sql_stddev_pop_final(sqlite3_context* ctx)
@@ -268,9 +305,10 @@ void sql_stddev_pop_final(sqlite3_context* ctx)
   auto* state = static_cast<Stddev_state*>(sqlite3_aggregate_context(ctx, 0));
   if (state == nullptr || !state->started)
     sqlite3_result_null(ctx);
+  else if (state->count < 2)
+    sqlite3_result_double(ctx, 0.0);
   else
-    sqlite3_result_double(ctx,
-                          std::sqrt(state->sum_of_squares / static_cast<double>(state->count)));
+    sqlite3_result_double(ctx, stddev_result_(*state, state->count));
 }
 
 namespace {

@@ -277,7 +277,11 @@ TEST(Spatial_sql_functions, standard_deviations)
       db.exec("CREATE TABLE v (x); INSERT INTO v VALUES (2), (4), ('skip'), (NULL);"
               "CREATE TABLE w (x); INSERT INTO w VALUES (1.5), (2.25), (1e6), (-3.75), (42.0);"
               "CREATE TABLE one (x); INSERT INTO one VALUES (7);"
-              "CREATE TABLE none (x); INSERT INTO none VALUES ('a');"),
+              "CREATE TABLE none (x); INSERT INTO none VALUES ('a');"
+              // Squares past the largest double, and squares of denormals.
+              "CREATE TABLE huge (x); INSERT INTO huge VALUES (1e308), (-1e308);"
+              "CREATE TABLE spread (x); INSERT INTO spread VALUES (1e200), (3e200), (-5e200);"
+              "CREATE TABLE tiny (x); INSERT INTO tiny VALUES (1e-320), (3e-320), (7e-321);"),
       "");
   // Expected values from Python's statistics.stdev and pstdev.
   const struct {
@@ -291,9 +295,18 @@ TEST(Spatial_sql_functions, standard_deviations)
       {"SELECT stddev_pop(x) FROM w", 399995.80033609725},
       {"SELECT stddev(x) FROM one", 0.0},
       {"SELECT stddev_pop(x) FROM one", 0.0},
+      {"SELECT stddev(x) FROM huge", 1.4142135623730951e+308},
+      {"SELECT stddev_pop(x) FROM huge", 1e+308},
+      {"SELECT stddev(x) FROM spread", 4.163331998932266e+200},
+      {"SELECT stddev_pop(x) FROM spread", 3.39934634239519e+200},
   };
   for (const auto& c : cases)
     EXPECT_NEAR(db.real(c.sql), c.expected, std::fabs(c.expected) * 1e-15) << c.sql;
+  // Denormals hold few digits: the answer is good to their last one.
+  EXPECT_NEAR(db.real("SELECT stddev(x) FROM tiny"), 1.2505e-320, 1e-323);
+  EXPECT_NEAR(db.real("SELECT stddev_pop(x) FROM tiny"), 1.0207e-320, 1e-323);
+  // An infinite value leaves no deviation to tell.
+  EXPECT_EQ(db.text("SELECT stddev(x) FROM (SELECT 9e999 AS x UNION ALL SELECT 1)"), "NULL");
   EXPECT_EQ(db.text("SELECT stddev(x) FROM none"), "NULL");
   EXPECT_EQ(db.text("SELECT stddev_pop(x) FROM v WHERE 0"), "NULL");
 }
