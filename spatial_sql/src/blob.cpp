@@ -516,13 +516,16 @@ int rt_geopackage_blob_get_extent(const void* blob, int length, db_envelope* env
   return 0;
 }
 
-int rt_geopackage_blob_get_wkb_extent(const void* blob, int length, db_envelope* envelope)
+namespace {
+
+// The extent of one WKB geometry of [p, p + size) that the geometry
+// library reads (any type but a collection).
+int wkb_extent_(const Byte* p, std::size_t size, db_envelope* envelope)
 {
-  const Byte* b = static_cast<const Byte*>(blob);
   namespace G = Wexo_ostrel::Geometry;
   // The importer raises on malformed WKB; nothing may leave through SQLite.
   try {
-    G::Byte_buffer wkb(length - 8, const_cast<char*>(reinterpret_cast<const char*>(b + 8)));
+    G::Byte_buffer wkb(static_cast<int>(size), const_cast<char*>(reinterpret_cast<const char*>(p)));
     std::shared_ptr<G::Geometry> geometry = G::Operator_import_from_WKB::local()->execute(
         0, G::Geometry::Geometry_type(0), wkb, nullptr);
     if (!geometry)
@@ -541,6 +544,113 @@ int rt_geopackage_blob_get_wkb_extent(const void* blob, int length, db_envelope*
   } catch (const std::exception&) {
     return BLOB_TOO_SHORT;
   }
+}
+
+// The header of the WKB geometry at p: base type, coordinates per vertex
+// and, for all but a point, the count that follows it. False when it runs
+// past end or names no type of 1 to 7.
+bool wkb_header_(const Byte* p, const Byte* end, int* base, int* doubles, std::uint32_t* count)
+{
+  if (end - p < 5 || p[0] > 1)
+    return false;
+  const std::uint32_t type = db_blob_load_u32(p + 1, p[0] == 1);
+  *base = static_cast<int>(type % 1000);
+  const std::uint32_t dimension = type / 1000;
+  if (type >= 4000 || *base < 1 || *base > 7)
+    return false;
+  *doubles = dimension == 0 ? 2 : dimension == 3 ? 4 : 3;
+  *count = 0;
+  if (*base == 1)
+    return true;
+  if (end - p < 9)
+    return false;
+  *count = db_blob_load_u32(p + 5, p[0] == 1);
+  return true;
+}
+
+// The bytes of the WKB geometry at p of a base type of 1 to 6, a multi
+// type's parts being points, lines or polygons; 0 when it runs past end.
+std::size_t wkb_size_(const Byte* p, const Byte* end, bool part = false)
+{
+  int base = 0, doubles = 0;
+  std::uint32_t count = 0;
+  if (!wkb_header_(p, end, &base, &doubles, &count) || base == 7 || (part && base > 3))
+    return 0;
+  const std::size_t vertex = 8 * static_cast<std::size_t>(doubles);
+  const std::size_t left = static_cast<std::size_t>(end - p);
+  std::size_t at = base == 1 ? 5 : 9;
+  if (base == 1)
+    return left < at + vertex ? 0 : at + vertex;
+  if (base == 2)
+    return count > (left - at) / vertex ? 0 : at + count * vertex;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    std::size_t size = 0;
+    if (base == 3) {
+      if (left - at < 4)
+        return 0;
+      const std::uint32_t points = db_blob_load_u32(p + at, p[0] == 1);
+      if (points > (left - at - 4) / vertex)
+        return 0;
+      size = 4 + points * vertex;
+    } else if ((size = wkb_size_(p + at, end, true)) == 0) {
+      return 0;
+    }
+    at += size;
+  }
+  return at;
+}
+
+} // namespace
+
+int rt_geopackage_blob_get_wkb_extent(const void* blob, int length, db_envelope* envelope)
+{
+  const Byte* b = static_cast<const Byte*>(blob);
+  const Byte* end = b + length;
+  int base = 0, doubles = 0;
+  std::uint32_t count = 0;
+  if (!wkb_header_(b + 8, end, &base, &doubles, &count) || base != 7)
+    return wkb_extent_(b + 8, static_cast<std::size_t>(length - 8), envelope);
+  // The geometry library reads no collections: their parts are read one by
+  // one, nested collections through a list of the parts each has left
+  // rather than through calls, however deep they nest.
+  envelope->min_x = envelope->min_y = std::numeric_limits<double>::infinity();
+  envelope->max_x = envelope->max_y = -std::numeric_limits<double>::infinity();
+  std::vector<std::uint32_t> parts_left = {count};
+  const Byte* p = b + 17;
+  try {
+    while (!parts_left.empty()) {
+      if (parts_left.back() == 0) {
+        parts_left.pop_back();
+        continue;
+      }
+      --parts_left.back();
+      if (!wkb_header_(p, end, &base, &doubles, &count))
+        return BLOB_TOO_SHORT;
+      if (base == 7) {
+        parts_left.push_back(count);
+        p += 9;
+        continue;
+      }
+      const std::size_t size = wkb_size_(p, end);
+      if (size == 0)
+        return BLOB_TOO_SHORT;
+      db_envelope part;
+      if (int rc = wkb_extent_(p, size, &part))
+        return rc;
+      if (!db_envelope_is_empty(part)) {
+        envelope->min_x = std::min(envelope->min_x, part.min_x);
+        envelope->min_y = std::min(envelope->min_y, part.min_y);
+        envelope->max_x = std::max(envelope->max_x, part.max_x);
+        envelope->max_y = std::max(envelope->max_y, part.max_y);
+      }
+      p += size;
+    }
+  } catch (const std::bad_alloc&) {
+    return BLOB_NOMEM;
+  }
+  if (envelope->max_x < envelope->min_x)
+    db_envelope_set_empty(envelope);
+  return 0;
 }
 
 int db_geopackage_blob_get_extent(const void* blob, int length, const SgCoordRef*,

@@ -100,6 +100,17 @@ inline Bytes wkb_points(std::uint32_t type, const std::vector<std::pair<double, 
   return b;
 }
 
+// WKB of a geometry collection of the given parts' WKB.
+inline Bytes wkb_collection(const std::vector<Bytes>& parts, bool little = true)
+{
+  Bytes b = {static_cast<std::uint8_t>(little ? 1 : 0)};
+  put_u32(b, 7, little);
+  put_u32(b, static_cast<std::uint32_t>(parts.size()), little);
+  for (const Bytes& part : parts)
+    b.insert(b.end(), part.begin(), part.end());
+  return b;
+}
+
 // A GeoPackage blob: flags as given; envelope (minx, maxx, miny, maxy)
 // written when the flags' indicator is 1.
 inline Bytes geopackage(std::uint8_t flags, int srs_id, const Bytes& wkb,

@@ -242,6 +242,89 @@ TEST(Geometry_blob, geopackage_headers_and_envelopes)
   EXPECT_EQ(parts, 0);
 }
 
+// A collection's extent without an envelope in the header comes from all
+// its parts, whatever they are and however deep they nest. Envelopes from
+// GEOS: GEOSGeom_extractUniquePoints_r of the WKT, then GEOSGeom_getXMin_r
+// and its siblings.
+TEST(Geometry_blob, geopackage_collection_extent_from_its_parts)
+{
+  // GEOMETRYCOLLECTION (POINT (3 -1), LINESTRING (-2 6, 1 1),
+  // GEOMETRYCOLLECTION (POINT (7 2)), POINT EMPTY): -2 7 -1 6.
+  Bytes nested = {0};
+  put_u32(nested, 7, false);
+  put_u32(nested, 1, false);
+  nested.push_back(0);
+  put_u32(nested, 1, false);
+  put_double(nested, 7, false);
+  put_double(nested, 2, false);
+  const Bytes mixed = wkb_collection({wkb_points(1, {{3, -1}}), wkb_points(2, {{-2, 6}, {1, 1}}),
+                                      nested, wkb_points(1, {{NAN, NAN}})});
+  // GEOMETRYCOLLECTION (MULTIPOINT Z (1e300 -4 1, 2 5 1),
+  // POLYGON ((0 0, 1 0, 1 -9, 0 0))): 0 1e300 -9 5.
+  Bytes multipoint = {1};
+  put_u32(multipoint, 1004, true);
+  put_u32(multipoint, 2, true);
+  const double vertices[2][3] = {{1e300, -4, 1}, {2, 5, 1}};
+  for (const auto& vertex : vertices) {
+    multipoint.push_back(1);
+    put_u32(multipoint, 1001, true);
+    for (double v : vertex)
+      put_double(multipoint, v, true);
+  }
+  Bytes polygon = {1};
+  put_u32(polygon, 3, true);
+  put_u32(polygon, 1, true);
+  put_u32(polygon, 4, true);
+  for (double v : {0.0, 0.0, 1.0, 0.0, 1.0, -9.0, 0.0, 0.0})
+    put_double(polygon, v, true);
+  const Bytes parts = wkb_collection({multipoint, polygon}, false);
+  // Nested 100,000 deep around one point.
+  Bytes deep;
+  for (int i = 0; i < 100000; ++i) {
+    deep.push_back(1);
+    put_u32(deep, 7, true);
+    put_u32(deep, 1, true);
+  }
+  const Bytes point = wkb_points(1, {{-5, 8}});
+  deep.insert(deep.end(), point.begin(), point.end());
+
+  db_envelope e;
+  const struct {
+    const char* name;
+    Bytes wkb;
+    double expected[4]; // min x, min y, max x, max y
+  } cases[] = {
+      {"mixed and nested", mixed, {-2, -1, 7, 6}},
+      {"multi part and polygon, big-endian", parts, {0, -9, 1e300, 5}},
+      {"nested 100,000 deep", deep, {-5, 8, -5, 8}},
+  };
+  for (const auto& c : cases) {
+    const Bytes blob = geopackage(0x01, 4326, c.wkb);
+    ASSERT_EQ(db_geopackage_blob_get_extent(blob.data(), int(blob.size()), nullptr, &e), 0)
+        << c.name;
+    expect_envelope(e, c.expected[0], c.expected[1], c.expected[2], c.expected[3]);
+  }
+
+  // No parts, or only empty ones: the empty envelope.
+  for (const Bytes& empty : {wkb_collection({}), wkb_collection({wkb_collection({})}),
+                             wkb_collection({wkb_points(1, {{NAN, NAN}})})}) {
+    const Bytes blob = geopackage(0x01, 4326, empty);
+    ASSERT_EQ(db_geopackage_blob_get_extent(blob.data(), int(blob.size()), nullptr, &e), 0);
+    EXPECT_TRUE(db_envelope_is_empty(e));
+  }
+
+  // A collection that claims more than it holds, or holds a part the
+  // library cannot read, is refused.
+  Bytes cut = geopackage(0x01, 4326, mixed);
+  cut.pop_back();
+  Bytes claims_more = geopackage(0x01, 4326, wkb_collection({point}));
+  claims_more[13] = 2;
+  const Bytes bad_part = geopackage(0x01, 4326, wkb_collection({point, wkb_points(1, {{1, NAN}})}));
+  const Bytes unknown_part = geopackage(0x01, 4326, wkb_collection({point, wkb_points(8, {})}));
+  for (const Bytes& refused : {cut, claims_more, bad_part, unknown_part})
+    EXPECT_NE(db_geopackage_blob_get_extent(refused.data(), int(refused.size()), nullptr, &e), 0);
+}
+
 TEST(Geometry_blob, geopackage_validity)
 {
   const Bytes point = wkb_points(1, {{3, 4}});
