@@ -10,6 +10,7 @@
 #include "spatial_sql/table_names.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
@@ -431,17 +432,24 @@ int draw_rowid_(sqlite3_context* ctx, sqlite3* db, spatial_sql_context* context,
     return 1;
   }
   const sqlite3_int64 row = sqlite3_column_int64(stmt, 0);
+  // A base id that is no integer (a text, or the real that an advance past
+  // the largest integer leaves) would be handed out truncated, the same id
+  // again and again.
+  const bool integer_base = sqlite3_column_type(stmt, 1) == SQLITE_INTEGER;
   const sqlite3_int64 base_id = sqlite3_column_int64(stmt, 1);
   const sqlite3_int64 num_ids = sqlite3_column_int64(stmt, 2);
   db_statement_cache_done(&context->statements, stmt);
   stmt = nullptr;
 
-  if (num_ids == 0 || num_ids < -1) {
+  if (num_ids == 0 || num_ids < -1 || !integer_base) {
     sqlite3_result_error(ctx, "Next_RowID: Corrupted Generator entry.", -1);
     return 1;
   }
+  // The largest integer is the last id a generator can give: it is used up
+  // with it, as a counted one is with its last.
+  const bool last = num_ids == 1 || base_id == INT64_MAX;
   rc = db_statement_cache_prepare(db, &context->statements,
-                                  num_ids == 1    ? delete_generator_
+                                  last            ? delete_generator_
                                   : num_ids == -1 ? advance_unlimited_generator_
                                                   : advance_counted_generator_,
                                   database, &stmt);

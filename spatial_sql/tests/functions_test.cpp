@@ -361,6 +361,32 @@ TEST(Spatial_sql_functions, next_rowid_draws_from_the_generators)
   EXPECT_EQ(db.text("SELECT Next_RowID('Roads')"), "21");
   ASSERT_EQ(db.exec("ROLLBACK"), "");
   EXPECT_EQ(generators(2), "21/2/20");
+
+  // A generator ends at the largest integer, whether unlimited or counted,
+  // and one whose base id is no integer is corrupt: each would give one id
+  // over and over.
+  ASSERT_EQ(db.exec("INSERT INTO GDB_TableRegistry VALUES (4, 'Unlimited'), (5, 'Counted'), "
+                    "(6, 'Text'), (7, 'Real');"
+                    "INSERT INTO GDB_RowidGenerators VALUES (4, 9223372036854775806, -1, NULL), "
+                    "(5, 9223372036854775807, 5, NULL), (6, 'twelve', 3, NULL), (7, 2.5, 3, NULL)"),
+            "");
+  const struct {
+    const char* sql;
+    const char* expected;
+  } ends[] = {
+      {"SELECT Next_RowID('Unlimited')", "9223372036854775806"},
+      {"SELECT Next_RowID('Unlimited')", "9223372036854775807"},
+      {"SELECT Next_RowID('Unlimited')",
+       "ERROR: Next_RowID: table not found or is not registered with geodatabase."},
+      {"SELECT Next_RowID('Counted')", "9223372036854775807"},
+      {"SELECT Next_RowID('Counted')",
+       "ERROR: Next_RowID: table not found or is not registered with geodatabase."},
+      {"SELECT Next_RowID('Text')", "ERROR: Next_RowID: Corrupted Generator entry."},
+      {"SELECT Next_RowID('Real')", "ERROR: Next_RowID: Corrupted Generator entry."},
+  };
+  for (const auto& e : ends)
+    EXPECT_EQ(db.text(e.sql), e.expected) << e.sql;
+  EXPECT_EQ(generators(6) + " " + generators(7), "twelve/3/- 2.5/3/-");
 }
 
 TEST(Spatial_sql_functions, next_global_id_is_a_random_guid)
