@@ -82,6 +82,14 @@ TEST(Lat_long_plugin, typed_forms)
       {Variant(-90), -90},
       {Variant(12.3456789), 12.3457},
       {Variant(true), 0},
+      // Below one degree the sign sits on a zero: it still turns the
+      // value round (GeoConvert -g reads the same values).
+      {Variant(L"-0\u00b030'"), -0.5},
+      {Variant(L"-0 30"), -0.5},
+      {Variant(L"-0\u00b00'36\""), -0.01},
+      {Variant(L"S-0\u00b030'"), 0.5},
+      {Variant(L"-0\u00b030'S"), 0.5},
+      {Variant(L"W-0\u00b030'"), 0.5},
   };
   for (const Case& c : cases) {
     const Variant result = lat_long(c.text, Variant(L"0"));
@@ -93,6 +101,7 @@ TEST(Lat_long_plugin, typed_forms)
   EXPECT_EQ(result.get_candidate()->get_score(), 1.0);
   EXPECT_EQ(lat_long(Variant(L"0.1"), Variant(L"0")).get_candidate()->get_text(),
             L"0.10000000000000001 0");
+  EXPECT_EQ(lat_long(Variant(L"-0"), Variant(L"-0.0")).get_candidate()->get_text(), L"0 0");
 }
 
 TEST(Lat_long_plugin, failures)

@@ -106,7 +106,10 @@ double read_degrees(const std::wstring& text)
   const double hemisphere =
       leading != 0.0 ? leading : (t.find_first_of(L"SW") != std::wstring::npos ? -1.0 : 1.0);
   double value = (std::fabs(d) + m / 60.0 + s / 3600.0) * hemisphere;
-  if (d < 0)
+  // The sign of the degrees, even of a zero: "-0 30" is half a degree
+  // south or west, as "-1 30" is one and a half. A value of nothing at all
+  // stays a plain 0, as the candidate's text always had it.
+  if (std::signbit(d) && value != 0.0)
     value = -value;
   return value;
 }
