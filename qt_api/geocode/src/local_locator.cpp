@@ -336,9 +336,13 @@ QList<LocatorGeocodeResult*> Local_locator_impl::find_and_wait(const LocatorFind
     fail_(unknown_output, &Locator_impl::find_error);
     return {};
   }
+  // The core reads the extent in the output reference, or in its own when
+  // none is asked (as it reads a reverse geocode's point): an extent in
+  // another reference is projected into that one first.
+  const SpatialReference& target = out_sr.isEmpty() ? own_reference_ : out_sr;
   Envelope extent = parameters.searchExtent();
-  if (!extent.isEmpty() && references_differ(extent.spatialReference(), out_sr))
-    extent = GeometryEngine::project(extent, out_sr).queryEnvelope();
+  if (!extent.isEmpty() && references_differ(extent.spatialReference(), target))
+    extent = GeometryEngine::project(extent, target).queryEnvelope();
   const QMap<QString, QString> address{{utf8_text(single_line->name), parameters.text()}};
   return geocode_(Mode::find, address, parameters.outFields(), &extent, out_sr, parameters.maxLocations());
 }

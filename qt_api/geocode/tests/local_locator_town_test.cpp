@@ -15,6 +15,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -197,6 +198,48 @@ TEST_F(Town_locator, reverse_geocodes_a_point_given_in_another_reference)
     expect_fields_of(found->addressFields(), want);
     EXPECT_EQ(found->spatialReference().wkid(), 32633);
     expect_point_on(found->location(), want);
+    ++queries;
+  }
+  EXPECT_EQ(queries, 20);
+}
+
+// A search extent in latitude and longitude is read where it lies whether
+// or not an output reference is asked: with none it is carried into the
+// locator's own reference, as a reverse geocode's point is. Boxes of about
+// 100 m around GeoConvert's latitude and longitude of points beside the
+// houses keep each house; the same boxes a few kilometres off keep none.
+TEST_F(Town_locator, finds_within_a_search_extent_given_in_another_reference)
+{
+  std::ifstream in(address_locator::data_path("address_locator_geographic.txt").toStdString());
+  int queries = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#')
+      continue;
+    std::istringstream cells(line);
+    double x = 0, y = 0, latitude = 0, longitude = 0;
+    cells >> x >> y >> latitude >> longitude;
+    double distance = 0;
+    const Record& want = record(nearest(x, y, &distance));
+    for (const SpatialReference& out : {SpatialReference(), SpatialReference(32633)}) {
+      SCOPED_TRACE(line + (out.isEmpty() ? " without an output reference" : " into 32633"));
+      for (const double shift : {0.0, 0.05}) {
+        LocatorFindParameters p(want.single_line());
+        p.setOutSR(out);
+        p.setSearchExtent(Envelope(longitude - 0.0005 + shift, latitude - 0.0005, longitude + 0.0005 + shift,
+                                   latitude + 0.0005, SpatialReference(4326)));
+        QList<LocatorGeocodeResult*> found = locator().findAndWait(p);
+        const bool kept = std::any_of(found.cbegin(), found.cend(), [&](const LocatorGeocodeResult* r) {
+          return record_named(r->attributes()) == &want;
+        });
+        EXPECT_EQ(kept, shift == 0.0);
+        if (shift == 0.0 && !found.isEmpty()) {
+          EXPECT_EQ(found.first()->score(), 100);
+          expect_point_on(found.first()->location(), want);
+          EXPECT_EQ(found.first()->spatialReference().wkid(), 32633);
+        }
+        qDeleteAll(found);
+      }
+    }
     ++queries;
   }
   EXPECT_EQ(queries, 20);
