@@ -95,6 +95,48 @@ TEST(Parser_reverse, a_record_exactly_at_the_distance_is_found)
   EXPECT_TRUE(beyond.first == Parser::none || beyond.second <= 2.999);
 }
 
+// Far from the equator a degree of longitude is short: the search must
+// reach as far east and west as the distance measured there allows, across
+// the antimeridian and the pole too (tools/reverse_high_latitudes.py). The
+// geodesic distances, from GeographicLib's GeodSolve (Debian 12
+// geographiclib-tools), e.g. `echo 60 10 60 10.15 | GeodSolve -i`:
+// record 0 lies 8,370 m east of (10, 60), record 1 13,370 m north of it,
+// record 2 7,637 m from (179.85, 70) and record 3 2,234 m from (0, 89.99).
+TEST(Parser_reverse, reaches_as_far_in_longitude_as_the_latitude_allows)
+{
+  parser_test::Locator l;
+  l.config->mapping_schema().reverse_geocodings["Address"].searches_index = true;
+  Data_manager_impl::Parameters p;
+  p.memory_manager = std::make_shared<Memory_manager_impl>();
+  p.path = index_test::data_path("reverse_high_latitudes.lox");
+  p.field_positions = {{"Street", 0}, {"Shape", 1}};
+  auto dm = std::make_shared<Data_manager_impl>();
+  dm->initialize(p);
+  Parser parser(l.config, dm);
+  const double metre = 180.0 / (M_PI * 6378137.0); // in degrees of arc, as the locator measures
+  struct Case {
+    double x, y, metres;
+    std::uint32_t want;
+  } cases[] = {
+      {10.0, 60.0, 10000, 0},   {10.0, 60.0, 8000, Parser::none},   {10.0, 60.0, 20000, 0},
+      {179.85, 70.0, 10000, 2}, {179.85, 70.0, 5000, Parser::none}, {0.0, 89.99, 5000, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.x) + " " + std::to_string(c.y) + " " + std::to_string(c.metres));
+    Candidate_list out;
+    parser.find_location(Geometry::Point(c.x, c.y), c.metres * metre, c.metres * metre, "Address",
+                         out);
+    if (c.want == Parser::none) {
+      EXPECT_TRUE(out.empty());
+      continue;
+    }
+    EXPECT_EQ(out.size(), 1u);
+    if (!out.empty()) {
+      EXPECT_EQ(out[0]->get_record()->get_id(), c.want);
+    }
+  }
+}
+
 // Moves every candidate to one place, so that all features tie.
 class Same_place_plugin final : public Plugin_method {
 public:

@@ -54,6 +54,22 @@ bool geographic(const std::shared_ptr<Geometry::Spatial_reference>& reference)
          reference->get_coordinate_system_type() == Geometry::Spatial_reference::geographic;
 }
 
+// How far east and west of a point at latitude y a feature within distance
+// may lie. In a geographic reference a point feature's distance counts a
+// degree of longitude at the cosine of the two latitudes' middle, which
+// lies at most half the distance further from the equator than y: the
+// square the storage searches grows by that much in longitude, and near a
+// pole to the whole turn.
+double longitude_reach(const std::shared_ptr<Geometry::Spatial_reference>& reference, double y,
+                       double distance)
+{
+  if (!geographic(reference) || !(distance > 0.0))
+    return distance;
+  const double widest = std::fabs(y) + distance / 2.0;
+  const double scale = widest < 90.0 ? std::cos(widest * 0.017453292519943295) : 0.0;
+  return scale * 360.0 > distance ? distance / scale : 360.0;
+}
+
 } // namespace
 
 Envelope_filter::Envelope_filter(std::shared_ptr<Geometry::Envelope> envelope,
@@ -268,14 +284,20 @@ void Parser::find_location(const Geometry::Point& point, double search_distance,
   if (entry.searches_index) {
     if (!data_manager_)
       throw Invalid_locator_properties_exception("", Common::component_geocoding);
+    const auto& plugin = entry.plugin;
+    const bool session = plugin && plugin->requires_session();
+    // A session plugin is handed what the search finds within the distance
+    // as it always was; the nearest feature is looked for as far as it
+    // can lie.
+    const double reach =
+        session ? search_distance : longitude_reach(spatial_reference_, q.y, search_distance);
     Search_context_impl context;
     context.initialize(data_manager_);
     std::shared_ptr<Record_cursor> cursor;
-    context.find_reverse(q, search_distance, &cursor);
+    context.find_reverse(q, reach, &cursor);
     if (cursor)
       cursor->reset();
-    const auto& plugin = entry.plugin;
-    if (plugin && plugin->requires_session()) {
+    if (session) {
       query_processor_->set_reverse_geometry(query);
       plugin->start_session(&point_and_distance);
       std::shared_ptr<Database_record> record;
@@ -313,8 +335,7 @@ void Parser::find_location(const Geometry::Point& point, double search_distance,
         if (!g || g->is_empty())
           continue;
         std::shared_ptr<Geometry::Geometry> nearest;
-        const double d =
-            distance_to_feature(*g, *query, search_distance, spatial_reference_, &nearest);
+        const double d = distance_to_feature(*g, *query, reach, spatial_reference_, &nearest);
         if (beats(d)) {
           if (nearest)
             c->set_geometry(std::move(nearest));
@@ -323,7 +344,7 @@ void Parser::find_location(const Geometry::Point& point, double search_distance,
         }
       }
     } else {
-      nearest_record_(cursor.get(), *query, search_distance, max_distance, answer);
+      nearest_record_(cursor.get(), *query, reach, max_distance, answer);
     }
   } else {
     if (!entry.plugin)
