@@ -745,9 +745,16 @@ bool Construct_offset::build_offset_()
   if (m_open)
     return remove_bad_segs_fast_();
   if (m_defer)
-    return remove_bad_segs_fast_() && clear_of_joins_();
-  if (remove_bad_segs_fast_())
-    return true;
+    return remove_bad_segs_fast_() && keeps_turn_() && clear_of_joins_();
+  if (remove_bad_segs_fast_()) {
+    // Where the offset lines of edges facing each other pass one another (a
+    // comb shrunk past its base's half-height), the cuts close each
+    // corner's loop and leave a ring of those lines that turns against the
+    // input: the band between them, all nearer the ring than the distance,
+    // which is none of the offset (cut again with some cuts put off, such
+    // rings of combs and stars came to nothing too).
+    return keeps_turn_();
+  }
   // Round joins route no corner in by its vertex, and a ring of them that
   // the cuts lost has come to nothing: tried again, it only took twice as
   // long to find so.
@@ -800,6 +807,22 @@ double distance_to_segment(const Point_2D& q, const Point_2D& a, const Point_2D&
 }
 
 } // namespace
+
+// The offset of a ring lies on its offset side and runs round the same way
+// as the ring; a ring of no area (out along itself and back) turns either
+// way. The areas are taken about a vertex of each ring, so that a ring far
+// from the origin keeps the bits of its own size.
+bool Construct_offset::keeps_turn_() const
+{
+  const int n = m_in.size();
+  double in = 0.0, out = 0.0;
+  const Point_2D o_in = m_in[0].xy(), o_out = m_out[0].xy();
+  for (int i = 1; i + 1 < n; ++i)
+    in += (m_in[i].xy() - o_in).cross_product(m_in[i + 1].xy() - o_in);
+  for (int i = 1; i + 1 < m_out.size(); ++i)
+    out += (m_out[i].xy() - o_out).cross_product(m_out[i + 1].xy() - o_out);
+  return in == 0.0 || !(in * out < 0.0);
+}
 
 // Whether the repaired ring keeps clear of the band each edge sweeps out to
 // its offset and of the corner each join sweeps past those bands: points,

@@ -67,6 +67,7 @@ private:
   void add_run_(Multi_path& result, int first, int count, Near_side part);
   void build_path_tree_();
   bool remove_bad_segs_fast_();
+  bool keeps_turn_() const;
   bool clear_of_joins_() const;
   int delete_closed_seg_(int bad);
   // A segment of the ring by the node it ends at, the steps from the bad

@@ -1311,3 +1311,94 @@ TEST(Offset, a_second_try_off_the_offset_side_or_within_the_joins_keeps_nothing)
     EXPECT_TRUE(offset(single_path<Polygon>(c.ring), c.d, c.join, c.ratio, 1e-4)->is_empty());
   }
 }
+
+namespace {
+
+// A clockwise comb along the x axis: a base of the given height under
+// teeth of one width and height, with gaps between them.
+Pts comb(int teeth, double width, double gap, double base, double height)
+{
+  Pts p = {{0, 0}};
+  double x = 0;
+  for (int t = 0; t < teeth; ++t) {
+    p.emplace_back(x, base + height);
+    p.emplace_back(x + width, base + height);
+    x += width;
+    if (t + 1 < teeth) {
+      p.emplace_back(x, base);
+      p.emplace_back(x + gap, base);
+      x += gap;
+    }
+  }
+  p.emplace_back(x, 0);
+  return p;
+}
+
+} // namespace
+
+// Shrunk past its base's half-height, a comb's base vanishes: the offset
+// lines of the base and of the gaps above it pass each other, and the cuts
+// of the corners' loops used to leave the band between them as a ring
+// turning against the comb. Where GEOS's buffer keeps one piece the offset
+// has its area; where the buffer splits into pieces in the teeth, which one
+// ring cannot follow, the offset keeps at most their area, never a ring
+// turned the other way. GEOS's areas, for each comb's ring closed as WKT:
+//   ogrinfo :memory: -q -dialect SQLite -sql "SELECT
+//     ST_Area(ST_Buffer(ST_GeomFromText('POLYGON((...))'), -d)),
+//     ST_NumGeometries(ST_Buffer(ST_GeomFromText('POLYGON((...))'), -d))"
+TEST(Offset, a_comb_shrunk_past_its_base_keeps_its_turn)
+{
+  struct Comb {
+    int teeth;
+    double width, gap, base, height;
+  };
+  struct Case {
+    Comb comb;
+    double d;
+    double geos_area;
+    int geos_pieces;
+  };
+  const Comb two = {2, 1, 1, 1, 2}, three = {3, 0.8, 0.6, 0.8, 2.5}, four = {4, 1, 0.5, 1.2, 2},
+             five = {5, 0.6, 0.4, 0.6, 1.5}, six = {6, 0.5, 0.5, 1, 1.5};
+  const Case cases[] = {
+      {two, 0.475, 0.399500996, 1},
+      {two, 0.525, 0.0484972846, 2},
+      {two, 0.6, 0, 0},
+      {three, 0.38, 0.537761275, 1},
+      {three, 0.44, 0.0314840061, 3},
+      {three, 0.48, 0.00221001043, 1},
+      {four, 0.57, 0.484699916, 1},
+      {four, 0.63, 0.0782203981, 4},
+      {five, 0.285, 0.485581435, 1},
+      {five, 0.36, 0.00372939261, 3},
+      {six, 0.475, 0.273637192, 1},
+      {six, 0.525, 0.00140570516, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.comb.teeth << " teeth shrunk by " << c.d);
+    const Pts ring = comb(c.comb.teeth, c.comb.width, c.comb.gap, c.comb.base, c.comb.height);
+    const double area =
+        offset(single_path<Polygon>(ring), c.d, J::Round, 2, 1e-4)->calculate_area_2D();
+    // GEOS flattens its arcs more coarsely, and cuts a little off.
+    if (c.geos_pieces <= 1) {
+      EXPECT_NEAR(area, c.geos_area, 1e-3);
+    } else {
+      EXPECT_GE(area, 0.0);
+      EXPECT_LE(area, c.geos_area + 1e-3);
+    }
+  }
+  // Under the other joins too no ring of such an offset turns against its
+  // comb.
+  for (const Comb& k : {two, three, four, five, six}) {
+    const Pts ring = comb(k.teeth, k.width, k.gap, k.base, k.height);
+    for (const double f : {0.9, 1.05, 1.1, 1.2, 1.4}) {
+      for (const J join : {J::Bevel, J::Miter, J::Square}) {
+        SCOPED_TRACE(testing::Message()
+                     << k.teeth << " teeth shrunk by " << f << " of half the base, join " << join);
+        const auto got = offset(single_path<Polygon>(ring), k.base / 2 * f, join, 1, 1e-4);
+        for (const Pts& part : paths_of(mp(got)))
+          EXPECT_GE(single_path<Polygon>(part)->calculate_area_2D(), 0.0);
+      }
+    }
+  }
+}
