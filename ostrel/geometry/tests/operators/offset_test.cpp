@@ -4,8 +4,9 @@
 // flattening, and GEOS's offset curve as the reference for round joins; a
 // long rough walk whose loops must be cut without trying every pair of its
 // segments, open paths whose loops cannot all be cut where they cross, and
-// open paths whose near side has nothing at the distance, and rings whose
-// first cuts would keep only loops still to be cut.
+// open paths whose near side has nothing at the distance, rings whose
+// first cuts would keep only loops still to be cut, and combs shrunk past
+// their base, whose cuts would leave a ring turned against them.
 #include "geometry/envelope.h"
 #include "geometry/line.h"
 #include "geometry/point.h"
