@@ -987,7 +987,7 @@ Geodatabase_feature_table_impl::row_reader(gdb::Cursor& cursor, const QList<Fiel
     for (const gdb::Field_definition& definition : data_source_->get_table()->describe().get_fields_()) {
       if (definition.get_type() == gdb::Value_type::geometry || definition.get_name() == "VM_ANNO_CAD_DATA")
         continue;
-      const QString name = exact_name(definition.get_name());
+      const QString name = exact_name(*data_source_, definition.get_name());
       // Columns the service did not describe are the file's own business.
       if (known_fields_loaded && !known_field_names.contains(name))
         continue;

@@ -123,7 +123,7 @@ Stored_rows store_rows(const std::shared_ptr<Wexo_ostrel::Map_renderer::Feature_
     std::vector<std::string> names;
     names.reserve(definitions.size());
     for (const gdb::Field_definition& definition : definitions)
-      names.push_back(exact_name(definition.get_name()).toStdString());
+      names.push_back(exact_name(source, definition.get_name()).toStdString());
     // A row's values as (field, value), the field -1 for the shape. Rows
     // of a call mostly set the same fields: their values then go into the
     // last row's map in place, without a map and its names made per row.
@@ -176,7 +176,7 @@ Stored_rows store_rows(const std::shared_ptr<Wexo_ostrel::Map_renderer::Feature_
             if (!attribute_to_row_value(static_cast<int>(definition.get_type()), found->second, value)) {
               convertible = false;
               refused_field = QStringLiteral("the value of field %1 does not fit its type %2")
-                                  .arg(exact_name(definition.get_name()),
+                                  .arg(exact_name(source, definition.get_name()),
                                        to_rest_field_type(static_cast<int>(definition.get_type())));
               return;
             }
@@ -417,7 +417,7 @@ bool Geodatabase_feature_table_impl::update_features(const QList<qint64>& ids, c
         feature->setAttributes(stored->attributes());
       } else {
         for (const gdb::Field_definition& definition : definitions) {
-          const QString name = exact_name(definition.get_name());
+          const QString name = exact_name(*data_source_, definition.get_name());
           const auto found = attributes.constFind(name);
           if (found == attributes.constEnd())
             continue;

@@ -36,10 +36,10 @@ namespace gdb = Wexo_ostrel::Geodatabase;
 
 // The REST field-type name of a core value type; empty above 14.
 QString to_rest_field_type(int core_type);
-// A table's or field's name as a definition holds it, as its users and
+// A field's name as the source's definition holds it, as its users and
 // its service know it: the geodatabase holds a name that stands in quotes
-// of its own quoted once more.
-QString exact_name(const std::string& held);
+// of its own quoted once more, an older cache's table as it is.
+QString exact_name(const Data_source& source, const std::string& held);
 // The core search relation of a query's spatial relationship; unknown
 // values are intersects.
 int to_core_spatial_relation(SpatialRelationship relationship);

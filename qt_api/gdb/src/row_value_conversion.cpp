@@ -37,7 +37,10 @@ bool has_api_geometry_class(const Wexo_ostrel::Geometry::Geometry& shape)
   }
 }
 
-QString exact_name(const std::string& held) { return utf8_text(gdb::unquote_name(held)); }
+QString exact_name(const Data_source& source, const std::string& held)
+{
+  return utf8_text(source.get_service_field_name(held));
+}
 
 QString to_rest_field_type(int core_type)
 {

@@ -60,17 +60,17 @@ QString describe_table(const Wexo_ostrel::Map_renderer::Feature_cache::Data_sour
     if (type.isEmpty())
       continue;
     QJsonObject entry;
-    entry.insert(QStringLiteral("name"), exact_name(field.get_name()));
+    entry.insert(QStringLiteral("name"), exact_name(source, field.get_name()));
     entry.insert(QStringLiteral("type"), type);
-    entry.insert(QStringLiteral("alias"),
-                 field.get_alias_name().empty() ? exact_name(field.get_name()) : utf8_text(field.get_alias_name()));
+    entry.insert(QStringLiteral("alias"), field.get_alias_name().empty() ? exact_name(source, field.get_name())
+                                                                         : utf8_text(field.get_alias_name()));
     entry.insert(QStringLiteral("nullable"), field.get_nullable());
     entry.insert(QStringLiteral("editable"), false);
     if (field.get_type() == gdb::Value_type::text && field.get_width() > 0)
       entry.insert(QStringLiteral("length"), field.get_width());
     fields.append(entry);
     if (field.get_type() == gdb::Value_type::OID && oid_field.isEmpty())
-      oid_field = exact_name(field.get_name());
+      oid_field = exact_name(source, field.get_name());
     if (field.get_type() == gdb::Value_type::geometry && !shape)
       shape = &field;
   }

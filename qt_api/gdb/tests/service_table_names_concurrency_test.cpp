@@ -21,6 +21,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 using namespace service_table_test;
@@ -332,6 +333,225 @@ TEST_F(Service_table_names_concurrency, a_cache_made_before_with_a_layer_named_i
   std::unique_ptr<Gavlin::Feature> read(table->feature(2));
   ASSERT_TRUE(read);
   EXPECT_EQ(read->attributeValue(QStringLiteral("quoted")).toString(), QStringLiteral("text 2"));
+}
+
+// A cache made before names in quotes of their own were held apart: its
+// service rows name the fields "quoted", 'single', ... while their columns
+// are named without the quotes, and the table documents and the column
+// registry hold the service's names as they are. The writer below makes
+// such a file the way that code laid it out: today's code makes the cache
+// under the bare names, then the service rows, the documents and the
+// registry are given what the older code wrote there.
+struct Older_field {
+  const char* service;
+  const char* column;
+  // The name as the older table document spelt it.
+  const char* document;
+};
+const Older_field older_fields[] = {
+    {R"("quoted")", "quoted", "&quot;&quot;&quot;quoted&quot;&quot;&quot;"},
+    {"'single'", "single", "&quot;&apos;single&apos;&quot;"},
+    {R"("a""b")", R"(a"b)", "&quot;&quot;&quot;a&quot;&quot;&quot;&quot;b&quot;&quot;&quot;"},
+    {R"("a.b")", "a.b", "&quot;&quot;&quot;a.b&quot;&quot;&quot;"},
+    {"'it''s'", "it's", "&quot;&apos;it&apos;&apos;s&apos;&quot;"},
+};
+// The layers of the older cache: its service names and its tables' names.
+// The older code gave the layer "quoted" the table quoted.
+const char* const older_layers[][2] = {{"Parcels", "Parcels"}, {R"("quoted")", "quoted"}};
+
+QString older_text(int layer, int field, int row) { return QStringLiteral("%1.%2.%3").arg(layer).arg(field).arg(row); }
+
+// The parcels layer with the older fields, under the service's names or
+// under the columns' names.
+QByteArray older_layer(int layer, bool service_names)
+{
+  QJsonObject description = QJsonDocument::fromJson(layer_description()).object();
+  description.insert(QStringLiteral("id"), layer);
+  description.insert(QStringLiteral("name"), QString::fromUtf8(older_layers[layer][service_names ? 0 : 1]));
+  QJsonArray fields = description.value(QStringLiteral("fields")).toArray();
+  for (int f = 0; f < static_cast<int>(std::size(older_fields)); ++f) {
+    const Older_field& field = older_fields[f];
+    fields.append(QJsonObject{{QStringLiteral("name"), QString::fromUtf8(service_names ? field.service : field.column)},
+                              {QStringLiteral("type"), QStringLiteral("wexoFieldTypeString")},
+                              {QStringLiteral("alias"), QStringLiteral("older %1").arg(f)},
+                              {QStringLiteral("length"), 20},
+                              {QStringLiteral("editable"), true},
+                              {QStringLiteral("nullable"), true}});
+  }
+  description.insert(QStringLiteral("fields"), fields);
+  return QJsonDocument(description).toJson(QJsonDocument::Compact);
+}
+
+// Rows first..last of the layer, each field's text under the service's or
+// the columns' names.
+QByteArray older_page(int layer, bool service_names, int first, int last)
+{
+  QJsonArray features;
+  for (int id = first; id <= last; ++id) {
+    QJsonObject attributes{
+        {QStringLiteral("OBJECTID"), id},
+        {QStringLiteral("GlobalID"), QStringLiteral("{00000000-0000-4000-8000-00000000000%1}").arg(id)}};
+    for (int f = 0; f < static_cast<int>(std::size(older_fields)); ++f)
+      attributes.insert(QString::fromUtf8(service_names ? older_fields[f].service : older_fields[f].column),
+                        older_text(layer, f, id));
+    features.append(QJsonObject{
+        {QStringLiteral("attributes"), attributes},
+        {QStringLiteral("geometry"), QJsonObject{{QStringLiteral("x"), 10 * id}, {QStringLiteral("y"), 10 * id}}}});
+  }
+  return QJsonDocument(QJsonObject{{QStringLiteral("objectIdFieldName"), QStringLiteral("OBJECTID")},
+                                   {QStringLiteral("features"), features}})
+      .toJson(QJsonDocument::Compact);
+}
+
+class Older_cache_names_concurrency : public Service_table {
+protected:
+  // Rows 1 and 2 of each older layer in a cache laid out the older way.
+  void write_older_cache(const QString& file) const
+  {
+    {
+      auto cache = gdb_test::Feature_cache::create(file.toStdString(), false);
+      for (int layer = 0; layer < static_cast<int>(std::size(older_layers)); ++layer) {
+        cache->insert_feature_source(
+            std::make_shared<Wexo_ostrel::Common::JSON_object>(older_layer(layer, false).toStdString()),
+            static_cast<std::size_t>(layer), nullptr);
+        Wexo_ostrel::Common::JSON_parser page(older_page(layer, false, 1, 2).toStdString());
+        cache->get_feature_sources().at(static_cast<std::size_t>(layer))->import_rows(page, false);
+      }
+    }
+    for (int layer = 0; layer < static_cast<int>(std::size(older_layers)); ++layer) {
+      const QString table = QString::fromUtf8(older_layers[layer][1]);
+      execute(file, QStringLiteral("update GDB_ServiceItems set DatasetName = ") +
+                        literal(QString::fromUtf8(older_layers[layer][0])) + QStringLiteral(", ItemInfo = ") +
+                        literal(QString::fromUtf8(older_layer(layer, true))) + QStringLiteral(" where ItemId = ") +
+                        QString::number(layer));
+      const QString item = QStringLiteral(" from GDB_Items where Name = ") + literal(QStringLiteral("main.") + table);
+      QStringList found = rows(file, QStringLiteral("select Definition") + item);
+      ASSERT_EQ(found.size(), 1) << table.toStdString();
+      QString document = found.front();
+      for (int f = 0; f < static_cast<int>(std::size(older_fields)); ++f) {
+        const QString alias = QStringLiteral("</Name><Alias>older %1</Alias>").arg(f);
+        const QRegularExpression element(QStringLiteral("<Name>[^<]*") + QRegularExpression::escape(alias));
+        ASSERT_TRUE(document.contains(element)) << alias.toStdString();
+        document.replace(element, QStringLiteral("<Name>") + QString::fromUtf8(older_fields[f].document) + alias);
+        execute(file, QStringLiteral("update GDB_ColumnRegistry set column_name = ") +
+                          literal(QString::fromUtf8(older_fields[f].service)) + QStringLiteral(" where table_name = ") +
+                          literal(table) + QStringLiteral(" and column_name = ") +
+                          literal(QString::fromUtf8(older_fields[f].column)));
+      }
+      execute(file, QStringLiteral("update GDB_Items set Definition = ") + literal(document) +
+                        QStringLiteral(" where Name = ") + literal(QStringLiteral("main.") + table));
+    }
+  }
+
+  // The row's values in the older fields' columns, as SQLite reads them.
+  QStringList stored(const QString& file, int layer, qint64 id) const
+  {
+    QStringList columns;
+    for (const Older_field& field : older_fields)
+      columns.append(QLatin1Char('"') +
+                     QString::fromUtf8(field.column).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+                     QLatin1Char('"'));
+    return rows(file, QStringLiteral("select ") + columns.join(QLatin1Char(',')) + QStringLiteral(" from \"") +
+                          QString::fromUtf8(older_layers[layer][1]) + QStringLiteral("\" where OBJECTID = ") +
+                          QString::number(id));
+  }
+};
+
+TEST_F(Older_cache_names_concurrency, quoted_fields_of_a_cache_made_before_read_and_edit_their_columns)
+{
+  // The older code read "quoted" as its column quoted and wrote its edits
+  // there; so must today's, while the app knows the fields by the
+  // service's names.
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString file = QDir(folder.path()).filePath(QStringLiteral("older.geodatabase"));
+  write_older_cache(file);
+
+  {
+    Gavlin::Geodatabase geodatabase(file);
+    ASSERT_EQ(geodatabase.geodatabaseFeatureTables().size(), static_cast<int>(std::size(older_layers)));
+    for (int layer = 0; layer < static_cast<int>(std::size(older_layers)); ++layer) {
+      SCOPED_TRACE(older_layers[layer][0]);
+      Gavlin::GeodatabaseFeatureTable* table = geodatabase.geodatabaseFeatureTableByLayerId(layer);
+      ASSERT_NE(table, nullptr);
+      EXPECT_EQ(table->tableName(), QString::fromUtf8(older_layers[layer][0]));
+      QStringList names;
+      for (const Gavlin::Field& field : table->fields())
+        names.append(field.name());
+      std::unique_ptr<Gavlin::Feature> edited(table->feature(2));
+      ASSERT_TRUE(edited);
+      for (int f = 0; f < static_cast<int>(std::size(older_fields)); ++f) {
+        const QString name = QString::fromUtf8(older_fields[f].service);
+        SCOPED_TRACE(older_fields[f].service);
+        EXPECT_TRUE(names.contains(name));
+        EXPECT_FALSE(names.contains(QString::fromUtf8(older_fields[f].column)));
+        EXPECT_EQ(table->field(name).name(), name);
+        EXPECT_EQ(edited->attributeValue(name).toString().toStdString(), older_text(layer, f, 2).toStdString());
+        edited->setAttributeValue(name, QStringLiteral("mine %1").arg(f));
+      }
+      EXPECT_TRUE(table->updateFeature(2, edited.get())) << table->error().message().toStdString();
+      std::unique_ptr<Gavlin::Feature> read(table->feature(2));
+      ASSERT_TRUE(read);
+      for (int f = 0; f < static_cast<int>(std::size(older_fields)); ++f)
+        EXPECT_EQ(read->attributeValue(QString::fromUtf8(older_fields[f].service)).toString().toStdString(),
+                  QStringLiteral("mine %1").arg(f).toStdString());
+
+      QVariantMap attributes;
+      for (int f = 0; f < static_cast<int>(std::size(older_fields)); ++f)
+        attributes.insert(QString::fromUtf8(older_fields[f].service), QStringLiteral("new %1").arg(f));
+      // The table keeps the feature it adds.
+      auto* added =
+          new Gavlin::GeodatabaseFeature(attributes, table, Gavlin::Point(30, 30, Gavlin::SpatialReference(4326)));
+      EXPECT_EQ(table->addFeature(added), 3) << table->error().message().toStdString();
+    }
+  }
+
+  for (int layer = 0; layer < static_cast<int>(std::size(older_layers)); ++layer) {
+    SCOPED_TRACE(older_layers[layer][0]);
+    QStringList mine, added, kept;
+    for (int f = 0; f < static_cast<int>(std::size(older_fields)); ++f) {
+      mine.append(QStringLiteral("mine %1").arg(f));
+      added.append(QStringLiteral("new %1").arg(f));
+      kept.append(older_text(layer, f, 1));
+    }
+    EXPECT_EQ(stored(file, layer, 1).join(QLatin1Char(';')).toStdString(), kept.join(QLatin1Char('|')).toStdString());
+    EXPECT_EQ(stored(file, layer, 2).join(QLatin1Char(';')).toStdString(), mine.join(QLatin1Char('|')).toStdString());
+    EXPECT_EQ(stored(file, layer, 3).join(QLatin1Char(';')).toStdString(), added.join(QLatin1Char('|')).toStdString());
+    // No column was added for the quoted names.
+    EXPECT_EQ(rows(file, QStringLiteral("select count(*) from pragma_table_info(") +
+                             literal(QString::fromUtf8(older_layers[layer][1])) + QStringLiteral(")")),
+              QStringList{QString::number(5 + std::size(older_fields))});
+  }
+}
+
+TEST_F(Older_cache_names_concurrency, a_page_imported_into_a_cache_made_before_fills_the_quoted_fields_columns)
+{
+  // A refresh or a sync of the older cache brings the service's rows with
+  // their attributes under the quoted names; their values go into the
+  // columns the older code made for them.
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString file = QDir(folder.path()).filePath(QStringLiteral("older.geodatabase"));
+  write_older_cache(file);
+  {
+    auto cache = gdb_test::Feature_cache::open(file.toStdString(), false);
+    ASSERT_EQ(cache->get_feature_sources().size(), std::size(older_layers));
+    for (int layer = 0; layer < static_cast<int>(std::size(older_layers)); ++layer) {
+      Wexo_ostrel::Common::JSON_parser page(older_page(layer, true, 2, 3).toStdString());
+      cache->get_feature_sources().at(static_cast<std::size_t>(layer))->import_rows(page, true);
+    }
+  }
+  for (int layer = 0; layer < static_cast<int>(std::size(older_layers)); ++layer) {
+    SCOPED_TRACE(older_layers[layer][0]);
+    for (int id = 1; id <= 3; ++id) {
+      QStringList texts;
+      for (int f = 0; f < static_cast<int>(std::size(older_fields)); ++f)
+        texts.append(older_text(layer, f, id));
+      EXPECT_EQ(stored(file, layer, id).join(QLatin1Char(';')).toStdString(),
+                texts.join(QLatin1Char('|')).toStdString())
+          << id;
+    }
+  }
 }
 
 TEST_F(Service_table_names_concurrency, long_names_that_begin_alike_keep_attachments_apart)

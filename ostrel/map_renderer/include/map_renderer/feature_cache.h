@@ -320,6 +320,12 @@ public:
   const std::string& get_oid_field_name() const { return oid_field_; }
   const std::string& get_global_id_field_name() const { return global_id_field_; }
   const std::string& get_geometry_field_name() const { return geometry_field_; }
+  // A field's name as its service and the app know it, from the name the
+  // table's definition holds. Caches made before a name that stands in
+  // quotes of its own was quoted once more hold every field under its
+  // service's name as it is (the column then named without those quotes);
+  // which way a table holds them is read from its file when it opens.
+  std::string get_service_field_name(const std::string& held) const;
   const std::shared_ptr<Geodatabase::Table>& get_table() const { return table_; }
   std::shared_ptr<Feature_cache> get_cache() const { return cache_.lock(); }
   // The cache's connection lock (see the top of this file).
@@ -369,6 +375,8 @@ private:
   std::string oid_field_;
   std::string global_id_field_;
   std::string geometry_field_;
+  // The table holds its fields under the service's names as they are.
+  bool fields_held_as_named_ = false;
   std::weak_ptr<Feature_cache> cache_;
   std::shared_ptr<Geodatabase::Table> table_;
   std::shared_ptr<Geodatabase::Table> attachment_table_;

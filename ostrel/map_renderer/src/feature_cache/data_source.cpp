@@ -319,8 +319,8 @@ Feature_cache::Data_source::import_row_(const std::shared_ptr<Common::JSON_objec
     if (feature_source && field.get_name() == geometry_field_)
       continue;
     // The service names the attribute exactly; the definition holds the
-    // name as the geodatabase unquotes it.
-    const std::string key = gdb::unquote_name(field.get_name());
+    // name in its own form, which an older cache's table may keep too.
+    const std::string key = get_service_field_name(field.get_name());
     if (!attributes->has_pair(key))
       continue;
     gdb::Row_value value = get_row_value(field.get_type(), attributes->get_JSON_value(key));

@@ -16,6 +16,7 @@
 
 #include <boost/uuid/string_generator.hpp>
 
+#include <algorithm>
 #include <limits>
 
 namespace Wexo_ostrel {
@@ -112,6 +113,43 @@ std::shared_ptr<gdb::Domain> make_domain(const std::string& name, gdb::Value_typ
     return domain;
   }
   return nullptr;
+}
+
+// Whether a reopened table holds the quoted names of the description's
+// fields as they are, as caches made before held them: then every such
+// field stands under its very name in the definition, and one at least is
+// missing in today's form, quoted once more. A table that holds them
+// today's way, or a description the table does not match, keeps today's
+// reading. The name alone never decides: "a" and """a""" held as they are
+// look like today's form of "a", and only the whole list tells them apart.
+bool holds_fields_as_named(const gdb::Table_definition& definition, const Common::JSON_object* json)
+{
+  if (!json || !json->has_pair("fields") ||
+      !is_kind(json->get_JSON_value("fields"), JSON_value::value_array))
+    return false;
+  const auto held = [&definition](const std::string& name) {
+    const std::vector<gdb::Field_definition>& fields = definition.get_fields_();
+    return std::any_of(fields.begin(), fields.end(),
+                       [&name](const gdb::Field_definition& f) { return f.get_name() == name; });
+  };
+  const Common::JSON_array& list = array_of(json->get_JSON_value("fields"));
+  bool missing = false;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const JSON_value_ptr& value = list.get_JSON_value(i);
+    if (!is_kind(value, JSON_value::value_object))
+      continue;
+    const auto& field = static_cast<const Common::JSON_object&>(*value);
+    if (!field.has_pair("name") || !is_kind(field.get_JSON_value("name"), JSON_value::value_string))
+      continue;
+    const std::string& name = field.get_string("name");
+    if (!gdb::is_quoted_name(name))
+      continue;
+    if (!held(name))
+      return false;
+    if (!held(gdb::held_name(name)))
+      missing = true;
+  }
+  return missing;
 }
 
 } // namespace
@@ -400,6 +438,7 @@ void Feature_cache::Data_source::setup_table_(std::shared_ptr<gdb::Database>& db
                                         component_map_renderer);
     table = db->open<gdb::Table>(stored);
     built = table->describe();
+    fields_held_as_named_ = holds_fields_as_named(built, json);
   }
 
   std::string oid, global_id, geometry;
@@ -442,6 +481,11 @@ void Feature_cache::Data_source::setup_table_(std::shared_ptr<gdb::Database>& db
   global_id_field_ = global_id;
   geometry_field_ = geometry;
   table_ = std::move(table);
+}
+
+std::string Feature_cache::Data_source::get_service_field_name(const std::string& held) const
+{
+  return fields_held_as_named_ ? held : gdb::unquote_name(held);
 }
 
 } // namespace Map_renderer
