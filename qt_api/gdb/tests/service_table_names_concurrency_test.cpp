@@ -354,6 +354,10 @@ const Older_field older_fields[] = {
     {R"("a""b")", R"(a"b)", "&quot;&quot;&quot;a&quot;&quot;&quot;&quot;b&quot;&quot;&quot;"},
     {R"("a.b")", "a.b", "&quot;&quot;&quot;a.b&quot;&quot;&quot;"},
     {"'it''s'", "it's", "&quot;&apos;it&apos;&apos;s&apos;&quot;"},
+    // Held as they are, these two look like today's "x" and a third name:
+    // only the whole list of fields tells how the table holds them.
+    {R"("x")", "x", "&quot;&quot;&quot;x&quot;&quot;&quot;"},
+    {R"("""x""")", R"("x")", "&quot;&quot;&quot;&quot;&quot;&quot;&quot;x&quot;&quot;&quot;&quot;&quot;&quot;&quot;"},
 };
 // The layers of the older cache: its service names and its tables' names.
 // The older code gave the layer "quoted" the table quoted.
@@ -363,35 +367,35 @@ QString older_text(int layer, int field, int row) { return QStringLiteral("%1.%2
 
 // The parcels layer with the older fields, under the service's names or
 // under the columns' names.
-QByteArray older_layer(int layer, bool service_names)
+QByteArray older_layer(int layer, bool service_names, int fields)
 {
   QJsonObject description = QJsonDocument::fromJson(layer_description()).object();
   description.insert(QStringLiteral("id"), layer);
   description.insert(QStringLiteral("name"), QString::fromUtf8(older_layers[layer][service_names ? 0 : 1]));
-  QJsonArray fields = description.value(QStringLiteral("fields")).toArray();
-  for (int f = 0; f < static_cast<int>(std::size(older_fields)); ++f) {
+  QJsonArray list = description.value(QStringLiteral("fields")).toArray();
+  for (int f = 0; f < fields; ++f) {
     const Older_field& field = older_fields[f];
-    fields.append(QJsonObject{{QStringLiteral("name"), QString::fromUtf8(service_names ? field.service : field.column)},
-                              {QStringLiteral("type"), QStringLiteral("wexoFieldTypeString")},
-                              {QStringLiteral("alias"), QStringLiteral("older %1").arg(f)},
-                              {QStringLiteral("length"), 20},
-                              {QStringLiteral("editable"), true},
-                              {QStringLiteral("nullable"), true}});
+    list.append(QJsonObject{{QStringLiteral("name"), QString::fromUtf8(service_names ? field.service : field.column)},
+                            {QStringLiteral("type"), QStringLiteral("wexoFieldTypeString")},
+                            {QStringLiteral("alias"), QStringLiteral("older %1").arg(f)},
+                            {QStringLiteral("length"), 20},
+                            {QStringLiteral("editable"), true},
+                            {QStringLiteral("nullable"), true}});
   }
-  description.insert(QStringLiteral("fields"), fields);
+  description.insert(QStringLiteral("fields"), list);
   return QJsonDocument(description).toJson(QJsonDocument::Compact);
 }
 
 // Rows first..last of the layer, each field's text under the service's or
 // the columns' names.
-QByteArray older_page(int layer, bool service_names, int first, int last)
+QByteArray older_page(int layer, bool service_names, int fields, int first, int last)
 {
   QJsonArray features;
   for (int id = first; id <= last; ++id) {
     QJsonObject attributes{
         {QStringLiteral("OBJECTID"), id},
         {QStringLiteral("GlobalID"), QStringLiteral("{00000000-0000-4000-8000-00000000000%1}").arg(id)}};
-    for (int f = 0; f < static_cast<int>(std::size(older_fields)); ++f)
+    for (int f = 0; f < fields; ++f)
       attributes.insert(QString::fromUtf8(service_names ? older_fields[f].service : older_fields[f].column),
                         older_text(layer, f, id));
     features.append(QJsonObject{
@@ -406,15 +410,15 @@ QByteArray older_page(int layer, bool service_names, int first, int last)
 class Older_cache_names_concurrency : public Service_table {
 protected:
   // Rows 1 and 2 of each older layer in a cache laid out the older way.
-  void write_older_cache(const QString& file) const
+  void write_older_cache(const QString& file, int fields) const
   {
     {
       auto cache = gdb_test::Feature_cache::create(file.toStdString(), false);
       for (int layer = 0; layer < static_cast<int>(std::size(older_layers)); ++layer) {
         cache->insert_feature_source(
-            std::make_shared<Wexo_ostrel::Common::JSON_object>(older_layer(layer, false).toStdString()),
+            std::make_shared<Wexo_ostrel::Common::JSON_object>(older_layer(layer, false, fields).toStdString()),
             static_cast<std::size_t>(layer), nullptr);
-        Wexo_ostrel::Common::JSON_parser page(older_page(layer, false, 1, 2).toStdString());
+        Wexo_ostrel::Common::JSON_parser page(older_page(layer, false, fields, 1, 2).toStdString());
         cache->get_feature_sources().at(static_cast<std::size_t>(layer))->import_rows(page, false);
       }
     }
@@ -422,34 +426,38 @@ protected:
       const QString table = QString::fromUtf8(older_layers[layer][1]);
       execute(file, QStringLiteral("update GDB_ServiceItems set DatasetName = ") +
                         literal(QString::fromUtf8(older_layers[layer][0])) + QStringLiteral(", ItemInfo = ") +
-                        literal(QString::fromUtf8(older_layer(layer, true))) + QStringLiteral(" where ItemId = ") +
-                        QString::number(layer));
+                        literal(QString::fromUtf8(older_layer(layer, true, fields))) +
+                        QStringLiteral(" where ItemId = ") + QString::number(layer));
       const QString item = QStringLiteral(" from GDB_Items where Name = ") + literal(QStringLiteral("main.") + table);
       QStringList found = rows(file, QStringLiteral("select Definition") + item);
       ASSERT_EQ(found.size(), 1) << table.toStdString();
       QString document = found.front();
-      for (int f = 0; f < static_cast<int>(std::size(older_fields)); ++f) {
+      for (int f = 0; f < fields; ++f) {
         const QString alias = QStringLiteral("</Name><Alias>older %1</Alias>").arg(f);
         const QRegularExpression element(QStringLiteral("<Name>[^<]*") + QRegularExpression::escape(alias));
         ASSERT_TRUE(document.contains(element)) << alias.toStdString();
         document.replace(element, QStringLiteral("<Name>") + QString::fromUtf8(older_fields[f].document) + alias);
+      }
+      // The registry names each column as the table's definition holds its
+      // field; from the last, so that x takes "x" only once the column "x"
+      // holds its own name.
+      for (int f = fields - 1; f >= 0; --f)
         execute(file, QStringLiteral("update GDB_ColumnRegistry set column_name = ") +
                           literal(QString::fromUtf8(older_fields[f].service)) + QStringLiteral(" where table_name = ") +
                           literal(table) + QStringLiteral(" and column_name = ") +
                           literal(QString::fromUtf8(older_fields[f].column)));
-      }
       execute(file, QStringLiteral("update GDB_Items set Definition = ") + literal(document) +
                         QStringLiteral(" where Name = ") + literal(QStringLiteral("main.") + table));
     }
   }
 
   // The row's values in the older fields' columns, as SQLite reads them.
-  QStringList stored(const QString& file, int layer, qint64 id) const
+  QStringList stored(const QString& file, int layer, qint64 id, int fields) const
   {
     QStringList columns;
-    for (const Older_field& field : older_fields)
+    for (int f = 0; f < fields; ++f)
       columns.append(QLatin1Char('"') +
-                     QString::fromUtf8(field.column).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+                     QString::fromUtf8(older_fields[f].column).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
                      QLatin1Char('"'));
     return rows(file, QStringLiteral("select ") + columns.join(QLatin1Char(',')) + QStringLiteral(" from \"") +
                           QString::fromUtf8(older_layers[layer][1]) + QStringLiteral("\" where OBJECTID = ") +
@@ -465,7 +473,11 @@ TEST_F(Older_cache_names_concurrency, quoted_fields_of_a_cache_made_before_read_
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
   const QString file = QDir(folder.path()).filePath(QStringLiteral("older.geodatabase"));
-  write_older_cache(file);
+  // Not x beside """x""": a row read finds its columns by the names the
+  // definition holds, and there the column "x" answers for the field "x",
+  // as it did in the older build; the import below writes them apart.
+  const int fields = static_cast<int>(std::size(older_fields)) - 2;
+  write_older_cache(file, fields);
 
   {
     Gavlin::Geodatabase geodatabase(file);
@@ -475,16 +487,22 @@ TEST_F(Older_cache_names_concurrency, quoted_fields_of_a_cache_made_before_read_
       Gavlin::GeodatabaseFeatureTable* table = geodatabase.geodatabaseFeatureTableByLayerId(layer);
       ASSERT_NE(table, nullptr);
       EXPECT_EQ(table->tableName(), QString::fromUtf8(older_layers[layer][0]));
+      // The app knows the fields by the service's names only.
       QStringList names;
       for (const Gavlin::Field& field : table->fields())
         names.append(field.name());
+      QStringList expected{QStringLiteral("OBJECTID"), QStringLiteral("Name"), QStringLiteral("STATUS"),
+                           QStringLiteral("GlobalID"), QStringLiteral("Shape")};
+      for (int f = 0; f < fields; ++f)
+        expected.append(QString::fromUtf8(older_fields[f].service));
+      names.sort();
+      expected.sort();
+      EXPECT_EQ(names.join(QLatin1Char(' ')).toStdString(), expected.join(QLatin1Char(' ')).toStdString());
       std::unique_ptr<Gavlin::Feature> edited(table->feature(2));
       ASSERT_TRUE(edited);
-      for (int f = 0; f < static_cast<int>(std::size(older_fields)); ++f) {
+      for (int f = 0; f < fields; ++f) {
         const QString name = QString::fromUtf8(older_fields[f].service);
         SCOPED_TRACE(older_fields[f].service);
-        EXPECT_TRUE(names.contains(name));
-        EXPECT_FALSE(names.contains(QString::fromUtf8(older_fields[f].column)));
         EXPECT_EQ(table->field(name).name(), name);
         EXPECT_EQ(edited->attributeValue(name).toString().toStdString(), older_text(layer, f, 2).toStdString());
         edited->setAttributeValue(name, QStringLiteral("mine %1").arg(f));
@@ -492,12 +510,12 @@ TEST_F(Older_cache_names_concurrency, quoted_fields_of_a_cache_made_before_read_
       EXPECT_TRUE(table->updateFeature(2, edited.get())) << table->error().message().toStdString();
       std::unique_ptr<Gavlin::Feature> read(table->feature(2));
       ASSERT_TRUE(read);
-      for (int f = 0; f < static_cast<int>(std::size(older_fields)); ++f)
+      for (int f = 0; f < fields; ++f)
         EXPECT_EQ(read->attributeValue(QString::fromUtf8(older_fields[f].service)).toString().toStdString(),
                   QStringLiteral("mine %1").arg(f).toStdString());
 
       QVariantMap attributes;
-      for (int f = 0; f < static_cast<int>(std::size(older_fields)); ++f)
+      for (int f = 0; f < fields; ++f)
         attributes.insert(QString::fromUtf8(older_fields[f].service), QStringLiteral("new %1").arg(f));
       // The table keeps the feature it adds.
       auto* added =
@@ -509,18 +527,21 @@ TEST_F(Older_cache_names_concurrency, quoted_fields_of_a_cache_made_before_read_
   for (int layer = 0; layer < static_cast<int>(std::size(older_layers)); ++layer) {
     SCOPED_TRACE(older_layers[layer][0]);
     QStringList mine, added, kept;
-    for (int f = 0; f < static_cast<int>(std::size(older_fields)); ++f) {
+    for (int f = 0; f < fields; ++f) {
       mine.append(QStringLiteral("mine %1").arg(f));
       added.append(QStringLiteral("new %1").arg(f));
       kept.append(older_text(layer, f, 1));
     }
-    EXPECT_EQ(stored(file, layer, 1).join(QLatin1Char(';')).toStdString(), kept.join(QLatin1Char('|')).toStdString());
-    EXPECT_EQ(stored(file, layer, 2).join(QLatin1Char(';')).toStdString(), mine.join(QLatin1Char('|')).toStdString());
-    EXPECT_EQ(stored(file, layer, 3).join(QLatin1Char(';')).toStdString(), added.join(QLatin1Char('|')).toStdString());
+    EXPECT_EQ(stored(file, layer, 1, fields).join(QLatin1Char(';')).toStdString(),
+              kept.join(QLatin1Char('|')).toStdString());
+    EXPECT_EQ(stored(file, layer, 2, fields).join(QLatin1Char(';')).toStdString(),
+              mine.join(QLatin1Char('|')).toStdString());
+    EXPECT_EQ(stored(file, layer, 3, fields).join(QLatin1Char(';')).toStdString(),
+              added.join(QLatin1Char('|')).toStdString());
     // No column was added for the quoted names.
     EXPECT_EQ(rows(file, QStringLiteral("select count(*) from pragma_table_info(") +
                              literal(QString::fromUtf8(older_layers[layer][1])) + QStringLiteral(")")),
-              QStringList{QString::number(5 + std::size(older_fields))});
+              QStringList{QString::number(5 + fields)});
   }
 }
 
@@ -532,12 +553,13 @@ TEST_F(Older_cache_names_concurrency, a_page_imported_into_a_cache_made_before_f
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
   const QString file = QDir(folder.path()).filePath(QStringLiteral("older.geodatabase"));
-  write_older_cache(file);
+  const int fields = static_cast<int>(std::size(older_fields));
+  write_older_cache(file, fields);
   {
     auto cache = gdb_test::Feature_cache::open(file.toStdString(), false);
     ASSERT_EQ(cache->get_feature_sources().size(), std::size(older_layers));
     for (int layer = 0; layer < static_cast<int>(std::size(older_layers)); ++layer) {
-      Wexo_ostrel::Common::JSON_parser page(older_page(layer, true, 2, 3).toStdString());
+      Wexo_ostrel::Common::JSON_parser page(older_page(layer, true, fields, 2, 3).toStdString());
       cache->get_feature_sources().at(static_cast<std::size_t>(layer))->import_rows(page, true);
     }
   }
@@ -545,9 +567,9 @@ TEST_F(Older_cache_names_concurrency, a_page_imported_into_a_cache_made_before_f
     SCOPED_TRACE(older_layers[layer][0]);
     for (int id = 1; id <= 3; ++id) {
       QStringList texts;
-      for (int f = 0; f < static_cast<int>(std::size(older_fields)); ++f)
+      for (int f = 0; f < fields; ++f)
         texts.append(older_text(layer, f, id));
-      EXPECT_EQ(stored(file, layer, id).join(QLatin1Char(';')).toStdString(),
+      EXPECT_EQ(stored(file, layer, id, fields).join(QLatin1Char(';')).toStdString(),
                 texts.join(QLatin1Char('|')).toStdString())
           << id;
     }
