@@ -307,9 +307,10 @@ bool Geodatabase_sync_task_impl::poll_job_status(const QString& status_url, cons
 GeodatabaseSyncStatusInfo Geodatabase_sync_task_impl::wait_for_job(int interval_ms, const QString& status_url,
                                                                    const QString& job_id, const QString& kind,
                                                                    ServiceError& unread,
-                                                                   const std::atomic<bool>* abandoned)
+                                                                   const std::atomic<bool>* abandoned, Told* told)
 {
   unread = ServiceError();
+  Told heard;
   GeodatabaseSyncStatusInfo status;
   status.setUpdateUrl(status_url);
   status.setJobId(job_id);
@@ -332,6 +333,8 @@ GeodatabaseSyncStatusInfo Geodatabase_sync_task_impl::wait_for_job(int interval_
       read = true;
     }
     failed = read ? 0 : failed + 1;
+    if (read)
+      heard = Told{false, !failure.isEmpty()};
     return read;
   };
   bool read = poll();
@@ -340,7 +343,7 @@ GeodatabaseSyncStatusInfo Geodatabase_sync_task_impl::wait_for_job(int interval_
   bool reported = false;
   if (read) {
     emit geodatabase_status(status);
-    reported = true;
+    reported = heard.status = true;
   }
   auto given_up = [abandoned] { return abandoned && abandoned->load(); };
   // A failed poll leaves the status as read before, Pending at first.
@@ -360,12 +363,14 @@ GeodatabaseSyncStatusInfo Geodatabase_sync_task_impl::wait_for_job(int interval_
     read = poll();
     if (read && (!reported || !is_final(status.status()))) {
       emit geodatabase_status(status);
-      reported = true;
+      reported = heard.status = true;
     }
     noted = QDateTime::currentMSecsSinceEpoch();
   }
   if (failed >= failed_polls_allowed)
     unread = failure;
+  if (told)
+    *told = heard;
   return status;
 }
 
@@ -436,10 +441,14 @@ void Geodatabase_sync_task_impl::run_generate_(const GenerateGeodatabaseParamete
       qWarning() << "Unable to write the recovery folder" << folder << "; the job cannot be resumed";
   }
   const GeodatabaseStatus first = status.status();
+  // A replica request the service refused, or that started no job, has
+  // told its listeners already.
+  const bool followed = !status.updateUrl().isEmpty();
   ServiceError unread;
+  Told told;
   if (first != GeodatabaseStatus::Completed && first != GeodatabaseStatus::CompletedWithErrors &&
       first != GeodatabaseStatus::Cancelled)
-    status = wait_for_job(poll_interval_ms, status.updateUrl(), status.jobId(), generate_kind, unread);
+    status = wait_for_job(poll_interval_ms, status.updateUrl(), status.jobId(), generate_kind, unread, nullptr, &told);
   forget_job_(status.jobId());
   if (!unread.isEmpty()) {
     // The job's end is unknown: its folder stays, so that a start with
@@ -454,16 +463,20 @@ void Geodatabase_sync_task_impl::run_generate_(const GenerateGeodatabaseParamete
   }
   if (status.status() == GeodatabaseStatus::Completed) {
     emit generate_geodatabase_complete(download_replica(path, status));
-  } else {
+  } else if (followed) {
     // The service ended the job without a replica: its listeners hear the
-    // final status and an error, where they would wait for ever.
-    emit geodatabase_status(status);
-    const ServiceError failed(-1,
-                              QStringLiteral("Generate failed. The job ended %1.")
-                                  .arg(GeodatabaseSyncStatusInfo::statusToString(status.status())),
-                              QString());
-    emit geodatabase_error(failed, failed.message());
-    emit generate_geodatabase_error(failed);
+    // final status and an error, where they would wait for ever, unless
+    // the status answered already told them.
+    if (!told.status)
+      emit geodatabase_status(status);
+    if (!told.error) {
+      const ServiceError failed(-1,
+                                QStringLiteral("Generate failed. The job ended %1.")
+                                    .arg(GeodatabaseSyncStatusInfo::statusToString(status.status())),
+                                QString());
+      emit geodatabase_error(failed, failed.message());
+      emit generate_geodatabase_error(failed);
+    }
   }
   remove_recovery_folder(folder);
 }

@@ -371,10 +371,31 @@ TEST_F(Generate_geodatabase, polls_that_keep_failing_keep_the_job_to_resume)
 
 TEST_F(Generate_geodatabase, a_job_that_ends_without_a_replica_is_reported)
 {
-  for (const char* state : {"Failed", "FailedImportChanges", "CompletedWithErrors"}) {
-    SCOPED_TRACE(state);
+  // A final status is told once, and an error once: the service's own when
+  // its answer carried one.
+  const QString service_error = R"(","error":{"code":500,"message":"Export failed"})";
+  const struct {
+    QStringList states;
+    QString ended;
+    int code;
+    QString message;
+  } rows[] = {
+      {{"InProgress", "Failed"}, "Failed", -1, "Generate failed. The job ended Failed."},
+      {{"InProgress", "FailedImportChanges"},
+       "FailedImportChanges",
+       -1,
+       "Generate failed. The job ended FailedImportChanges."},
+      {{"InProgress", "CompletedWithErrors"},
+       "CompletedWithErrors",
+       -1,
+       "Generate failed. The job ended CompletedWithErrors."},
+      {{"Failed"}, "Failed", -1, "Generate failed. The job ended Failed."},
+      {{"InProgress", "Failed" + service_error + R"(,"x":")"}, "Failed", 500, "Export failed"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.states.join(' ').toStdString());
     service_.clear_log();
-    set_states({"InProgress", state});
+    set_states(row.states);
     auto task = make_task();
     QSignalSpy statuses(task.get(), &GeodatabaseSyncTask::geodatabaseStatus);
     QSignalSpy errors(task.get(), &GeodatabaseSyncTask::geodatabaseError);
@@ -382,19 +403,20 @@ TEST_F(Generate_geodatabase, a_job_that_ends_without_a_replica_is_reported)
     QSignalSpy complete(task.get(), &GeodatabaseSyncTask::generateGeodatabaseComplete);
     task->generateGeodatabase(parameters(), target(), false);
     ASSERT_TRUE(wait_for([&] { return !generate_errors.isEmpty() || complete.count() > 0; }));
+    task->getImpl()->wait_for_workers();
+    QCoreApplication::processEvents();
     task.reset();
     EXPECT_EQ(complete.count(), 0);
     ASSERT_EQ(generate_errors.count(), 1);
     const ServiceError error = generate_errors.at(0).at(0).value<ServiceError>();
-    EXPECT_EQ(error.code(), -1);
-    EXPECT_EQ(error.message(), QStringLiteral("Generate failed. The job ended %1.").arg(state));
-    ASSERT_EQ(errors.count(), 1);
-    EXPECT_EQ(errors.at(0).at(1).toString(), error.message());
-    ASSERT_FALSE(statuses.isEmpty());
-    EXPECT_EQ(
-        GeodatabaseSyncStatusInfo::statusToString(statuses.last().at(0).value<GeodatabaseSyncStatusInfo>().status()),
-        state)
-        << "the listeners hear the final status";
+    EXPECT_EQ(error.code(), row.code);
+    EXPECT_EQ(error.message(), row.message);
+    EXPECT_EQ(errors.count(), 1);
+    int ends = 0;
+    for (const auto& call : statuses)
+      ends += GeodatabaseSyncStatusInfo::statusToString(call.at(0).value<GeodatabaseSyncStatusInfo>().status()) ==
+              row.ended;
+    EXPECT_EQ(ends, 1) << "the listeners hear the final status once";
     EXPECT_FALSE(QFileInfo::exists(target()));
     EXPECT_FALSE(QFileInfo::exists(recovery_root()));
   }
