@@ -454,12 +454,18 @@ void CNMEAParser::SetTime(std::int64_t tTime, std::int32_t eType)
     // A time of day half a day or more before the stored time has passed
     // midnight since the last dated sentence (GGA and GLL come between the
     // RMCs, and some receivers send RMC seldom): it belongs to the next day,
-    // not to the start of the stored one.
+    // not to the start of the stored one. A time of day more than half a
+    // day after the stored time was sent before a midnight the stored time
+    // has already passed (a GGA of 23:59:59 coming after the RMC of
+    // 00:00:01): it belongs to the day before, not to the end of the
+    // stored one.
     constexpr std::int64_t half_day = 12 * 60 * 60;
     const std::int64_t stored = m_locationInfo.time;
     std::int64_t joined = PlatformCombineDateTime(stored, tTime);
     if (joined <= stored - half_day)
       joined += 2 * half_day;
+    else if (joined > stored + half_day)
+      joined -= 2 * half_day;
     m_locationInfo.time = joined;
     return;
   }

@@ -289,7 +289,8 @@ TEST(Nmea_parser, a_leap_second_keeps_the_fix_as_the_last_second_of_its_minute)
 
 // A GGA between two RMCs carries only the time of day, joined to the last
 // RMC's date: once midnight has passed it is the next day's time, and one a
-// little behind the RMC (a slow or reordered sentence) is still that day's.
+// little behind the RMC (a slow or reordered sentence) is still that day's,
+// or the day before's when the RMC was already past midnight.
 TEST(Nmea_parser, a_time_of_day_after_midnight_joins_the_next_date)
 {
   const struct {
@@ -304,6 +305,10 @@ TEST(Nmea_parser, a_time_of_day_after_midnight_joins_the_next_date)
       {"235959", "311216", "235958", PlatformMakeTime(2016, 12, 31, 23, 59, 58)},
       {"120001", "150614", "000002", PlatformMakeTime(2014, 6, 15, 0, 0, 2)},
       {"000005", "010117", "000003", PlatformMakeTime(2017, 1, 1, 0, 0, 3)},
+      {"000001", "010117", "235959", PlatformMakeTime(2016, 12, 31, 23, 59, 59)},
+      {"000000", "010300", "235958", PlatformMakeTime(2000, 2, 29, 23, 59, 58)},
+      {"115959", "150614", "235959", PlatformMakeTime(2014, 6, 15, 23, 59, 59)},
+      {"115958", "150614", "235959", PlatformMakeTime(2014, 6, 14, 23, 59, 59)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.rmc_time) + " " + c.rmc_date + " then " + c.gga_time);
