@@ -327,6 +327,10 @@ double CNMEAParser::ReadAngle(char* lpszAngle, const char* lpszType, const char*
   CheckOrThrow(bPositive || std::strcmp(lpszType, lpszNegative) == 0);
   double fValue = 0;
   CheckOrThrow(ReadNumber(lpszAngle, &fValue));
+  // The field is degrees and minutes, ddmm.mmmm: a sign would contradict
+  // the hemisphere (-4807.038 with S read as north), and 60 minutes or more
+  // would spill into the next degree (4875.000 read as 49.25 degrees).
+  CheckOrThrow(!std::signbit(fValue) && std::fmod(fValue, 100) < 60);
   const double q = fValue / 100;
   const double fDegrees = std::trunc(q);
   const double fMinutes = (q - fDegrees) * 100;

@@ -367,6 +367,14 @@ TEST(Nmea_parser, times_dates_and_numbers_out_of_range_abandon_the_sentence)
       "GPGGA,123519,4807.038,E,01131.000,E,1,08,0.9,545.4,M,46.9,M,,",
       "GPGGA,123519,4807.038,N,01131.000,S,1,08,0.9,545.4,M,46.9,M,,",
       "GPGGA,123519,4807.038,x,01131.000,E,1,08,0.9,545.4,M,46.9,M,,",
+      // A sign, which the hemisphere contradicts or repeats, and minutes
+      // that are no minutes of a degree.
+      "GPGGA,123519,-4807.038,S,01131.000,E,1,08,0.9,545.4,M,46.9,M,,",
+      "GPRMC,123519,A,4807.038,N,-01131.000,E,022.4,084.4,230394,003.1,W",
+      "GPGGA,123519,-0.000,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,",
+      "GPGGA,123519,4860.000,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,",
+      "GPRMC,123519,A,4807.038,N,01175.5,E,022.4,084.4,230394,003.1,W",
+      "GPGGA,123519,8960.000,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,",
       "GPVTG,054.7,T,034.4,M,5.5knots,N,010.2,K",
       // Numbers strtod reads but no receiver sends, and a satellite count
       // beyond the record's whole numbers.
@@ -393,6 +401,39 @@ TEST(Nmea_parser, times_dates_and_numbers_out_of_range_abandon_the_sentence)
     EXPECT_TRUE(same_location(parser.GetLocationInfo(), before)) << body;
     ASSERT_EQ(log.messages().size(), 1u) << body;
     EXPECT_EQ(log.messages()[0], "Exception on parsing: " + line.substr(0, line.size() - 1) + "\n");
+  }
+}
+
+// Degrees and minutes at the ends of their ranges are still positions: the
+// poles, the antimeridian from both sides, the equator and the prime
+// meridian, and the last fraction of a minute before the next degree.
+TEST(Nmea_parser, coordinates_at_the_ends_of_their_ranges_are_read)
+{
+  const struct {
+    const char* fields; // latitude, hemisphere, longitude, hemisphere
+    double y, x;
+  } cases[] = {
+      {"0000.0000,N,00000.0000,E", 0, 0},
+      {"0000.0000,S,00000.0000,W", 0, 0},
+      {"9000.0000,N,18000.0000,E", 90, 180},
+      {"9000.0000,S,18000.0000,W", -90, -180},
+      {"4559.9999,N,17959.9999,W", 45 + 59.9999 / 60, -(179 + 59.9999 / 60)},
+      {"0059.9999,S,00000.0001,E", -59.9999 / 60, 0.0001 / 60},
+      {"8959.99999,S,00130,E", -(89 + 59.99999 / 60), 1.5},
+  };
+  for (const auto& c : cases) {
+    for (const std::string kind : {"GGA", "RMC"}) {
+      const std::string line =
+          kind == "GGA"
+              ? nmea(std::string("GNGGA,123519,") + c.fields + ",1,08,0.9,545.4,M,46.9,M,,")
+              : nmea(std::string("GNRMC,123519,A,") + c.fields + ",022.4,084.4,230394,003.1,W");
+      Started_parser parser;
+      ASSERT_TRUE(parser.ProcessData(line.c_str()));
+      const GPSLocationInfo& info = parser.GetLocationInfo();
+      ASSERT_EQ(info.validFields & (GPS_VALID_X | GPS_VALID_Y), GPS_VALID_X | GPS_VALID_Y) << line;
+      EXPECT_NEAR(info.y, c.y, 1e-12) << line;
+      EXPECT_NEAR(info.x, c.x, 1e-12) << line;
+    }
   }
 }
 
