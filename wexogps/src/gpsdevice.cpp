@@ -5,6 +5,8 @@
 // that auto-reset signal, reports silence only when none came for 2000 ms.
 #include "gpsdevice.h"
 
+#include <algorithm>
+
 #include "wexogps/gps_types.h"
 #include "wexogps/logger.h"
 
@@ -117,7 +119,12 @@ void CGPSDevice::CGPSStreamThread::Run()
       m_pTarget->OnError(GPS_STATUS_NOT_STARTED);
       PlatformSleep(PAUSE_AFTER_EMPTY_READ_MS);
     } else if (nCharsRead > 0) {
-      buffer[nCharsRead < READ_SIZE ? nCharsRead : READ_SIZE] = '\0';
+      // The driver takes the chunk as a terminated text: a zero byte in it
+      // (line noise, a receiver powering up) would end the chunk there and
+      // lose every sentence after it. A zero byte adds nothing to a
+      // checksum, so a sentence it broke into is the one the receiver sent.
+      char* pEnd = std::remove(buffer, buffer + std::min(nCharsRead, READ_SIZE), '\0');
+      *pEnd = '\0';
       m_pTarget->OnData(buffer);
     } else {
       m_pTarget->OnIdle();

@@ -126,6 +126,30 @@ TEST(Gps_device_concurrency, full_reads_arrive_as_separate_terminated_chunks_30_
   }
 }
 
+// Zero bytes between sentences, inside one and at the ends of a read are
+// dropped: the rest of the read still reaches the driver.
+TEST(Gps_device_concurrency, zero_bytes_in_a_read_do_not_cut_off_the_rest_of_it)
+{
+  using namespace std::string_literals;
+  const std::string read = "\0$GPGGA,1\0\0\0"
+                           "235*00\r\n\0$GPRMC,1*00\r\n$GPVTG\0"s;
+  std::atomic<bool> delivered{false};
+  auto device = make_device([&](char* buffer, std::uint32_t, std::uint32_t* count) {
+    *count = 0;
+    if (!delivered.exchange(true)) {
+      std::memcpy(buffer, read.data(), read.size());
+      *count = static_cast<std::uint32_t>(read.size());
+    }
+    return true;
+  });
+  Recording_target target;
+  ASSERT_TRUE(device->Start(&target));
+  const std::vector<Call> chunks = target.wait_for(Call::data, 1);
+  device->Stop();
+  ASSERT_EQ(chunks.size(), 1u);
+  EXPECT_EQ(chunks[0].text, "$GPGGA,1235*00\r\n$GPRMC,1*00\r\n$GPVTG");
+}
+
 TEST(Gps_device_concurrency, a_hanging_read_is_reported_as_silence_every_2000_ms)
 {
   std::atomic<bool> hung{false};
