@@ -328,6 +328,35 @@ TEST(Segment, distance_between_lines_on_each_other_but_for_a_rounding)
     }
 }
 
+// Two lines of no length are two points: apart, their distance is the
+// points' own, asked with or without the parameters. The side tests take any
+// two of them to meet, so the distance came out 0 without the parameters
+// wherever they lay, and with them within some 1e-14 of the coordinates'
+// size: 1 mm apart at 1e12 m, on a coordinate that is exact.
+TEST(Segment, distance_between_lines_of_no_length)
+{
+  const struct {
+    Line a, b;
+    double expected;
+  } cases[] = {
+      {Line(1, 1, 1, 1), Line(5, 5, 5, 5), std::sqrt(32.0)},
+      {Line(3, 0, 3, 0), Line(1, 0, 1, 0), 2.0},
+      {Line(1e12, 0, 1e12, 0), Line(1e12, 1e-3, 1e12, 1e-3), 1e-3},
+      {Line(1, 0, 1, 0), Line(1, 1e-15, 1, 1e-15), 1e-15},
+      {Line(2, 2, 2, 2), Line(2, 2, 2, 2), 0.0},
+  };
+  for (const auto& c : cases)
+    for (bool swapped : {false, true}) {
+      SCOPED_TRACE(testing::Message() << (&c - cases) << (swapped ? " swapped" : ""));
+      const Line& a = swapped ? c.b : c.a;
+      const Line& b = swapped ? c.a : c.b;
+      double ta = -1, tb = -1;
+      EXPECT_EQ(a.distance(b, false), c.expected);
+      EXPECT_EQ(a.distance(b, false, &ta, &tb), c.expected);
+      EXPECT_EQ(Point_2D::distance(a.get_coord_2D(ta), b.get_coord_2D(tb)), c.expected);
+    }
+}
+
 TEST(Segment, boundary_of_a_segment)
 {
   Line l(0, 0, 1, 0);

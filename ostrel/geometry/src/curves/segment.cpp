@@ -327,13 +327,18 @@ int Segment::intersect_(const Segment& other, std::vector<Point_2D>* points,
 double Segment::distance(const Segment& other, bool skip_intersection_test, double* t_this,
                          double* t_other) const
 {
+  // Two lines of no length are two points, which meet only as one: the
+  // distance of the ends below tells that, and exactly. The side tests take
+  // any two of them to meet wherever they lie.
+  const bool points = get_geometry_type() == enum_line && other.get_geometry_type() == enum_line &&
+                      m_start == m_end && other.m_start == other.m_end;
   // Two lines that all but lie on each other, such as a ring's edge and the
   // same edge shifted by a rounding along itself, meet by the sides of their
   // ends while the crossing of their carriers cannot be placed on both. They
   // are at distance 0 all the same; the nearest pair of an end and its foot
   // below stands for the place where they meet.
   bool meets = false;
-  if (!skip_intersection_test && is_intersecting_(other, 0.0, false) != 0) {
+  if (!skip_intersection_test && !points && is_intersecting_(other, 0.0, false) != 0) {
     if (t_this == nullptr && t_other == nullptr)
       return 0.0;
     std::vector<double> p1(9), p2(9);
@@ -368,10 +373,8 @@ double Segment::distance(const Segment& other, bool skip_intersection_test, doub
     *t_this = best_this;
   if (t_other != nullptr)
     *t_other = best_other;
-  // The side tests also take two lines of no length to meet wherever they
-  // lie, such as the repeated vertices of two walks far apart: a meeting
-  // without a crossing stands only where the nearest end lies within a
-  // rounding of the other line.
+  // A meeting without a crossing stands only where the nearest end lies
+  // within a rounding of the other line.
   if (meets) {
     const double magnitudes = std::fabs(m_start.x) + std::fabs(m_start.y) + std::fabs(m_end.x) +
                               std::fabs(m_end.y) + std::fabs(other.m_start.x) +

@@ -92,6 +92,26 @@ TEST(Distance, repeated_vertices_do_not_meet_where_they_are_apart)
   }
 }
 
+// Two walks of which each has a path of one repeated point, the other paths
+// far off but within the walks' common box: the points lie some 1e-15 of
+// their coordinates apart across an exact coordinate, and their distance is
+// that, where they were taken to meet and it came out 0.
+TEST(Distance, repeated_points_apart_by_less_than_the_coordinates_rounding)
+{
+  for (double x : {1.0, 1e6, 1e12}) {
+    SCOPED_TRACE(x);
+    const double apart = x * 1e-15;
+    const auto a = *multi_path<Polyline>({{{x, 0}, {x, 0}}, {{x - 10, 20}, {x + 10, 20}}});
+    const auto b =
+        *multi_path<Polyline>({{{x, apart}, {x, apart}}, {{x - 10, -20}, {x + 10, -20}}});
+    Output oa, ob;
+    EXPECT_EQ(distance(a, b, &oa, &ob), apart);
+    EXPECT_EQ(oa.point, Point_2D(x, 0));
+    EXPECT_EQ(ob.point, Point_2D(x, apart));
+    EXPECT_EQ(distance(b, a), apart);
+  }
+}
+
 TEST(Distance, limits_are_strict_and_empty_is_nan)
 {
   const Envelope left(0, 0, 1, 1), right(4, 0, 5, 1);
