@@ -1,8 +1,8 @@
 // The geometry wrappers other wrappers exchange: the factory gives the
 // wrapper of each geometry's own type holding an equal copy, QML values read
 // back as geometries, envelopes declared coordinate by coordinate, change
-// signals only where a value changed, and typed wrappers refusing JSON of
-// another type.
+// signals only where a value changed, typed wrappers refusing JSON of
+// another type, and vertex reads that never throw into QML.
 #include "declaring_test.h"
 #include "quenfel_test_support.h"
 
@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -482,4 +483,68 @@ TEST_F(Quenfel_geometry_wrappers, a_path_added_to_itself_reads_what_it_had)
   points.add(2, 2);
   points.addMultipoint(&points, 0, -1);
   EXPECT_EQ(points.pointCount(), 4);
+}
+
+// Vertex reads never throw into QML. A vertex the core holds as an empty
+// point (a NaN coordinate a script wrote) made the public multipath throw;
+// it reads as a negative index, an emptied path or one past the end do: an
+// empty point, or the origin for the plain points, with a warning.
+TEST_F(Quenfel_geometry_wrappers, vertex_reads_answer_empty_for_any_vertex_the_core_has_not)
+{
+  const double nan = std::nan("");
+  const char line_json[] = R"({"paths":[[[0,0],[5,5],[9,0]]],"spatialReference":{"wkid":3857}})";
+  struct Case {
+    const char* what;
+    bool polygon;
+    std::function<void(QmlMultiPath&)> change;
+    int index;
+    bool nan_vertex;
+  } cases[] = {
+      {"a vertex written NaN", true, [&](QmlMultiPath& p) { static_cast<QmlPolygon&>(p).setXY(0, nan, nan); }, 0, true},
+      {"a vertex written NaN in x only", true, [&](QmlMultiPath& p) { static_cast<QmlPolygon&>(p).setXY(2, nan, 5); },
+       2, true},
+      {"an emptied polygon", true, [](QmlMultiPath& p) { p.removePath(0); }, 0, false},
+      {"an emptied polyline", false, [](QmlMultiPath& p) { p.removePath(0); }, 0, false},
+      {"past the end", true, nullptr, 4, false},
+      {"the largest index", false, nullptr, INT_MAX, false},
+      {"a negative index", true, nullptr, -1, false},
+      {"the lowest index", false, nullptr, INT_MIN, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::unique_ptr<QmlMultiPath> path;
+    if (c.polygon)
+      path = std::make_unique<QmlPolygon>();
+    else
+      path = std::make_unique<QmlPolyline>();
+    path->setJson(map_of(c.polygon ? square_json : line_json));
+    if (c.change)
+      c.change(*path);
+    ASSERT_EQ(path->pointCount() > 0, c.nan_vertex || c.index != 0);
+    Log_capture log;
+    for (QmlPoint* (QmlMultiPath::*read)(int) const : {&QmlMultiPath::point, &QmlMultiPath::xy, &QmlMultiPath::xyz}) {
+      std::unique_ptr<QmlPoint> point;
+      EXPECT_NO_THROW(point.reset((path.get()->*read)(c.index)));
+      ASSERT_TRUE(point);
+      EXPECT_TRUE(point->rtPoint().isEmpty());
+    }
+    QPointF at(1, 1);
+    EXPECT_NO_THROW(at = path->qpoint(c.index));
+    EXPECT_EQ(at, QPointF());
+    // The plain x and y are read as the core holds them.
+    EXPECT_NO_THROW(at = path->qxy(c.index));
+    if (c.nan_vertex)
+      EXPECT_TRUE(std::isnan(at.x()));
+    else
+      EXPECT_EQ(at, QPointF());
+    EXPECT_EQ(log.contains(QStringLiteral("refused")), c.nan_vertex);
+  }
+  // The vertices the core still has read as before.
+  QmlPolygon written;
+  written.setJson(map_of(square_json));
+  written.setXY(0, nan, nan);
+  std::unique_ptr<QmlPoint> next(written.point(1));
+  EXPECT_EQ(next->x(), 0);
+  EXPECT_EQ(next->y(), 10);
+  EXPECT_EQ(written.qpoint(1), QPointF(0, 10));
 }

@@ -1,7 +1,9 @@
 // Edits go to the held multipath and are announced. The public multipath
-// lets the core's exceptions through for negative vertex indexes and for
-// closing an empty geometry; a QML call must never throw, so edits catch
-// them and reads answer an empty point for a negative index.
+// lets the core's exceptions through for negative vertex indexes, for
+// closing an empty geometry and for reading a vertex the core holds as an
+// empty point (a script may write NaN coordinates); a QML call must never
+// throw, so edits catch them and reads answer an empty point for a
+// negative index, and for a vertex the core refuses, with a warning.
 #include "qml_multi_path.h"
 
 #include "qml_envelope.h"
@@ -25,24 +27,50 @@ void QmlMultiPath::edit_(const char* operation, const std::function<void(Gavlin:
   emit geometryChanged();
 }
 
+template <typename Value, typename Read>
+Value QmlMultiPath::readVertex_(const char* operation, int index, Read read) const
+{
+  if (index < 0)
+    return Value();
+  try {
+    return read(rtMultiPath());
+  } catch (const std::exception& e) {
+    qCWarning(QML_GEOMETRY) << Q_FUNC_INFO << objectType(this) << operation << "of vertex" << index
+                            << "refused:" << e.what();
+    return Value();
+  }
+}
+
 QmlPoint* QmlMultiPath::point(int index) const
 {
-  return engineOwned(new QmlPoint(index < 0 ? Gavlin::Point() : rtMultiPath().point(index), nullptr));
+  return engineOwned(new QmlPoint(
+      readVertex_<Gavlin::Point>("point", index, [index](const Gavlin::MultiPath& path) { return path.point(index); }),
+      nullptr));
 }
 
 QmlPoint* QmlMultiPath::xy(int index) const
 {
-  return engineOwned(new QmlPoint(index < 0 ? Gavlin::Point() : rtMultiPath().getXY(index), nullptr));
+  return engineOwned(new QmlPoint(
+      readVertex_<Gavlin::Point>("xy", index, [index](const Gavlin::MultiPath& path) { return path.getXY(index); }),
+      nullptr));
 }
 
 QmlPoint* QmlMultiPath::xyz(int index) const
 {
-  return engineOwned(new QmlPoint(index < 0 ? Gavlin::Point() : rtMultiPath().xyz(index), nullptr));
+  return engineOwned(new QmlPoint(
+      readVertex_<Gavlin::Point>("xyz", index, [index](const Gavlin::MultiPath& path) { return path.xyz(index); }),
+      nullptr));
 }
 
-QPointF QmlMultiPath::qpoint(int index) const { return index < 0 ? QPointF() : rtMultiPath().Qpoint(index); }
+QPointF QmlMultiPath::qpoint(int index) const
+{
+  return readVertex_<QPointF>("qpoint", index, [index](const Gavlin::MultiPath& path) { return path.Qpoint(index); });
+}
 
-QPointF QmlMultiPath::qxy(int index) const { return index < 0 ? QPointF() : rtMultiPath().qxy(index); }
+QPointF QmlMultiPath::qxy(int index) const
+{
+  return readVertex_<QPointF>("qxy", index, [index](const Gavlin::MultiPath& path) { return path.qxy(index); });
+}
 
 void QmlMultiPath::setPoint(int index, QmlPoint* point)
 {

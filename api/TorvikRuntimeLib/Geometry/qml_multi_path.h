@@ -73,4 +73,10 @@ protected:
   // Runs an edit of the held multipath and announces it; an edit the core
   // refuses by throwing is logged and changes nothing.
   void edit_(const char* operation, const std::function<void(Gavlin::MultiPath&)>& edit);
+
+private:
+  // A vertex read through the public multipath: the empty value for a
+  // negative index, and for a vertex the core refuses by throwing (logged).
+  template <typename Value, typename Read>
+  Value readVertex_(const char* operation, int index, Read read) const;
 };
