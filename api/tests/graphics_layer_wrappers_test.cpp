@@ -3,8 +3,9 @@
 // points; a graphic's writes go to its own graphic before it is in a layer
 // and to the layer by id afterwards; ids cross as decimal text; the
 // rendering mode is fixed once the layer is in a map or holds graphics; a
-// hit test at a marker's pixel answers its id; the position layer takes a
-// QML position source.
+// hit test at a marker's pixel answers its id; a layer out of its map keeps
+// its scale range and labels; the position layer takes a QML position
+// source.
 #include "declaring_test.h"
 #include "map_test_view.h"
 #include "quenfel_test_support.h"
@@ -185,6 +186,48 @@ TEST_F(Quenfel_graphics_layer, a_graphic_in_another_spatial_reference_is_project
     })) << "a marker is missing from its place";
     EXPECT_FALSE(near_colour(shown.pixelColor(256, 256), Qt::red, 8)) << "a marker drawn at the origin";
   }
+}
+
+// A script's layer out of its map holds no core layer (the map dropped the
+// binding); its scale range and labels are still read and written, and the
+// values written meanwhile are drawn once it is in a map again. Reading
+// the scale went through a null core layer.
+TEST_F(Quenfel_graphics_layer, a_layer_taken_out_of_its_map_keeps_its_scale_range_and_labels)
+{
+  QmlMap* map = load_map(QStringLiteral("GraphicsLayer { objectName: \"graphics\"; minScale: 1e6; maxScale: 100 }"));
+  ASSERT_NE(map, nullptr);
+  auto* layer = map->findChild<QmlGraphicsLayer*>(QStringLiteral("graphics"));
+  ASSERT_NE(layer, nullptr);
+  ASSERT_EQ(map->layerByIndex(1), layer);
+  const auto run = [&](const char* script) {
+    QQmlExpression expression(view->rootContext(), layer, QString::fromLatin1(script));
+    const QVariant value = expression.evaluate();
+    EXPECT_FALSE(expression.hasError()) << script << ": " << qPrintable(expression.error().toString());
+    return value;
+  };
+  map->removeLayerByIndex(1);
+  ASSERT_FALSE(map->containsLayer(layer));
+  struct Case {
+    const char* property;
+    const char* write;
+    QVariant before;
+    QVariant after;
+  } cases[] = {
+      {"minScale", "minScale = 2e6", 1e6, 2e6},
+      {"maxScale", "maxScale = 50", 100.0, 50.0},
+      {"enableLabels", "enableLabels = true", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.property);
+    EXPECT_EQ(run(c.property), c.before);
+    QSignalSpy changed(layer, QByteArray("2").append(c.property).append("Changed()").constData());
+    run(c.write);
+    EXPECT_EQ(run(c.property), c.after);
+    EXPECT_EQ(changed.count(), 1);
+  }
+  ASSERT_TRUE(map->addLayer(layer));
+  for (const Case& c : cases)
+    EXPECT_EQ(run(c.property), c.after) << c.property;
 }
 
 TEST(Quenfel_graphics_layer_ids, ids_cross_as_text_and_removing_always_announces)

@@ -131,22 +131,29 @@ void Graphics_layer_impl::set_renderer(Renderer* renderer)
   }
 }
 
+mr::Layer* Graphics_layer_impl::drawing_layer_() const
+{
+  if (core_layer_)
+    return core_layer_.get();
+  return container_ ? container_->core_layer().get() : nullptr;
+}
+
 bool Graphics_layer_impl::labels_enabled() const
 {
-  const auto* labelable = dynamic_cast<const mr::Labelable<2>*>(core_layer_.get());
+  const auto* labelable = dynamic_cast<const mr::Labelable<2>*>(drawing_layer_());
   return labelable && labelable->labels_enabled();
 }
 
 void Graphics_layer_impl::set_labels_enabled(bool enable)
 {
-  if (auto* labelable = dynamic_cast<mr::Labelable<2>*>(core_layer_.get()))
+  if (auto* labelable = dynamic_cast<mr::Labelable<2>*>(drawing_layer_()))
     labelable->set_labels_enabled(enable);
 }
 
 void Graphics_layer_impl::set_labeling_info(const QList<LabelingInfo*>& classes)
 {
   label_classes_.set(classes, this);
-  auto* labelable = dynamic_cast<mr::Labelable<2>*>(core_layer_.get());
+  auto* labelable = dynamic_cast<mr::Labelable<2>*>(drawing_layer_());
   if (!labelable)
     return;
   // A graphic's attributes are free-form: no field to check the classes
@@ -193,10 +200,29 @@ void Graphics_layer_impl::bring_held_graphics_into_layer_reference_()
   }
 }
 
-double Graphics_layer_impl::max_scale() const { return core_layer_->maximum_scale(); }
-void Graphics_layer_impl::set_max_scale(double scale) { core_layer_->set_maximum_scale(scale); }
-double Graphics_layer_impl::min_scale() const { return core_layer_->minimum_scale(); }
-void Graphics_layer_impl::set_min_scale(double scale) { core_layer_->set_minimum_scale(scale); }
+double Graphics_layer_impl::max_scale() const
+{
+  const mr::Layer* layer = drawing_layer_();
+  return layer ? layer->maximum_scale() : 0.0;
+}
+
+void Graphics_layer_impl::set_max_scale(double scale)
+{
+  if (mr::Layer* layer = drawing_layer_())
+    layer->set_maximum_scale(scale);
+}
+
+double Graphics_layer_impl::min_scale() const
+{
+  const mr::Layer* layer = drawing_layer_();
+  return layer ? layer->minimum_scale() : 0.0;
+}
+
+void Graphics_layer_impl::set_min_scale(double scale)
+{
+  if (mr::Layer* layer = drawing_layer_())
+    layer->set_minimum_scale(scale);
+}
 
 Layer* Graphics_layer_impl::public_layer() const { return qobject_cast<Layer*>(parent()); }
 

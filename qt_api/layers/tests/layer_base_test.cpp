@@ -4,6 +4,7 @@
 // layer list.
 #include "test_layers.h"
 
+#include "qt_api/graphics_layer.h"
 #include "qt_api/map.h"
 #include "qt_api/user_credentials.h"
 
@@ -253,6 +254,40 @@ TEST_F(Layer_in_map, set_layers_refuses_a_layer_of_another_map)
   other_map->removeAll();
   delete other_item;
   delete other_map;
+}
+
+// A map drops the binding of a layer it lets go; a graphics layer's scale
+// range and labels, read and written meanwhile, are its own and are drawn
+// once it joins a map again.
+TEST_F(Layer_in_map, a_graphics_layer_out_of_its_map_keeps_its_scale_range_and_labels)
+{
+  for (const Gavlin::RenderingMode mode : {Gavlin::RenderingModeStatic, Gavlin::RenderingModeDynamic}) {
+    SCOPED_TRACE(mode);
+    Gavlin::GraphicsLayer layer(mode);
+    ASSERT_TRUE(map->addLayer(&layer));
+    layer.setMinScale(1e6);
+    layer.setMaxScale(100);
+    map->removeLayer(0);
+    ASSERT_EQ(layer.map(), nullptr);
+    EXPECT_EQ(layer.minScale(), 1e6);
+    EXPECT_EQ(layer.maxScale(), 100);
+    EXPECT_FALSE(layer.isEnableLabels());
+
+    layer.setMinScale(2e6);
+    layer.setMaxScale(50);
+    layer.setEnableLabels(true);
+    EXPECT_EQ(layer.minScale(), 2e6);
+    EXPECT_EQ(layer.maxScale(), 50);
+    ASSERT_TRUE(map->addLayer(&layer));
+    EXPECT_EQ(layer.minScale(), 2e6);
+    EXPECT_EQ(layer.maxScale(), 50);
+    EXPECT_TRUE(layer.isEnableLabels());
+    ASSERT_EQ(impl->core_map()->layer_count(), 1);
+    EXPECT_EQ(impl->core_map()->layer_at(0), layer.getImpl()->core_layer());
+    EXPECT_EQ(impl->core_map()->layer_at(0)->minimum_scale(), 2e6);
+    EXPECT_EQ(impl->core_map()->layer_at(0)->maximum_scale(), 50);
+    map->removeAll();
+  }
 }
 
 } // namespace
