@@ -307,10 +307,9 @@ bool Geodatabase_sync_task_impl::poll_job_status(const QString& status_url, cons
 GeodatabaseSyncStatusInfo Geodatabase_sync_task_impl::wait_for_job(int interval_ms, const QString& status_url,
                                                                    const QString& job_id, const QString& kind,
                                                                    ServiceError& unread,
-                                                                   const std::atomic<bool>* abandoned, Told* told)
+                                                                   const std::atomic<bool>* abandoned, Told_end* told)
 {
   unread = ServiceError();
-  Told heard;
   GeodatabaseSyncStatusInfo status;
   status.setUpdateUrl(status_url);
   status.setJobId(job_id);
@@ -328,23 +327,28 @@ GeodatabaseSyncStatusInfo Geodatabase_sync_task_impl::wait_for_job(int interval_
   // job stays resumable from its saved folder. True when a status was read.
   auto poll = [&] {
     bool read = poll_job_status(status_url, job_id, kind, manager, status, failure);
+    // A status read with an error was told with it.
+    if (read && !failure.isEmpty() && told)
+      told->error = true;
     if (stopping_) {
       status.getImpl().status = GeodatabaseStatus::Cancelled;
       read = true;
     }
     failed = read ? 0 : failed + 1;
-    if (read)
-      heard = Told{false, !failure.isEmpty()};
     return read;
   };
   bool read = poll();
   // The first status read is reported whatever it is; later ones until
   // the job ends, whose outcome the caller reports.
   bool reported = false;
-  if (read) {
+  auto report = [&] {
     emit geodatabase_status(status);
-    reported = heard.status = true;
-  }
+    reported = true;
+    if (told && is_final(status.status()))
+      told->status = true;
+  };
+  if (read)
+    report();
   auto given_up = [abandoned] { return abandoned && abandoned->load(); };
   // A failed poll leaves the status as read before, Pending at first.
   while (failed < failed_polls_allowed && !is_final(status.status()) && !given_up()) {
@@ -361,16 +365,13 @@ GeodatabaseSyncStatusInfo Geodatabase_sync_task_impl::wait_for_job(int interval_
       return status;
     }
     read = poll();
-    if (read && (!reported || !is_final(status.status()))) {
-      emit geodatabase_status(status);
-      reported = heard.status = true;
-    }
+    // A cancel the caller reports, as when a status came before it.
+    if (read && (!is_final(status.status()) || (!reported && status.status() != GeodatabaseStatus::Cancelled)))
+      report();
     noted = QDateTime::currentMSecsSinceEpoch();
   }
   if (failed >= failed_polls_allowed)
     unread = failure;
-  if (told)
-    *told = heard;
   return status;
 }
 
@@ -433,19 +434,20 @@ void Geodatabase_sync_task_impl::run_generate_(const GenerateGeodatabaseParamete
 {
   GeodatabaseSyncStatusInfo status;
   QString saved;
+  // A request the service refused or that started no job: create_replica
+  // told why, and there is no job whose end to tell.
+  bool no_job = false;
   if (use_cached_job && is_recovery_folder_(folder) && read_text(QDir(folder).filePath(status_file), saved)) {
     status.fromJson(saved);
   } else {
     status = create_replica(parameters, false);
+    no_job = status.updateUrl().isEmpty();
     if (!write_generate_folder_(folder, parameters, path, status))
       qWarning() << "Unable to write the recovery folder" << folder << "; the job cannot be resumed";
   }
   const GeodatabaseStatus first = status.status();
-  // A replica request the service refused, or that started no job, has
-  // told its listeners already.
-  const bool followed = !status.updateUrl().isEmpty();
   ServiceError unread;
-  Told told;
+  Told_end told;
   if (first != GeodatabaseStatus::Completed && first != GeodatabaseStatus::CompletedWithErrors &&
       first != GeodatabaseStatus::Cancelled)
     status = wait_for_job(poll_interval_ms, status.updateUrl(), status.jobId(), generate_kind, unread, nullptr, &told);
@@ -463,10 +465,11 @@ void Geodatabase_sync_task_impl::run_generate_(const GenerateGeodatabaseParamete
   }
   if (status.status() == GeodatabaseStatus::Completed) {
     emit generate_geodatabase_complete(download_replica(path, status));
-  } else if (followed) {
+  } else if (!no_job) {
     // The service ended the job without a replica: its listeners hear the
-    // final status and an error, where they would wait for ever, unless
-    // the status answered already told them.
+    // final status and an error, where they would wait for ever; each
+    // once, and the service's own reason when it gave one, which a
+    // generic text told after it would hide.
     if (!told.status)
       emit geodatabase_status(status);
     if (!told.error) {

@@ -54,20 +54,21 @@ public:
   // as it was. A job marked cancelled reads Cancelled either way.
   bool poll_job_status(const QString& status_url, const QString& job_id, const QString& kind, Network_manager& manager,
                        GeodatabaseSyncStatusInfo& status, ServiceError& error);
+  // What a wait for a job has already told its listeners of the job's
+  // end, so that the caller does not tell it again.
+  struct Told_end {
+    bool status = false; // the final status
+    bool error = false;  // the service's error
+  };
   // Polls every interval_ms until the job reaches a final state, or
   // returns the last status read once abandoned is set. A poll that
   // brought no status is tried again at the same pace; after
   // failed_polls_allowed of them in a row the wait gives up, with the last
   // one's reason in unread (left empty otherwise) and the last status read:
-  // the job may still run, so the caller keeps what resumes it. told, when
-  // given, says what the listeners already heard of the status returned.
-  struct Told {
-    bool status = false; // it went out as a progress status
-    bool error = false;  // the service's error it carried went out
-  };
+  // the job may still run, so the caller keeps what resumes it.
   GeodatabaseSyncStatusInfo wait_for_job(int interval_ms, const QString& status_url, const QString& job_id,
                                          const QString& kind, ServiceError& unread,
-                                         const std::atomic<bool>* abandoned = nullptr, Told* told = nullptr);
+                                         const std::atomic<bool>* abandoned = nullptr, Told_end* told = nullptr);
   GeodatabaseSyncStatusInfo create_replica(const GenerateGeodatabaseParameters& parameters, bool register_existing);
   // The target path once the replica is in place there, else empty.
   QString download_replica(const QString& path, const GeodatabaseSyncStatusInfo& status);

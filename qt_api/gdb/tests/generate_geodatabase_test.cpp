@@ -371,31 +371,10 @@ TEST_F(Generate_geodatabase, polls_that_keep_failing_keep_the_job_to_resume)
 
 TEST_F(Generate_geodatabase, a_job_that_ends_without_a_replica_is_reported)
 {
-  // A final status is told once, and an error once: the service's own when
-  // its answer carried one.
-  const QString service_error = R"(","error":{"code":500,"message":"Export failed"})";
-  const struct {
-    QStringList states;
-    QString ended;
-    int code;
-    QString message;
-  } rows[] = {
-      {{"InProgress", "Failed"}, "Failed", -1, "Generate failed. The job ended Failed."},
-      {{"InProgress", "FailedImportChanges"},
-       "FailedImportChanges",
-       -1,
-       "Generate failed. The job ended FailedImportChanges."},
-      {{"InProgress", "CompletedWithErrors"},
-       "CompletedWithErrors",
-       -1,
-       "Generate failed. The job ended CompletedWithErrors."},
-      {{"Failed"}, "Failed", -1, "Generate failed. The job ended Failed."},
-      {{"InProgress", "Failed" + service_error + R"(,"x":")"}, "Failed", 500, "Export failed"},
-  };
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.states.join(' ').toStdString());
+  for (const char* state : {"Failed", "FailedImportChanges", "CompletedWithErrors"}) {
+    SCOPED_TRACE(state);
     service_.clear_log();
-    set_states(row.states);
+    set_states({"InProgress", state});
     auto task = make_task();
     QSignalSpy statuses(task.get(), &GeodatabaseSyncTask::geodatabaseStatus);
     QSignalSpy errors(task.get(), &GeodatabaseSyncTask::geodatabaseError);
@@ -403,21 +382,108 @@ TEST_F(Generate_geodatabase, a_job_that_ends_without_a_replica_is_reported)
     QSignalSpy complete(task.get(), &GeodatabaseSyncTask::generateGeodatabaseComplete);
     task->generateGeodatabase(parameters(), target(), false);
     ASSERT_TRUE(wait_for([&] { return !generate_errors.isEmpty() || complete.count() > 0; }));
-    task->getImpl()->wait_for_workers();
-    QCoreApplication::processEvents();
     task.reset();
     EXPECT_EQ(complete.count(), 0);
     ASSERT_EQ(generate_errors.count(), 1);
     const ServiceError error = generate_errors.at(0).at(0).value<ServiceError>();
-    EXPECT_EQ(error.code(), row.code);
-    EXPECT_EQ(error.message(), row.message);
-    EXPECT_EQ(errors.count(), 1);
-    int ends = 0;
-    for (const auto& call : statuses)
-      ends += GeodatabaseSyncStatusInfo::statusToString(call.at(0).value<GeodatabaseSyncStatusInfo>().status()) ==
-              row.ended;
-    EXPECT_EQ(ends, 1) << "the listeners hear the final status once";
+    EXPECT_EQ(error.code(), -1);
+    EXPECT_EQ(error.message(), QStringLiteral("Generate failed. The job ended %1.").arg(state));
+    ASSERT_EQ(errors.count(), 1);
+    EXPECT_EQ(errors.at(0).at(1).toString(), error.message());
+    ASSERT_FALSE(statuses.isEmpty());
+    EXPECT_EQ(
+        GeodatabaseSyncStatusInfo::statusToString(statuses.last().at(0).value<GeodatabaseSyncStatusInfo>().status()),
+        state)
+        << "the listeners hear the final status";
     EXPECT_FALSE(QFileInfo::exists(target()));
     EXPECT_FALSE(QFileInfo::exists(recovery_root()));
   }
+}
+
+TEST_F(Generate_geodatabase, a_failure_is_told_once_with_the_services_reason)
+{
+  // Each failure reaches the listeners once: the service's own error when
+  // it gave one, else the job's end; the final status once, and none for a
+  // job that never started. A second, generic error would hide the
+  // service's reason from a listener that keeps the last one.
+  using Statuses = QList<GeodatabaseStatus>;
+  const QByteArray broke = R"({"status":"Failed","error":{"code":500,"message":"Job broke"}})";
+  const struct {
+    const char* name;
+    QByteArray create; // empty: the job J1 starts
+    QList<QByteArray> polls;
+    int code;
+    const char* message;
+    Statuses statuses;
+  } rows[] = {
+      {"a refused request",
+       R"({"error":{"code":400,"message":"Invalid layers","details":[]}})",
+       {},
+       400,
+       "Invalid layers",
+       {}},
+      {"a first answer that ends the job",
+       "",
+       {R"({"status":"Failed"})"},
+       -1,
+       "Generate failed. The job ended Failed.",
+       {GeodatabaseStatus::Failed}},
+      {"a first answer with the service's error", "", {broke}, 500, "Job broke", {GeodatabaseStatus::Failed}},
+      {"a later answer with the service's error",
+       "",
+       {R"({"status":"InProgress"})", broke},
+       500,
+       "Job broke",
+       {GeodatabaseStatus::InProgress, GeodatabaseStatus::Failed}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const QByteArray create =
+        row.create.isEmpty() ? R"({"statusUrl":")" + service_.url("/FS/jobs/J1").toUtf8() + R"("})" : row.create;
+    service_.route("/FS/createReplica", Http_response::json(create));
+    const QList<QByteArray> polls = row.polls;
+    auto next = std::make_shared<std::atomic<int>>(0);
+    service_.route("/FS/jobs/J1", [polls, next](const Http_request&) {
+      return Http_response::json(polls.value(std::min(next->fetch_add(1), static_cast<int>(polls.size()) - 1)));
+    });
+    auto task = make_task();
+    QSignalSpy statuses(task.get(), &GeodatabaseSyncTask::geodatabaseStatus);
+    QSignalSpy errors(task.get(), &GeodatabaseSyncTask::geodatabaseError);
+    QSignalSpy generate_errors(task.get(), &GeodatabaseSyncTask::generateGeodatabaseError);
+    task->generateGeodatabase(parameters(), target(), false);
+    ASSERT_TRUE(wait_for([&] { return !generate_errors.isEmpty(); }));
+    task->getImpl()->wait_for_workers();
+    QCoreApplication::processEvents();
+    task.reset();
+    EXPECT_EQ(generate_errors.count(), 1);
+    const ServiceError error = generate_errors.at(0).at(0).value<ServiceError>();
+    EXPECT_EQ(error.code(), row.code);
+    EXPECT_EQ(error.message(), row.message);
+    EXPECT_EQ(errors.count(), 1);
+    EXPECT_EQ(statuses_of(statuses), row.statuses);
+    EXPECT_FALSE(QFileInfo::exists(target()));
+    EXPECT_FALSE(QFileInfo::exists(recovery_root()));
+  }
+}
+
+TEST_F(Generate_geodatabase, a_cancel_after_failed_polls_is_told_once)
+{
+  // No status came before the cancel: the cancelled status is still the
+  // job's end, which the generate tells once.
+  set_states({""});
+  auto task = make_task(50);
+  QSignalSpy statuses(task.get(), &GeodatabaseSyncTask::geodatabaseStatus);
+  QSignalSpy generate_errors(task.get(), &GeodatabaseSyncTask::generateGeodatabaseError);
+  task->generateGeodatabase(parameters(), target(), false);
+  ASSERT_TRUE(wait_for([&] { return polls() >= 2 || !generate_errors.isEmpty(); }));
+  GeodatabaseSyncStatusInfo job;
+  job.setJobId("J1");
+  task->cancelJob(job);
+  task->getImpl()->wait_for_workers();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(generate_errors.count(), 0);
+  EXPECT_EQ(statuses_of(statuses), QList<GeodatabaseStatus>{GeodatabaseStatus::Cancelled});
+  task.reset();
+  EXPECT_EQ(QDir(recovery_root()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1)
+      << "the cancelled job stays to be resumed";
 }
