@@ -35,23 +35,29 @@ const char* const GDB_ALIAS_QUALIFIER = "gdb$";
 const char* const GDB_ORIGINAL_QUALIFIER = "old$";
 // The second part finds the tables of more than 124 bytes whose views
 // have a cut or numbered name, by the end of the view's text, which names
-// the table as the edit view writes it.
+// the table as the edit view writes it. Each view's end is cut once for
+// each length those ends can have and then matched by equality, which
+// SQLite indexes: matching every view against every long table by its
+// own length made a file of many long names take seconds.
 const char* const GDB_TRACKED_TABLES_QUERY =
+    "with long_tails as (select t.name as name, ' from \"' || replace(t.name, '\"', '\"\"') || "
+    "'\" where gdb_to_date = julianday(''9999-12-31 23:59:59'')' as tail "
+    "from sqlite_master t where t.type = 'table' and length(cast(t.name as blob)) > 124 "
+    "and (select count(*) from pragma_table_info(t.name) where name in ('gdb_from_date', "
+    "'gdb_to_date') collate nocase) = 2), "
+    "long_tables as (select name, length(tail) as size, lower(tail) as tail from long_tails), "
+    "tail_lengths as (select distinct size from long_tables), "
+    "view_tails as (select v.name as name, lower(substr(v.sql, -tail_lengths.size)) as tail "
+    "from sqlite_master v, tail_lengths where v.type = 'view' and length(v.name) > 4 "
+    "and substr(v.name, -4) = '_evw') "
     "select substr(name, 1, length(name) - 4) as name from sqlite_master "
     "where type = 'view' and length(name) > 4 and substr(name, -4) = '_evw' "
     "and (select count(*) from pragma_table_info(substr(sqlite_master.name, 1, "
     "length(sqlite_master.name) - 4)) where name in ('gdb_from_date', 'gdb_to_date') "
     "collate nocase) = 2 "
-    "union all select distinct t.name from sqlite_master t join sqlite_master v "
-    "on v.type = 'view' and length(v.name) > 4 and substr(v.name, -4) = '_evw' "
-    "and lower(substr(v.name, 1, length(v.name) - 4)) <> lower(t.name) "
-    "and lower(substr(v.sql, -length(' from \"' || replace(t.name, '\"', '\"\"') || "
-    "'\" where gdb_to_date = julianday(''9999-12-31 23:59:59'')'))) = "
-    "lower(' from \"' || replace(t.name, '\"', '\"\"') || "
-    "'\" where gdb_to_date = julianday(''9999-12-31 23:59:59'')') "
-    "where t.type = 'table' and length(cast(t.name as blob)) > 124 "
-    "and (select count(*) from pragma_table_info(t.name) where name in ('gdb_from_date', "
-    "'gdb_to_date') collate nocase) = 2";
+    "union all select distinct t.name from long_tables t join view_tails v "
+    "on v.tail = t.tail "
+    "and lower(substr(v.name, 1, length(v.name) - 4)) <> lower(t.name)";
 
 std::string write_time_query(const std::string& table)
 {

@@ -247,6 +247,39 @@ TEST_F(Edit_view_names, the_table_named_as_a_cut_takes_its_view_name_from_the_lo
   EXPECT_EQ(names(*db_->open<Table>("Wells")), Strings{"well"});
 }
 
+// The tracked list matches each long table's view by the end of its text,
+// whose length follows the name's: names of several lengths, one with a
+// doubled quote and one wide, a view made upper case by another writer,
+// and a long table no longer tracked, each listed or left out alone.
+TEST_F(Edit_view_names, the_tracked_list_finds_long_tables_of_every_length_once)
+{
+  const Strings names = {std::string(125, 'm'), std::string(128, 'n'),
+                         std::string(124, 'o') + "\"q\"", "ab" + wide(42),
+                         std::string(124, 'm') + "z"};
+  for (const std::string& name : names)
+    tracked(held_name(name))->insert({{"NAME", "row"}});
+  tracked("Roads");
+  const std::string gone = std::string(126, 'g');
+  tracked(gone);
+  drop_table_view(db_, gone);
+  const std::string shouted = get_table_view(db_, names[1]);
+  const std::string text =
+      value("select sql from sqlite_master where type = 'view' and name = '" + shouted + "'");
+  db_->execute_sql_("drop view \"" + shouted + "\"");
+  const std::string tail = " from \"" + names[1] + "\" where gdb_to_date = julianday";
+  const std::size_t at = text.rfind(tail);
+  ASSERT_NE(std::string::npos, at);
+  db_->execute_sql_(text.substr(0, at) + " FROM \"" + std::string(128, 'N') +
+                    "\" WHERE GDB_TO_DATE = JULIANDAY" + text.substr(at + tail.size()));
+
+  Strings expected = names;
+  expected.push_back("Roads");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(tracked_tables(), expected);
+  reopen();
+  EXPECT_EQ(tracked_tables(), expected);
+}
+
 // The view and triggers as an older release stored them for a name whose
 // 124th byte falls inside a character: the view name ends in two bytes of
 // one. Such a table was listed as untracked; it is read, edited and
