@@ -226,7 +226,7 @@ public:
     add_url_query_item(request, QStringLiteral("distance"), exact_number_text(distance));
     add_out_sr(request, out_sr);
     const QString reply = fetch_service_text(request, credentials);
-    if (const ServiceError error = error_of(reply); !error.isEmpty()) {
+    if (const ServiceError error = error_of_text(reply); !error.isEmpty()) {
       emit geocode_error(error.message(), error);
       emit reverse_geocode_error(error);
       return nullptr;
@@ -256,6 +256,29 @@ private:
     return error;
   }
 
+  // An answer that holds no JSON object at all (an empty body, a page of
+  // HTML, an object cut off before its first member, null or an array) is
+  // no answer of the service: reading it as one would report nothing found,
+  // or a result of no place. A reply read in part, such as one nesting
+  // deeper than the reader goes after its results, still counts by what was
+  // read of it.
+  static ServiceError invalid_reply_error()
+  {
+    return ServiceError(-1, QStringLiteral("Invalid response from the geocode service."), QString());
+  }
+
+  // The error of a reply read from its text only.
+  static ServiceError error_of_text(const QString& reply)
+  {
+    ServiceError error = error_of(reply);
+    if (!error.isEmpty())
+      return error;
+    QVariantMap map;
+    if (!json_to_variant_map(map, reply) && map.isEmpty())
+      return invalid_reply_error();
+    return error;
+  }
+
   // A parsed reply has no error; the text of another is checked, and what
   // it holds besides an error is then read from it as a map.
   static ServiceError error_of(Service_reply& reply)
@@ -263,8 +286,8 @@ private:
     if (reply.parsed)
       return ServiceError();
     ServiceError error = error_of(reply.text);
-    if (error.isEmpty())
-      json_to_variant_map(reply.map, reply.text);
+    if (error.isEmpty() && !json_to_variant_map(reply.map, reply.text) && reply.map.isEmpty())
+      return invalid_reply_error();
     return error;
   }
 

@@ -349,6 +349,96 @@ TEST_F(Service_locator, description_and_failures)
   EXPECT_EQ(order, QStringList({general, "batch"}));
 }
 
+// A 200 answer that holds no JSON object is a failure of the operation,
+// reported on its own error signal as an error answer is, never a success
+// with nothing found (or, for a reverse geocode, a result of no place). An
+// object without results stays an empty success.
+TEST_F(Service_locator, answers_without_an_object_are_errors)
+{
+  struct Operation {
+    const char* name;
+    const char* path;
+    // Runs the operation; true when it handed back a result.
+    std::function<bool(Locator&)> run;
+    std::function<void(QObject&, int&, int&)> count; // completes, own errors
+  };
+  const auto counter = [](auto complete, auto failed) {
+    return [=](QObject& locator, int& completes, int& errors) {
+      auto& l = static_cast<Locator&>(locator);
+      QObject::connect(&l, complete, [&completes](const auto&) { ++completes; });
+      QObject::connect(&l, failed, [&errors](const ServiceError& e) {
+        EXPECT_FALSE(e.isEmpty());
+        ++errors;
+      });
+    };
+  };
+  const Operation operations[] = {
+      {"geocode", "/geo/findAddressCandidates",
+       [](Locator& l) {
+         auto results = l.geocodeAndWait({{"Address", "x"}}, {}, SpatialReference());
+         const bool any = !results.isEmpty();
+         destroy(results);
+         return any;
+       },
+       counter(&Locator::geocodeComplete, qOverload<const ServiceError&>(&Locator::geocodeError))},
+      {"find", "/geo/find",
+       [](Locator& l) {
+         auto results = l.findAndWait(LocatorFindParameters("x"));
+         const bool any = !results.isEmpty();
+         destroy(results);
+         return any;
+       },
+       counter(&Locator::findComplete, &Locator::findError)},
+      {"batch", "/geo/geocodeAddresses",
+       [](Locator& l) {
+         std::unique_ptr<BatchGeocodeResult> result(l.batchGeocodeAndWait({{{"Address", "x"}}}, SpatialReference()));
+         if (result)
+           qDeleteAll(result->locations());
+         return result != nullptr;
+       },
+       counter(&Locator::batchGeocodeComplete, &Locator::batchGeocodeError)},
+      {"reverse", "/geo/reverseGeocode",
+       [](Locator& l) {
+         std::unique_ptr<LocatorReverseGeocodeResult> result(
+             l.reverseGeocodeAndWait(Point(1, 2), 5, SpatialReference()));
+         return result != nullptr;
+       },
+       counter(&Locator::reverseGeocodeComplete, &Locator::reverseGeocodeError)},
+  };
+  const std::pair<QByteArray, bool> bodies[] = {
+      {"", false},   {"<html><body>Service unavailable</body></html>", false},
+      {"{", false},  {"null", false},
+      {"[]", false}, {"  ", false},
+      {"{}", true},
+  };
+  for (const Operation& op : operations) {
+    for (const auto& [body, fine] : bodies) {
+      service.route(op.path, Http_response::json(body));
+      ServiceLocator locator(service.url("/geo"));
+      int completes = 0;
+      int errors = 0;
+      int general = 0;
+      op.count(locator, completes, errors);
+      QObject::connect(&locator, qOverload<const QString&, const ServiceError&>(&Locator::geocodeError),
+                       [&](const QString& message, const ServiceError&) {
+                         EXPECT_FALSE(message.isEmpty());
+                         ++general;
+                       });
+      const bool result = op.run(locator);
+      const std::string what = std::string(op.name) + " of '" + body.toStdString() + "'";
+      if (fine) {
+        EXPECT_EQ(completes, 1) << what;
+        EXPECT_EQ(errors + general, 0) << what;
+        continue;
+      }
+      EXPECT_FALSE(result) << what;
+      EXPECT_EQ(completes, 0) << what;
+      EXPECT_EQ(errors, 1) << what;
+      EXPECT_EQ(general, 1) << what;
+    }
+  }
+}
+
 TEST_F(Service_locator, asynchronous_forms_deliver_by_signal)
 {
   ServiceLocator locator(service.url("/geo"));
