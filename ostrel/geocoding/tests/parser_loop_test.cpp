@@ -274,6 +274,61 @@ TEST(Parse_loop, left_recursion_ends)
   const std::vector<std::string> found = readings(*parser, {{"A", "X X"}});
   ASSERT_FALSE(found.empty());
   EXPECT_EQ(found.front(), "[Top [List [List X] X]]");
+  EXPECT_FALSE(parser->out_of_steps());
+}
+
+// A rule that nests itself twice before any text has exponentially many
+// paths under the depth limit: the parse stops at its step budget, keeping
+// the readings it found by then, and the search reports it cut short when
+// it found none.
+TEST(Parse_loop, a_parse_stops_at_its_step_budget)
+{
+  // Top = <A> List "Q", List = List List | X, over "X X": every path
+  // fails, at the end of the text or at the depth limit, and there are far
+  // more of them than any budget (over 300 million steps were counted).
+  {
+    Locator l;
+    Symbol& top = l.non_terminal("Top");
+    Symbol& a = l.input("A");
+    l.config->grammar().start = &top;
+    Symbol& list = l.non_terminal("List");
+    Symbol& x = l.terminal(L"X");
+    l.alternative(list, {&list, &list});
+    l.alternative(list, {&x});
+    l.alternative(top, {&a, &list, &l.terminal(L"Q")});
+    auto parser = l.parser();
+    Candidate_list out;
+    try {
+      parser->find_address({{"A", "X X"}}, false, false, nullptr, out);
+      ADD_FAILURE() << "no error";
+    } catch (const Cannot_read_address_exception& e) {
+      EXPECT_NE(std::string(e.message()).find("limit of 16777216 steps"), std::string::npos)
+          << e.message();
+    }
+    EXPECT_TRUE(parser->out_of_steps());
+    EXPECT_EQ(parser->steps(), Parser::max_parse_steps + 1);
+  }
+  // The same rule behind an alternative that reads the address first: its
+  // reading is answered, without an error.
+  {
+    Locator l;
+    Symbol& top = l.non_terminal("Top");
+    Symbol& a = l.input("A");
+    l.config->grammar().start = &top;
+    Symbol& list = l.non_terminal("List");
+    Symbol& x = l.terminal(L"X");
+    l.alternative(list, {&list, &list});
+    l.alternative(list, {&x});
+    Symbol& word = l.non_terminal("Word");
+    l.alternative(word, {&x});
+    l.alternative(top, {&a, &word});
+    l.alternative(top, {&a, &list, &l.terminal(L"Q")});
+    auto parser = l.parser();
+    parser->set_step_budget(100000);
+    EXPECT_EQ(readings(*parser, {{"A", "X"}}), Readings{"[Top [Word X]]"});
+    EXPECT_TRUE(parser->out_of_steps());
+    EXPECT_EQ(parser->steps(), 100001u);
+  }
 }
 
 // A reading deeper than the parse stack may grow is never tried: when no

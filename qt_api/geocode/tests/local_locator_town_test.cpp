@@ -320,6 +320,36 @@ TEST_F(Town_locator, reports_a_parse_cut_at_its_depth_limit)
   EXPECT_TRUE(errors.order.isEmpty()) << errors.order.join('|').toStdString();
 }
 
+// A grammar damaged into one whose rule nests itself twice before any text
+// (one byte of the configuration changed: offset 1072, 13 to 12) opens, and
+// a geocode on it ends within the parse's step budget with an error,
+// instead of walking the rule's paths for minutes.
+TEST(Town_locator_files, a_grammar_without_end_stops_at_the_step_budget)
+{
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QDir dir(folder.path());
+  for (const char* extension : {".loc", ".locb", ".lox"})
+    ASSERT_TRUE(QFile::copy(address_locator::data_path("address_locator") + extension,
+                            dir.filePath(QStringLiteral("town") + extension)));
+  {
+    QFile file(dir.filePath("town.locb"));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.seek(1072));
+    char byte = 0;
+    ASSERT_TRUE(file.getChar(&byte));
+    ASSERT_EQ(byte, 13);
+    ASSERT_TRUE(file.seek(1072));
+    ASSERT_TRUE(file.putChar(12));
+  }
+  LocalLocator damaged(dir.filePath("town.loc"));
+  ASSERT_TRUE(damaged.isValid());
+  Error_log errors(damaged);
+  EXPECT_TRUE(damaged.geocodeAndWait({{"SingleLine", "101 Main St"}}, {}, SpatialReference()).isEmpty());
+  ASSERT_EQ(errors.order.size(), 2) << errors.order.join('|').toStdString();
+  EXPECT_TRUE(errors.order[1].contains("limit of 16777216 steps")) << errors.order[1].toStdString();
+}
+
 // A locator whose files are damaged does not open, and its warning line
 // names the file and the part of it that would not read.
 TEST(Town_locator_files, a_damaged_locator_names_the_file_and_part)

@@ -104,6 +104,13 @@ public:
   static constexpr std::uint32_t none = 0xFFFFFFFFu;
   // The deepest parse stack a reading may build.
   static constexpr std::size_t max_stack_entries = 4096;
+  // The most steps of the loop one parse may take. The depth limit alone
+  // does not bound the work: a grammar that nests a symbol in itself twice
+  // before any text (List = List List) has exponentially many paths under
+  // that depth. Real grammars read an address in a few thousand steps; the budget
+  // leaves room for a walk to the depth limit and back from every level.
+  static constexpr std::uint64_t max_parse_steps =
+      std::uint64_t{max_stack_entries} * max_stack_entries;
 
   // Saved dictionary match state of one indexed symbol, for retries.
   struct Indexes_result {
@@ -123,7 +130,8 @@ public:
   // Candidates for the address, best first, at most max_candidates.
   // Required_field_missing_exception for an address that names no input the
   // grammar can read; Cannot_read_address_exception when no reading of the
-  // whole address was found and some path was cut at max_stack_entries.
+  // whole address was found and some path was cut at max_stack_entries or
+  // the parse stopped at its step budget.
   void find_address(const Address& address, bool best_only, bool exact_presearch,
                     const std::shared_ptr<Geometry::Envelope>& extent,
                     Candidate_list& out) override;
@@ -147,6 +155,12 @@ public:
   // Whether the last parse left a path because it reached
   // max_stack_entries: readings deeper than that were never tried.
   bool capped() const { return capped_; }
+  // Whether the last parse stopped at the step budget, keeping the
+  // readings found until then; the steps it took.
+  bool out_of_steps() const { return out_of_steps_; }
+  std::uint64_t steps() const { return steps_; }
+  // The budget of later parses (max_parse_steps unless set).
+  void set_step_budget(std::uint64_t steps) { step_budget_ = steps; }
 
   // What the evaluators and matchers read of the current parse.
   bool get_node_result(std::uint32_t index, Parser_state_result** out);
@@ -256,6 +270,9 @@ private:
   double best_score_ = 0.0;
   bool stop_ = false;
   bool capped_ = false;
+  bool out_of_steps_ = false;
+  std::uint64_t steps_ = 0;
+  std::uint64_t step_budget_ = max_parse_steps;
   // Whether the last parse reached the end of the address on some path.
   bool any_reading_ = false;
   bool exact_presearch_ = false;

@@ -464,10 +464,18 @@ bool Parser::parse()
   search_stack_.clear();
   search_stack_.push_back(&default_search_);
   capped_ = false;
+  out_of_steps_ = false;
+  steps_ = 0;
   any_reading_ = false;
 
   bool answer = false;
   for (;;) {
+    if (++steps_ > step_budget_) {
+      // The readings found so far stand; the paths not yet walked are
+      // given up, as those past the depth limit are.
+      out_of_steps_ = true;
+      return answer;
+    }
     const bool retry_indexed = retry_indexed_;
     const bool retry_optimized = retry_optimized_;
     retry_indexed_ = false;

@@ -172,6 +172,11 @@ void Parser::find_address(const Address& address, bool best_only, bool exact_pre
   indexes_results_.clear();
   // No reading, and some were cut short: saying nothing would read as "no
   // such address" when the address was never read to its end.
+  if (!any_reading_ && out_of_steps_)
+    throw Cannot_read_address_exception(
+        "the address takes too long to read: its parse reached the limit of " +
+            std::to_string(step_budget_) + " steps",
+        Common::component_geocoding);
   if (!any_reading_ && capped_)
     throw Cannot_read_address_exception(
         "the address is too long to read: its parse reached the limit of " +
