@@ -123,6 +123,21 @@ bool find_intersection(const Point_2D& p1, const Point_2D& p2, const Point_2D& p
   return true;
 }
 
+// The direction of the edge after a corner, taken round from the one
+// before on the offset's side (the side d points to), and the turn
+// between them: the mitre and square joins and the check of their
+// corners measure a corner alike.
+void turn_at_corner(double alpha, double beta, double d, double& t, double& turn)
+{
+  if (d > 0.0) {
+    t = beta > alpha ? beta - two_pi : beta;
+    turn = alpha - t;
+  } else {
+    t = beta < alpha ? beta + two_pi : beta;
+    turn = t - alpha;
+  }
+}
+
 } // namespace
 
 std::shared_ptr<Geometry> Construct_offset::execute(const std::shared_ptr<Geometry>& geometry,
@@ -607,13 +622,7 @@ bool Construct_offset::build_offset_()
     case Operator_offset::Miter:
     case Operator_offset::Square: {
       double t, turn;
-      if (d > 0.0) {
-        t = beta > alpha ? beta - two_pi : beta;
-        turn = alpha - t;
-      } else {
-        t = beta < alpha ? beta + two_pi : beta;
-        turn = t - alpha;
-      }
+      turn_at_corner(alpha, beta, d, t, turn);
       auto squared = [&] {
         const double r = d * std::sqrt(2.0);
         if (r < 0.0) {
@@ -903,13 +912,7 @@ bool Construct_offset::clear_of_joins_() const
       // The square's corners as the join puts them: past a sharp corner
       // the square across it, elsewhere the mitre.
       double t, turn;
-      if (d > 0.0) {
-        t = beta > alpha ? beta - two_pi : beta;
-        turn = alpha - t;
-      } else {
-        t = beta < alpha ? beta + two_pi : beta;
-        turn = t - alpha;
-      }
+      turn_at_corner(alpha, beta, d, t, turn);
       auto at = [&](double radius, double angle) {
         return v + Point_2D(std::cos(angle), std::sin(angle)) * radius;
       };
