@@ -345,7 +345,9 @@ TEST(Graphics_layer_bound, a_map_goes_while_a_picture_is_still_asked_for)
     pipeline = b.running.map->vector_pipeline();
     layer = b.layer;
   }
-  EXPECT_TRUE(map.expired());
+  // A worker of the map's may still be letting go of its last task; a
+  // cycle through the waiting request would hold them for ever.
+  EXPECT_TRUE(gavlin_test::wait_until("the map to go", [&] { return map.expired(); }));
   EXPECT_TRUE(pipeline.expired());
   EXPECT_TRUE(layer.expired());
 }
