@@ -289,11 +289,16 @@ void Maneuvers_generate_unfreed_desktop_2000_records(benchmark::State& state)
 {
   check_worded();
   trevan::Recognition_results lists;
-  std::vector<trevan::Route_result::Direction_maneuver> maneuvers;
+  using Maneuvers = std::vector<trevan::Route_result::Direction_maneuver>;
+  Maneuvers maneuvers;
   const trevan_bench::Page_faults_per_turn faults(state);
   for (auto _ : state) {
     state.PauseTiming();
-    maneuvers = {};
+    // A new vector moved in frees the array too: "maneuvers = {}" would
+    // take the list assignment, which destroys the maneuvers but keeps
+    // their array for the assignment of generate's answer below to free on
+    // the clock.
+    maneuvers = Maneuvers();
     lists = trevan::Recognition_results();
     lists = side().execute();
     state.ResumeTiming();
