@@ -338,10 +338,13 @@ GeodatabaseSyncStatusInfo Geodatabase_sync_task_impl::wait_for_job(int interval_
     return read;
   };
   bool read = poll();
-  // The first status read is reported whatever it is; later ones until
-  // the job ends, whose outcome the caller reports.
+  // Each status read until the job ends, and the end itself when no
+  // status came before it; a cancel, first or last, the caller reports,
+  // so that it is heard once.
   bool reported = false;
   auto report = [&] {
+    if (is_final(status.status()) && (reported || status.status() == GeodatabaseStatus::Cancelled))
+      return;
     emit geodatabase_status(status);
     reported = true;
     if (told && is_final(status.status()))
@@ -365,8 +368,7 @@ GeodatabaseSyncStatusInfo Geodatabase_sync_task_impl::wait_for_job(int interval_
       return status;
     }
     read = poll();
-    // A cancel the caller reports, as when a status came before it.
-    if (read && (!is_final(status.status()) || (!reported && status.status() != GeodatabaseStatus::Cancelled)))
+    if (read)
       report();
     noted = QDateTime::currentMSecsSinceEpoch();
   }

@@ -487,3 +487,46 @@ TEST_F(Generate_geodatabase, a_cancel_after_failed_polls_is_told_once)
   EXPECT_EQ(QDir(recovery_root()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1)
       << "the cancelled job stays to be resumed";
 }
+
+TEST_F(Generate_geodatabase, a_cancel_that_ends_the_first_status_is_told_once)
+{
+  // The first status read is the one every listener hears first; when it
+  // is already the cancel, the generate's own report of the cancel is the
+  // only one.
+  const struct {
+    const char* name;
+    const char* answer;
+    int delay_ms;
+    bool cancel;
+  } rows[] = {
+      {"the service's answer", R"({"status":"Cancelled"})", 0, false},
+      {"a cancel while the first poll waits", R"({"status":"InProgress"})", 500, true},
+      {"a cancel while a failing first poll waits", R"({"error":{"code":503,"message":"Service busy"}})", 500, true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    Http_response answer = Http_response::json(row.answer);
+    answer.delay_ms = row.delay_ms;
+    service_.route("/FS/jobs/J1", [answer](const Http_request&) { return answer; });
+    auto task = make_task();
+    QSignalSpy statuses(task.get(), &GeodatabaseSyncTask::geodatabaseStatus);
+    QSignalSpy errors(task.get(), &GeodatabaseSyncTask::geodatabaseError);
+    QSignalSpy complete(task.get(), &GeodatabaseSyncTask::generateGeodatabaseComplete);
+    task->generateGeodatabase(parameters(), target(), false);
+    if (row.cancel) {
+      ASSERT_TRUE(wait_for([&] { return service_.count("/FS/jobs/J1") == 1; }));
+      GeodatabaseSyncStatusInfo job;
+      job.setJobId("J1");
+      task->cancelJob(job);
+    }
+    task->getImpl()->wait_for_workers();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(statuses_of(statuses), QList<GeodatabaseStatus>{GeodatabaseStatus::Cancelled});
+    EXPECT_EQ(errors.count(), 0);
+    EXPECT_EQ(complete.count(), 0);
+    EXPECT_EQ(service_.count("/FS/jobs/J1"), 1);
+    task.reset();
+    QDir(recovery_root()).removeRecursively();
+    service_.clear_log();
+  }
+}

@@ -677,3 +677,48 @@ TEST_F(Sync_geodatabase, a_job_the_service_reports_failed_ends_the_sync)
     EXPECT_FALSE(QFileInfo::exists(sync_root()));
   }
 }
+
+TEST_F(Sync_geodatabase, a_cancel_that_ends_the_first_status_is_told_once)
+{
+  const struct {
+    const char* name;
+    const char* answer;
+    int delay_ms;
+    bool cancel;
+  } rows[] = {
+      {"the service's answer", R"({"status":"Cancelled"})", 0, false},
+      {"a cancel while the first poll waits", R"({"status":"InProgress"})", 500, true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    delete_a_well();
+    Http_response answer = Http_response::json(row.answer);
+    answer.delay_ms = row.delay_ms;
+    service_.route("/FS/jobs/S1", [answer](const Http_request&) { return answer; });
+    auto task = make_task();
+    QSignalSpy statuses(task.get(), &GeodatabaseSyncTask::geodatabaseStatus);
+    QSignalSpy errors(task.get(), &GeodatabaseSyncTask::syncGeodatabaseError);
+    QSignalSpy complete(task.get(), &GeodatabaseSyncTask::syncGeodatabaseComplete);
+    task->syncGeodatabase(geodatabase_->syncGeodatabaseParameters(), geodatabase_.get());
+    if (row.cancel) {
+      ASSERT_TRUE(wait_for([&] { return service_.count("/FS/jobs/S1") == 1; }));
+      GeodatabaseSyncStatusInfo job;
+      job.setJobId("S1");
+      task->cancelJob(job);
+    }
+    task->getImpl()->wait_for_workers();
+    QCoreApplication::processEvents();
+    int cancelled = 0;
+    for (const QList<QVariant>& call : statuses)
+      if (call.at(0).value<GeodatabaseSyncStatusInfo>().status() == GeodatabaseStatus::Cancelled)
+        ++cancelled;
+    EXPECT_EQ(cancelled, 1);
+    ASSERT_FALSE(statuses.isEmpty());
+    EXPECT_EQ(statuses.last().at(0).value<GeodatabaseSyncStatusInfo>().status(), GeodatabaseStatus::Cancelled);
+    EXPECT_EQ(errors.count(), 0);
+    EXPECT_EQ(complete.count(), 0);
+    EXPECT_EQ(service_.count("/FS/jobs/S1"), 1);
+    task.reset();
+    service_.clear_log();
+  }
+}
