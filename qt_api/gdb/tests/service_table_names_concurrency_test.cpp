@@ -576,6 +576,49 @@ TEST_F(Older_cache_names_concurrency, a_page_imported_into_a_cache_made_before_f
   }
 }
 
+TEST_F(Older_cache_names_concurrency, a_shape_named_in_quotes_leaves_the_older_fields_in_their_columns)
+{
+  // The table holds the shape as SHAPE whatever the service calls it: a
+  // service that names it in quotes of its own says nothing of how the
+  // other fields are held.
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString file = QDir(folder.path()).filePath(QStringLiteral("older.geodatabase"));
+  // Not x beside """x""", as in the reading test above.
+  const int fields = static_cast<int>(std::size(older_fields)) - 2;
+  write_older_cache(file, fields);
+  execute(file, QStringLiteral(R"(update GDB_ServiceItems set ItemInfo = replace(ItemInfo, '"name":"Shape"', )"
+                               R"('"name":"\"Shape\""'))"));
+  ASSERT_EQ(rows(file, QStringLiteral(R"(select count(*) from GDB_ServiceItems where instr(ItemInfo, '"\"Shape\""'))")),
+            QStringList{QString::number(std::size(older_layers))});
+
+  {
+    Gavlin::Geodatabase geodatabase(file);
+    for (int layer = 0; layer < static_cast<int>(std::size(older_layers)); ++layer) {
+      SCOPED_TRACE(older_layers[layer][0]);
+      Gavlin::GeodatabaseFeatureTable* table = geodatabase.geodatabaseFeatureTableByLayerId(layer);
+      ASSERT_NE(table, nullptr);
+      std::unique_ptr<Gavlin::Feature> edited(table->feature(2));
+      ASSERT_TRUE(edited);
+      for (int f = 0; f < fields; ++f) {
+        const QString name = QString::fromUtf8(older_fields[f].service);
+        SCOPED_TRACE(older_fields[f].service);
+        EXPECT_EQ(edited->attributeValue(name).toString().toStdString(), older_text(layer, f, 2).toStdString());
+        edited->setAttributeValue(name, QStringLiteral("mine %1").arg(f));
+      }
+      EXPECT_TRUE(table->updateFeature(2, edited.get())) << table->error().message().toStdString();
+    }
+  }
+  for (int layer = 0; layer < static_cast<int>(std::size(older_layers)); ++layer) {
+    SCOPED_TRACE(older_layers[layer][0]);
+    QStringList mine;
+    for (int f = 0; f < fields; ++f)
+      mine.append(QStringLiteral("mine %1").arg(f));
+    EXPECT_EQ(stored(file, layer, 2, fields).join(QLatin1Char(';')).toStdString(),
+              mine.join(QLatin1Char('|')).toStdString());
+  }
+}
+
 TEST_F(Service_table_names_concurrency, long_names_that_begin_alike_keep_attachments_apart)
 {
   // Cut to fit the suffix, both names would give one attachment table: the

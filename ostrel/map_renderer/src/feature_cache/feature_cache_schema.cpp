@@ -122,6 +122,8 @@ std::shared_ptr<gdb::Domain> make_domain(const std::string& name, gdb::Value_typ
 // today's way, or a description the table does not match, keeps today's
 // reading. The name alone never decides: "a" and """a""" held as they are
 // look like today's form of "a", and only the whole list tells them apart.
+// The table holds the shape as SHAPE whatever the service calls it, so the
+// shape's name, quoted or not, tells nothing.
 bool holds_fields_as_named(const gdb::Table_definition& definition, const Common::JSON_object* json)
 {
   if (!json || !json->has_pair("fields") ||
@@ -140,6 +142,10 @@ bool holds_fields_as_named(const gdb::Table_definition& definition, const Common
       continue;
     const auto& field = static_cast<const Common::JSON_object&>(*value);
     if (!field.has_pair("name") || !is_kind(field.get_JSON_value("name"), JSON_value::value_string))
+      continue;
+    if (field.has_pair("type") && is_kind(field.get_JSON_value("type"), JSON_value::value_string) &&
+        Feature_cache_tables::find_field_type(field.get_string("type")) ==
+            static_cast<int>(gdb::Value_type::geometry))
       continue;
     const std::string& name = field.get_string("name");
     if (!gdb::is_quoted_name(name))
