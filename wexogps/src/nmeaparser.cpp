@@ -608,15 +608,24 @@ void CNMEAParser::ParseVTG(std::int32_t /*nTalker*/, const char* lpcszMessageLin
   char szField[field_size];
   // Fields in pairs: the value, then its marker (T, M, N); the first of the
   // line is the type.
+  GPSLocationInfo& info = m_locationInfo;
+  const double stored[3] = {info.course, info.magneticCourse, info.speed};
   double values[3] = {0, 0, 0};
   bool present[3] = {false, false, false};
   for (int i = 0; i < 3; ++i) {
     if (!read_field(tokenizer, szField) || !read_field(tokenizer, szField))
       return;
     present[i] = szField[0] != '\0';
-    values[i] = i == 2 ? ReadSpeed(szField) : (present[i] ? ReadCourse(szField) : 0);
+    // An empty speed or true course (a receiver between fixes) leaves the
+    // last one: read as 0 beside a valid bit an earlier sentence set, it
+    // would show a moving receiver standing still. An empty magnetic
+    // course reads 0, which the location display takes for none and turns
+    // to the true course: a kept old one would hold the heading still.
+    if (!present[i])
+      values[i] = i == 1 ? 0 : stored[i];
+    else
+      values[i] = i == 2 ? ReadSpeed(szField) : ReadCourse(szField);
   }
-  GPSLocationInfo& info = m_locationInfo;
   if (info.course != values[0] || info.magneticCourse != values[1] || info.speed != values[2]) {
     info.course = values[0];
     info.magneticCourse = values[1];
@@ -664,24 +673,30 @@ void CNMEAParser::ParseGSA(std::int32_t /*nTalker*/, const char* lpcszMessageLin
       m_satelliteSystemsUsed.push_back(nSystem);
     }
   }
-  double values[3] = {0, 0, 0}; // PDOP, HDOP, VDOP
-  for (double& fValue : values) {
+  // PDOP, HDOP, VDOP. An empty one (a receiver without a 3D fix sends
+  // none) leaves that value and its valid bit as they were: read as 0 it
+  // would stand as a perfect precision. One that does not read is 0.
+  double values[3] = {0, 0, 0};
+  bool present[3] = {false, false, false};
+  for (int i = 0; i < 3; ++i) {
     if (!read_field(tokenizer, szField))
       return;
-    if (!ReadNumber(szField, &fValue))
-      fValue = 0;
+    present[i] = szField[0] != '\0';
+    if (!ReadNumber(szField, &values[i]))
+      values[i] = 0;
   }
   GPSLocationInfo& info = m_locationInfo;
   struct Target {
     double* pfStored;
     double fValue;
+    bool bPresent;
     std::int32_t nValidBit;
   };
-  const Target targets[] = {{&info.pdop, values[0], GPS_VALID_PDOP},
-                            {&info.vdop, values[2], GPS_VALID_VDOP},
-                            {&info.hdop, values[1], GPS_VALID_HDOP}};
+  const Target targets[] = {{&info.pdop, values[0], present[0], GPS_VALID_PDOP},
+                            {&info.vdop, values[2], present[2], GPS_VALID_VDOP},
+                            {&info.hdop, values[1], present[1], GPS_VALID_HDOP}};
   for (const Target& target : targets) {
-    if (*target.pfStored == target.fValue)
+    if (!target.bPresent || *target.pfStored == target.fValue)
       continue;
     *target.pfStored = target.fValue;
     m_nChangedMask |= GPS_CHANGED_PRECISION;
