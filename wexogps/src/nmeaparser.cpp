@@ -149,7 +149,9 @@ bool CNMEAParser::Start()
   m_locationInfo.timeType = GPS_TIME_CLOCK;
   m_satellitesInView.time = PlatformGetCurrentTime();
   m_satellitesInView.timeType = GPS_TIME_CLOCK;
-  m_satellitesAssembly = m_satellitesInView;
+  // A sequence broken off by the stop would go on with another's messages.
+  for (STalkerSatellites& talker : m_talkerSatellites)
+    talker.assembly.clear();
   m_bStarted = true;
   return true;
 }
@@ -267,6 +269,8 @@ bool CNMEAParser::ParseLine(const char* lpcszLine)
     return false;
   }
   const std::int32_t nTalker = GetTalker(lpcszLine + 1);
+  m_szLineTalker[0] = lpcszLine[1];
+  m_szLineTalker[1] = lpcszLine[2];
   const char* lpcszMessage = lpcszLine + 3;
   using Handler = void (CNMEAParser::*)(std::int32_t, const char*);
   struct Dispatch {
@@ -725,6 +729,74 @@ void CNMEAParser::ReadSatellite(CNMEATokenizer& tokenizer, std::int32_t /*nTalke
   *pbSatelliteRead = true;
 }
 
+std::size_t CNMEAParser::FindTalkerSatellites(GPSTalkerClass eClass)
+{
+  for (std::size_t i = 0; i < m_talkerSatellites.size(); ++i)
+    if (m_talkerSatellites[i].szTalker[0] == m_szLineTalker[0] &&
+        m_talkerSatellites[i].szTalker[1] == m_szLineTalker[1])
+      return i;
+  if (m_talkerSatellites.size() >= MAX_GSV_TALKERS) {
+    // Any two characters make a talker: a stream of garbage must not
+    // make the table grow, and the talker longest quiet is the one least
+    // likely still sending.
+    const auto quietest =
+        std::min_element(m_talkerSatellites.begin(), m_talkerSatellites.end(),
+                         [](const STalkerSatellites& a, const STalkerSatellites& b) {
+                           return a.nLastEnded < b.nLastEnded;
+                         });
+    const GPSTalkerClass eDropped = quietest->eClass;
+    const bool bHadList = quietest->bHasList;
+    m_talkerSatellites.erase(quietest);
+    if (bHadList) {
+      MergeSatellitesInView(eDropped);
+      m_nChangedMask |= eDropped == GPSTalkerClass::Glonass ? GPS_CHANGED_GLONASS_SATELLITES
+                                                            : GPS_CHANGED_SATELLITES;
+    }
+  }
+  STalkerSatellites talker{};
+  talker.szTalker[0] = m_szLineTalker[0];
+  talker.szTalker[1] = m_szLineTalker[1];
+  talker.eClass = eClass;
+  talker.nLastEnded = m_nSequencesEnded;
+  m_talkerSatellites.push_back(std::move(talker));
+  return m_talkerSatellites.size() - 1;
+}
+
+std::int32_t CNMEAParser::DropQuietTalkers(std::size_t nSender)
+{
+  // Quiet: the sender has ended TALKER_QUIET_SEQUENCES sequences since the
+  // talker's last one (or since it came, without one).
+  const std::uint64_t nSenderOldest = m_talkerSatellites[nSender].ended[TALKER_QUIET_SEQUENCES - 1];
+  std::int32_t nChanged = 0;
+  for (std::size_t i = 0; i < m_talkerSatellites.size();) {
+    const STalkerSatellites& talker = m_talkerSatellites[i];
+    if (i == nSender || nSenderOldest <= talker.nLastEnded) {
+      ++i;
+      continue;
+    }
+    if (talker.bHasList)
+      nChanged |= talker.eClass == GPSTalkerClass::Glonass ? GPS_CHANGED_GLONASS_SATELLITES
+                                                           : GPS_CHANGED_SATELLITES;
+    m_talkerSatellites.erase(m_talkerSatellites.begin() + static_cast<std::ptrdiff_t>(i));
+    if (i < nSender)
+      --nSender;
+  }
+  return nChanged;
+}
+
+void CNMEAParser::MergeSatellitesInView(GPSTalkerClass eClass)
+{
+  // Talkers in the order they came; two systems may number satellites
+  // alike (GPS 7 and Galileo 7), so both stay.
+  m_satellitesInView.Clear(eClass);
+  for (const STalkerSatellites& talker : m_talkerSatellites)
+    if (talker.eClass == eClass && talker.bHasList)
+      for (const SGPSSatellite& satellite : talker.satellites)
+        m_satellitesInView.Append(eClass, satellite);
+  m_satellitesInView.time = PlatformGetCurrentTime();
+  m_satellitesInView.timeType = GPS_TIME_CLOCK;
+}
+
 void CNMEAParser::ParseGSV(std::int32_t nTalker, const char* lpcszMessageLine)
 {
   CNMEATokenizer tokenizer;
@@ -736,9 +808,12 @@ void CNMEAParser::ParseGSV(std::int32_t nTalker, const char* lpcszMessageLine)
   if (!read_field(tokenizer, szField))
     return;
   const std::int32_t nMessage = read_whole_number(szField);
-  const GPSTalkerClass eClass = TalkerClassOf(nTalker);
+  // Each talker assembles its own sequence: a multi-system receiver may
+  // start one system's sequence before another's has ended.
+  const std::size_t nIndex = FindTalkerSatellites(TalkerClassOf(nTalker));
+  std::vector<SGPSSatellite>& assembly = m_talkerSatellites[nIndex].assembly;
   if (nMessage == 1)
-    m_satellitesAssembly.Clear(eClass);
+    assembly.clear();
   if (!read_field(tokenizer, szField))
     return;
   for (int i = 0; i < satellites_per_gsv; ++i) {
@@ -749,21 +824,31 @@ void CNMEAParser::ParseGSV(std::int32_t nTalker, const char* lpcszMessageLine)
       break;
     // A message sent again (a run that lost its first or last one) names
     // satellites the sequence already holds: the first reading stands.
-    const std::vector<SGPSSatellite>& assembled = m_satellitesAssembly.Satellites(eClass);
     const bool bKnown =
-        std::any_of(assembled.begin(), assembled.end(),
+        std::any_of(assembly.begin(), assembly.end(),
                     [&satellite](const SGPSSatellite& known) { return known.id == satellite.id; });
-    if (!bKnown && assembled.size() < max_assembled_satellites)
-      m_satellitesAssembly.Append(eClass, satellite);
+    if (!bKnown && assembly.size() < max_assembled_satellites)
+      assembly.push_back(satellite);
   }
   if (nMessage != nTotal)
     return;
-  m_satellitesAssembly.time = PlatformGetCurrentTime();
-  m_satellitesAssembly.timeType = GPS_TIME_CLOCK;
-  m_satellitesInView.CopyClass(m_satellitesAssembly, eClass);
-  m_nChangedMask |=
-      eClass == GPSTalkerClass::Glonass ? GPS_CHANGED_GLONASS_SATELLITES : GPS_CHANGED_SATELLITES;
-  m_satellitesAssembly.Clear(eClass);
+  STalkerSatellites& talker = m_talkerSatellites[nIndex];
+  talker.satellites.swap(talker.assembly);
+  talker.assembly.clear();
+  talker.bHasList = true;
+  talker.nLastEnded = ++m_nSequencesEnded;
+  std::copy_backward(talker.ended, talker.ended + TALKER_QUIET_SEQUENCES - 1,
+                     talker.ended + TALKER_QUIET_SEQUENCES);
+  talker.ended[0] = talker.nLastEnded;
+  const GPSTalkerClass eClass = talker.eClass;
+  const std::int32_t nChanged = (eClass == GPSTalkerClass::Glonass ? GPS_CHANGED_GLONASS_SATELLITES
+                                                                   : GPS_CHANGED_SATELLITES) |
+                                DropQuietTalkers(nIndex);
+  if (nChanged & GPS_CHANGED_SATELLITES)
+    MergeSatellitesInView(GPSTalkerClass::Other);
+  if (nChanged & GPS_CHANGED_GLONASS_SATELLITES)
+    MergeSatellitesInView(GPSTalkerClass::Glonass);
+  m_nChangedMask |= nChanged;
 }
 
 } // namespace Wexogps

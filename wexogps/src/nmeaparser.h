@@ -6,6 +6,11 @@
 // chunk the parser tells which values changed and which sentences it
 // recognised.
 //
+// The satellites in view are the union of what each talker (GP, GL, GA,
+// GB...) last reported in a complete GSV sequence: a multi-system receiver
+// sends one sequence per system, and each replaces only its own talker's
+// list.
+//
 // Threading: ProcessData, Start and Stop take the parser's lock and may run
 // on different threads. The accessors take none: they are read on the
 // thread that called ProcessData, right after it, and the values copied.
@@ -27,6 +32,14 @@ class CNMEAParser {
 public:
   // The unfinished end of a chunk kept for the next one, at most.
   static constexpr std::size_t CARRY_OVER_SIZE = 512;
+  // A talker whose GSV sequences stop (a system the receiver no longer
+  // tracks) drops out of the satellites in view when another talker ends
+  // this many sequences after its last one: some five seconds at the
+  // usual one sequence a second, whatever pace a log is played at.
+  static constexpr std::size_t TALKER_QUIET_SEQUENCES = 5;
+  // Talkers whose satellites are kept at most; a new one beyond them takes
+  // the place of the one longest quiet.
+  static constexpr std::size_t MAX_GSV_TALKERS = 16;
 
   CNMEAParser();
   virtual ~CNMEAParser();
@@ -84,6 +97,14 @@ private:
                      bool* pbSatelliteRead) const;
   void ReadTimeOfDay(const char* lpszUTC, int* pnHour, int* pnMinute, int* pnSecond) const;
   void SetTime(std::int64_t tTime, std::int32_t eType);
+  // The index of the current line's talker in m_talkerSatellites, added
+  // when it is new.
+  std::size_t FindTalkerSatellites(GPSTalkerClass eClass);
+  // Drops the talkers gone quiet while the talker at nSender ended its
+  // sequences; the change bits of the classes that lost a list.
+  std::int32_t DropQuietTalkers(std::size_t nSender);
+  // Rebuilds one class of the satellites in view from the talkers' lists.
+  void MergeSatellitesInView(GPSTalkerClass eClass);
   void SaveRemainder(const char* lpcszString);
   void EnsureLineBuffer(std::size_t nSize, char** plpszBuffer);
   // False (and a log line at the start of a run of them) when the line has
@@ -94,7 +115,25 @@ private:
   std::unique_ptr<CCriticalSectionI> m_csParser;
   GPSLocationInfo m_locationInfo{};
   GPSSatellitesState m_satellitesInView;
-  GPSSatellitesState m_satellitesAssembly;
+  // One talker's satellites: its last complete GSV sequence and the one
+  // it is sending.
+  struct STalkerSatellites {
+    char szTalker[2];
+    GPSTalkerClass eClass;
+    bool bHasList;
+    std::vector<SGPSSatellite> satellites;
+    std::vector<SGPSSatellite> assembly;
+    // m_nSequencesEnded when its last sequence ended (when it came, until
+    // one has), and when its latest ones ended, newest first (0: none).
+    std::uint64_t nLastEnded;
+    std::uint64_t ended[TALKER_QUIET_SEQUENCES];
+  };
+  std::vector<STalkerSatellites> m_talkerSatellites;
+  // GSV sequences ended by every talker so far: the clock by which a
+  // talker's quiet is measured.
+  std::uint64_t m_nSequencesEnded = 0;
+  // The two talker characters of the line being handled.
+  char m_szLineTalker[2] = {'\0', '\0'};
   std::int32_t m_nStatus = GPS_STATUS_OK;
   std::int32_t m_nChangedMask = 0;
   bool m_bStarted = false;

@@ -126,12 +126,13 @@ TEST(GpsLayerTest, RefusedTimeoutKeepsThePreviousValue)
 TEST(GpsLayerTest, OutsideAMapReportsEverythingButPositions)
 {
   // Satellites at whole degrees (45 survives the library's radians), an
-  // SBAS satellite (id 40) and a GLONASS one.
+  // SBAS satellite (id 40), a GLONASS one, and a Galileo one whose
+  // sequence comes after GPS's and stands beside it.
   QTemporaryDir dir;
-  const QString log =
-      gps_test::write_log(dir, {"GPGGA,101500.00,4807.0423,N,01131.0052,E,1,03,0.9,545.4,M,46.9,M,,",
-                                "GPGSA,A,3,07,40,,,,,,,,,,,1.5,0.9,1.2",
-                                "GPGSV,1,1,03,07,45,315,38,40,05,002,,11,89,359,41", "GLGSV,1,1,01,70,30,180,25"});
+  const QString log = gps_test::write_log(dir, {"GPGGA,101500.00,4807.0423,N,01131.0052,E,1,03,0.9,545.4,M,46.9,M,,",
+                                                "GPGSA,A,3,07,40,,,,,,,,,,,1.5,0.9,1.2",
+                                                "GPGSV,1,1,03,07,45,315,38,40,05,002,,11,89,359,41",
+                                                "GLGSV,1,1,01,70,30,180,25", "GAGSV,1,1,01,26,20,100,30"});
   FileGPSLayer layer(log, 20, true);
   Gps_spies spies(layer);
   layer.start();
@@ -148,7 +149,7 @@ TEST(GpsLayerTest, OutsideAMapReportsEverythingButPositions)
   EXPECT_TRUE(spies.errors.isEmpty()) << spies.error_texts().join(QLatin1Char('\n')).toStdString();
 
   const QMap<int, Satellite> satellites = spies.last_satellites();
-  ASSERT_EQ(satellites.keys(), (QList<int>{7, 11, 40, 70}));
+  ASSERT_EQ(satellites.keys(), (QList<int>{7, 11, 26, 40, 70}));
   struct Expected {
     int id, elevation, azimuth, snr;
     SatelliteSystem system;
@@ -156,6 +157,8 @@ TEST(GpsLayerTest, OutsideAMapReportsEverythingButPositions)
   const Expected expected[] = {{7, 45, 315, 38, SatelliteSystem::Gpg},
                                {11, 89, 359, 41, SatelliteSystem::Gpg},
                                {40, 5, 2, 0, SatelliteSystem::Sbas},
+                               // Numbered as GPS numbers its own: the record names no system.
+                               {26, 20, 100, 30, SatelliteSystem::Gpg},
                                {70, 30, 180, 25, SatelliteSystem::Glonass}};
   for (const Expected& e : expected) {
     SCOPED_TRACE(e.id);

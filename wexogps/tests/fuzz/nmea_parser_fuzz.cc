@@ -2,7 +2,8 @@
 // first byte picks the chunk length (1 to 256 characters); a zero byte also
 // ends a chunk, as the parser takes texts. A chunk beginning with 0x01
 // stops and starts the parser first. Each sentence the parser reports must
-// be a piece of one line of the text it was given (the zero bytes left out).
+// be a piece of one line of the text it was given (the zero bytes left out);
+// the satellites in view stay within 16 talkers' sequences.
 #include "nmeaparser.h"
 
 #include "fuzz_support.h"
@@ -42,6 +43,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (sentence.empty() || sentence[0] != '$' || sentence.find('\n') != std::string::npos ||
           given.find(sentence) == std::string::npos)
         std::abort();
+    const GPSSatellitesState& satellites = parser.GetSatellitesState();
+    if (satellites.Satellites(GPSTalkerClass::Other).size() +
+            satellites.Satellites(GPSTalkerClass::Glonass).size() >
+        CNMEAParser::MAX_GSV_TALKERS * 256)
+      std::abort();
   }
   parser.Stop();
   return 0;
