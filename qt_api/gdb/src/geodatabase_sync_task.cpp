@@ -61,6 +61,10 @@ QString temporary_download_path(const QString& target)
                                      QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".download"));
 }
 
+// The job ended other than completed: an error the service gave with its
+// status is why.
+bool ends_with_error(GeodatabaseStatus status) { return is_final(status) && status != GeodatabaseStatus::Completed; }
+
 void remove_download(const QString& temporary)
 {
   QFile::remove(temporary);
@@ -281,12 +285,14 @@ bool Geodatabase_sync_task_impl::poll_job_status(const QString& status_url, cons
                                          QByteArray(), QString()));
   GeodatabaseSyncStatusInfo polled;
   const bool read = read_job_status(text, polled, error);
-  // The job's own answer that it failed, with the service's reason.
+  // The job's own answer that it failed, with the service's reason. Beside
+  // a status that goes on or completed, the error is news of the job, not
+  // its end.
   if (read && !error.isEmpty()) {
     emit geodatabase_error(error, error.message());
-    if (kind == generate_kind)
+    if (ends_with_error(polled.status()) && kind == generate_kind)
       emit generate_geodatabase_error(error);
-    else
+    else if (ends_with_error(polled.status()))
       emit sync_geodatabase_error(error);
   }
   if (!read && error.isEmpty())
@@ -307,9 +313,12 @@ bool Geodatabase_sync_task_impl::poll_job_status(const QString& status_url, cons
 GeodatabaseSyncStatusInfo Geodatabase_sync_task_impl::wait_for_job(int interval_ms, const QString& status_url,
                                                                    const QString& job_id, const QString& kind,
                                                                    ServiceError& unread,
-                                                                   const std::atomic<bool>* abandoned, Told_end* told)
+                                                                   const std::atomic<bool>* abandoned, Told_end* told,
+                                                                   bool* lost)
 {
   unread = ServiceError();
+  if (lost)
+    *lost = false;
   GeodatabaseSyncStatusInfo status;
   status.setUpdateUrl(status_url);
   status.setJobId(job_id);
@@ -320,21 +329,24 @@ GeodatabaseSyncStatusInfo Geodatabase_sync_task_impl::wait_for_job(int interval_
   }
   qint64 noted = QDateTime::currentMSecsSinceEpoch();
   Network_manager manager;
-  // Failed polls in a row, and the reason of the last one.
+  // Failed polls in a row, how many of them said the job is unknown, and
+  // the reason of the last one.
   int failed = 0;
+  int unknown = 0;
   ServiceError failure;
   // A poll the task's destruction ended is no answer of the service: the
   // job stays resumable from its saved folder. True when a status was read.
   auto poll = [&] {
     bool read = poll_job_status(status_url, job_id, kind, manager, status, failure);
-    // A status read with an error was told with it.
-    if (read && !failure.isEmpty() && told)
+    // A job that ended with an error was told it as the job's error.
+    if (read && !failure.isEmpty() && ends_with_error(status.status()) && told)
       told->error = true;
     if (stopping_) {
       status.getImpl().status = GeodatabaseStatus::Cancelled;
       read = true;
     }
     failed = read ? 0 : failed + 1;
+    unknown = read ? 0 : unknown + (is_job_unknown(failure) ? 1 : 0);
     return read;
   };
   bool read = poll();
@@ -372,8 +384,13 @@ GeodatabaseSyncStatusInfo Geodatabase_sync_task_impl::wait_for_job(int interval_
       report();
     noted = QDateTime::currentMSecsSinceEpoch();
   }
-  if (failed >= failed_polls_allowed)
+  if (failed >= failed_polls_allowed) {
     unread = failure;
+    // Asked as often as a passing failure is given: a job the service
+    // answers for a while as unknown is not dropped on one answer.
+    if (lost && unknown == failed)
+      *lost = true;
+  }
   return status;
 }
 
@@ -450,13 +467,19 @@ void Geodatabase_sync_task_impl::run_generate_(const GenerateGeodatabaseParamete
   const GeodatabaseStatus first = status.status();
   ServiceError unread;
   Told_end told;
+  bool lost = false;
   if (first != GeodatabaseStatus::Completed && first != GeodatabaseStatus::CompletedWithErrors &&
       first != GeodatabaseStatus::Cancelled)
-    status = wait_for_job(poll_interval_ms, status.updateUrl(), status.jobId(), generate_kind, unread, nullptr, &told);
+    status = wait_for_job(poll_interval_ms, status.updateUrl(), status.jobId(), generate_kind, unread, nullptr, &told,
+                          &lost);
   forget_job_(status.jobId());
   if (!unread.isEmpty()) {
     // The job's end is unknown: its folder stays, so that a start with
-    // the cached job asks for it again instead of making another replica.
+    // the cached job asks for it again instead of making another replica;
+    // unless the service said it knows no such job, which no start would
+    // then get past.
+    if (lost)
+      remove_recovery_folder(folder);
     emit geodatabase_error(unread, unread.message());
     emit generate_geodatabase_error(unread);
     return;

@@ -65,10 +65,14 @@ public:
   // brought no status is tried again at the same pace; after
   // failed_polls_allowed of them in a row the wait gives up, with the last
   // one's reason in unread (left empty otherwise) and the last status read:
-  // the job may still run, so the caller keeps what resumes it.
+  // the job may still run, so the caller keeps what resumes it. Unless
+  // each of those polls was the service's answer that it knows no such
+  // job (sync_task::is_job_unknown): then lost is set, and nothing is left
+  // to resume.
   GeodatabaseSyncStatusInfo wait_for_job(int interval_ms, const QString& status_url, const QString& job_id,
                                          const QString& kind, ServiceError& unread,
-                                         const std::atomic<bool>* abandoned = nullptr, Told_end* told = nullptr);
+                                         const std::atomic<bool>* abandoned = nullptr, Told_end* told = nullptr,
+                                         bool* lost = nullptr);
   GeodatabaseSyncStatusInfo create_replica(const GenerateGeodatabaseParameters& parameters, bool register_existing);
   // The target path once the replica is in place there, else empty.
   QString download_replica(const QString& path, const GeodatabaseSyncStatusInfo& status);

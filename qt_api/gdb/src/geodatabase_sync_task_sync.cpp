@@ -4,8 +4,9 @@
 // or import twice; a step that failed late (acknowledging, writing the
 // generations, downloading the server delta) keeps the record so that the
 // next start retries it. So does a submitted job whose status could not
-// be read: only the service's answer that the job failed ends it, since a
-// job that finishes after all has taken the uploaded edits. An import that
+// be read: only the service's answer that the job failed, or that it knows
+// no such job, ends it, since a job that finishes after all has taken the
+// uploaded edits. An import that
 // committed is recorded as done whatever fails after it, so that no start
 // applies the same delta again. The worker holds the geodatabase's open
 // file, not the geodatabase: destroyed meanwhile, the geodatabase leaves
@@ -152,9 +153,11 @@ void Geodatabase_sync_task_impl::run_sync_(const SyncGeodatabaseParameters& para
     return;
   GeodatabaseSyncStatusInfo status = send_sync_request_(parameters, upload_id, record);
   ServiceError unread;
+  bool lost = false;
   if (status.status() != GeodatabaseStatus::Completed && status.status() != GeodatabaseStatus::CompletedWithErrors &&
       status.status() != GeodatabaseStatus::Cancelled)
-    status = wait_for_job(poll_interval_ms, status.updateUrl(), status.jobId(), sync_kind, unread, &file->closed);
+    status = wait_for_job(poll_interval_ms, status.updateUrl(), status.jobId(), sync_kind, unread, &file->closed,
+                          nullptr, &lost);
   if (status.status() == GeodatabaseStatus::Cancelled) {
     forget_job_(status.jobId());
     file.reset();
@@ -169,9 +172,14 @@ void Geodatabase_sync_task_impl::run_sync_(const SyncGeodatabaseParameters& para
   if (!unread.isEmpty()) {
     // The service took the upload and may still finish the job: the
     // record keeps it submitted, so that the next start asks for its
-    // status instead of uploading the same edits again.
+    // status instead of uploading the same edits again. A job the service
+    // says it does not know never finishes: resuming it would fail so at
+    // every start. Its record goes, and the next start syncs afresh; the
+    // edits were not acknowledged, so they go up with it.
     forget_job_(status.jobId());
     file.reset();
+    if (lost)
+      remove_recovery_folder(folder);
     emit geodatabase_error(unread, unread.message());
     emit sync_geodatabase_error(unread);
     return;

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QList>
+#include <QNetworkReply>
 #include <QPair>
 #include <QSaveFile>
 #include <QVariantMap>
@@ -70,10 +71,29 @@ bool read_job_status(const QString& reply, GeodatabaseSyncStatusInfo& status, Se
   error = error_of(reply);
   QVariantMap map;
   json_to_variant_map(map, reply);
-  if (map.value(QStringLiteral("status")).type() != QVariant::String)
+  const QVariant named = map.value(QStringLiteral("status"));
+  if (named.type() != QVariant::String)
     return false;
   status.fromJson(reply);
+  // fromJson reads any error member as the job's failure; a "success"
+  // member's Completed still wins, as it does there.
+  const GeodatabaseStatus said = GeodatabaseSyncStatusInfo::statusFromString(named.toString());
+  const bool known = GeodatabaseSyncStatusInfo::statusToString(said) == named.toString();
+  if (!error.isEmpty() && known && !map.contains(QStringLiteral("success")))
+    status.getImpl().status = said;
   return true;
+}
+
+bool is_job_unknown(const ServiceError& error)
+{
+  // The network layer's codes for an HTTP answer of 404 and of 410.
+  if (error.code() == QNetworkReply::ContentNotFoundError || error.code() == QNetworkReply::ContentGoneError)
+    return true;
+  if (error.code() == 404)
+    return true;
+  const QLatin1String not_found("job not found");
+  return error.code() == 400 && (error.message().contains(not_found, Qt::CaseInsensitive) ||
+                                 error.details().contains(not_found, Qt::CaseInsensitive));
 }
 
 bool replace_file(const QString& from, const QString& to)

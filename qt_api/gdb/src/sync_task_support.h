@@ -29,8 +29,15 @@ ServiceError error_of(const QString& reply);
 // is no status document (no "status" text in a JSON object): a request
 // that failed, an HTTP error, an error answer or text of another kind say
 // nothing of the job, which may still run. error is the answer's error,
-// also for a status document that carries one.
+// also for a status document that carries one; a status the answer names
+// stays the job's status beside it (a service tells of a slow step so
+// while the job runs on), and only one it does not name reads as Failed.
 bool read_job_status(const QString& reply, GeodatabaseSyncStatusInfo& status, ServiceError& error);
+// Whether a status request's error is the service's word that it knows no
+// such job: HTTP 404 or 410, or an error answer of code 404, or of code
+// 400 saying "Job not found". A network failure, a server error or any
+// other refusal may pass while the job runs on.
+bool is_job_unknown(const ServiceError& error);
 // Moves a file onto another, replacing it in one step where the platform
 // allows.
 bool replace_file(const QString& from, const QString& to);

@@ -369,6 +369,43 @@ TEST_F(Generate_geodatabase, polls_that_keep_failing_keep_the_job_to_resume)
   }
 }
 
+TEST_F(Generate_geodatabase, a_job_the_service_does_not_know_is_not_resumed)
+{
+  // Each poll answers that the service knows no such job: its folder goes,
+  // so that a start with the cached job asks for a new replica rather
+  // than failing so at every start.
+  const Http_response answers[] = {Http_response::text("Not Found", 404),
+                                   Http_response::json(R"({"error":{"code":400,"message":"Job not found"}})")};
+  for (const Http_response& answer : answers) {
+    SCOPED_TRACE(answer.body.toStdString());
+    service_.clear_log();
+    set_states({""});
+    set_poll_failure(answer);
+    auto task = make_task();
+    QSignalSpy errors(task.get(), &GeodatabaseSyncTask::geodatabaseError);
+    QSignalSpy generate_errors(task.get(), &GeodatabaseSyncTask::generateGeodatabaseError);
+    task->generateGeodatabase(parameters(), target(), true);
+    ASSERT_TRUE(wait_for([&] { return !generate_errors.isEmpty(); }));
+    task->getImpl()->wait_for_workers();
+    QCoreApplication::processEvents();
+    task.reset();
+    EXPECT_EQ(generate_errors.count(), 1);
+    EXPECT_EQ(errors.count(), 1);
+    EXPECT_EQ(service_.count("/FS/jobs/J1"), Geodatabase_sync_task_impl::failed_polls_allowed);
+    EXPECT_FALSE(QFileInfo::exists(recovery_root()));
+
+    set_states({"Completed"});
+    auto again = make_task();
+    QSignalSpy done(again.get(), &GeodatabaseSyncTask::generateGeodatabaseComplete);
+    again->generateGeodatabase(parameters(), target(), true);
+    ASSERT_TRUE(wait_for([&] { return done.count() == 1; }));
+    again.reset();
+    EXPECT_EQ(service_.count("/FS/createReplica"), 2) << "a new replica is asked for";
+    EXPECT_TRUE(QFileInfo::exists(target()));
+    EXPECT_FALSE(QFileInfo::exists(recovery_root()));
+  }
+}
+
 TEST_F(Generate_geodatabase, a_job_that_ends_without_a_replica_is_reported)
 {
   for (const char* state : {"Failed", "FailedImportChanges", "CompletedWithErrors"}) {

@@ -722,3 +722,109 @@ TEST_F(Sync_geodatabase, a_cancel_that_ends_the_first_status_is_told_once)
     service_.clear_log();
   }
 }
+
+TEST_F(Sync_geodatabase, a_job_the_service_does_not_know_ends_its_recovery)
+{
+  // Every poll of the submitted job fails alike. Only the service's word
+  // that it knows no such job lets the record go: no start would get past
+  // it. The edits were never acknowledged, so the next sync uploads them
+  // again; any other failure keeps the job to be resumed.
+  const struct {
+    const char* name;
+    Http_response answer;
+    bool lost;
+  } rows[] = {
+      {"HTTP 404", Http_response::text("Not Found", 404), true},
+      {"HTTP 410", Http_response::text("Gone", 410), true},
+      {"an error answer of code 404", Http_response::json(R"({"error":{"code":404,"message":"Not found"}})"), true},
+      {"job not found, code 400",
+       Http_response::json(R"({"error":{"code":400,"message":"Job not found","details":[]}})"), true},
+      {"another refusal of code 400",
+       Http_response::json(R"({"error":{"code":400,"message":"Unable to complete operation."}})"), false},
+      {"HTTP 503", Http_response::text("busy", 503), false},
+  };
+  const SyncGeodatabaseParameters parameters = geodatabase_->syncGeodatabaseParameters();
+  qint64 well = 2;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    delete_a_well(well++);
+    service_.clear_log();
+    set_poll_failure(row.answer);
+    set_states({""});
+    auto task = make_task();
+    QSignalSpy errors(task.get(), &GeodatabaseSyncTask::geodatabaseError);
+    const Outcome outcome = run_sync(parameters, *task);
+    task.reset();
+    EXPECT_EQ(outcome.completions, 0);
+    EXPECT_EQ(outcome.errors.size(), 1) << listed(outcome.errors);
+    EXPECT_EQ(errors.count(), 1) << "the failure is told once";
+    EXPECT_EQ(service_.count("/FS/jobs/S1"), Geodatabase_sync_task_impl::failed_polls_allowed);
+    EXPECT_TRUE(geodatabase_->hasLocalEdits());
+    EXPECT_EQ(QFileInfo::exists(record_folder()), !row.lost);
+
+    set_states({completed_with("wexoReplicaResponseTypeNoEdits")});
+    auto again = make_task();
+    const Outcome next = run_sync(parameters, *again);
+    again.reset();
+    EXPECT_EQ(listed(next.errors), "");
+    EXPECT_EQ(next.completions, 1);
+    EXPECT_EQ(service_.count("/FS/uploads/register"), row.lost ? 2 : 1) << "a lost job's edits go up again";
+    EXPECT_EQ(service_.count("/FS/synchronizeReplica"), row.lost ? 2 : 1);
+    EXPECT_FALSE(geodatabase_->hasLocalEdits());
+    EXPECT_FALSE(QFileInfo::exists(sync_root()));
+  }
+}
+
+TEST_F(Sync_geodatabase, an_error_beside_a_status_the_job_goes_on_with_is_news_not_its_end)
+{
+  // A service tells of a step that went wrong in the status answer of a
+  // job that runs on or completed: the job's status is the one named, and
+  // the error reaches the listeners as a message only.
+  const QString slow = R"(,"error":{"code":500,"message":"The export is slow"})";
+  const QString running = R"({"status":"InProgress")" + slow + "}";
+  const QString pending = R"({"status":"Pending")" + slow + "}";
+  const struct {
+    const char* name;
+    QStringList states;
+  } rows[] = {
+      {"beside InProgress", {running, completed_with("wexoReplicaResponseTypeNoEdits")}},
+      {"beside Pending", {pending, completed_with("wexoReplicaResponseTypeNoEdits")}},
+      {"beside Completed", {completed_with("wexoReplicaResponseTypeNoEdits", slow)}},
+  };
+  qint64 well = 2;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    delete_a_well(well++);
+    service_.clear_log();
+    set_states(row.states);
+    auto task = make_task();
+    QSignalSpy messages(task.get(), &GeodatabaseSyncTask::geodatabaseError);
+    const Outcome outcome = run_sync(geodatabase_->syncGeodatabaseParameters(), *task);
+    task.reset();
+    EXPECT_EQ(listed(outcome.errors), "") << "no error of the sync";
+    EXPECT_EQ(outcome.completions, 1);
+    EXPECT_FALSE(outcome.statuses.contains(GeodatabaseStatus::Failed));
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_EQ(messages.at(0).at(1).toString(), "The export is slow");
+    EXPECT_EQ(service_.count("/FS/uploads/register"), 1);
+    EXPECT_FALSE(geodatabase_->hasLocalEdits()) << "the completed job's upload is acknowledged";
+    EXPECT_EQ(geodatabase_->syncGeodatabaseParameters().getImpl().replica_server_generation, 77);
+    EXPECT_FALSE(QFileInfo::exists(sync_root()));
+  }
+
+  // An error beside a failed status, or beside none the job is known by,
+  // is the job's end as before.
+  const QString failed = R"({"status":"Failed","error":{"code":500,"message":"The export failed"}})";
+  const QString unnamed = R"({"status":"esriJobFailed","error":{"code":500,"message":"The export failed"}})";
+  for (const QString& state : {failed, unnamed}) {
+    SCOPED_TRACE(state.toStdString());
+    delete_a_well(well++);
+    set_states({state});
+    auto task = make_task();
+    const Outcome outcome = run_sync(geodatabase_->syncGeodatabaseParameters(), *task);
+    task.reset();
+    EXPECT_EQ(listed(outcome.errors), "The export failed|Sync failed. Unable to import changes to server.");
+    EXPECT_EQ(outcome.completions, 0);
+    EXPECT_TRUE(geodatabase_->hasLocalEdits());
+  }
+}
