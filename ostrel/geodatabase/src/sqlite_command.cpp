@@ -335,6 +335,13 @@ void Sqlite_command::execute()
   check_(rc);
 }
 
+std::string Sqlite_command::engine_message_() const
+{
+  sqlite3* const handle = connection_ != nullptr ? connection_->handle() : nullptr;
+  return handle != nullptr && sqlite3_errcode(handle) != SQLITE_OK ? sqlite3_errmsg(handle)
+                                                                   : std::string();
+}
+
 void Sqlite_command::reset()
 {
   connection_->check_lock_();

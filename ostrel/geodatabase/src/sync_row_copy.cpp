@@ -22,6 +22,7 @@
 #include "geodatabase/table.h"
 
 #include "common/exception.h"
+#include "common/sqlite_exception.h"
 
 #include <sqlite3.h>
 
@@ -323,13 +324,20 @@ Row_identity identity_of(Cursor& source, const Copy_setup& setup, const Sync_pro
 }
 
 // Records the row's failure; whether the copy ends there is the caller's.
-// True for a row refused for pending edits, which never ends it.
+// True for a row refused for pending edits, which never ends it. A refusal
+// of the database (a CHECK, NOT NULL or UNIQUE rule, a trigger's RAISE)
+// comes without words of its own: the engine's, read from the connection
+// of the copy's command, say which rule refused the row.
 bool record_failure(const Common::Exception& failure, const Row_identity& row,
                     const Table_definition& definition, const Sync_properties& properties,
-                    bool update, std::int64_t target, std::vector<Sync_error>& errors)
+                    bool update, std::int64_t target, std::vector<Sync_error>& errors,
+                    const Database_command& failed)
 {
   std::string description = update ? "Update failure. " : "Insert error. ";
-  description += failure.message();
+  if (*failure.message() == '\0' && dynamic_cast<const Common::Sqlite_exception*>(&failure))
+    description += failed.engine_message_();
+  else
+    description += failure.message();
   const bool pending_row = failure.code() == pending_edits_code;
   if (pending_row)
     description += " There are pending edits on the feature. This feature will not be "
@@ -408,8 +416,9 @@ void copy_rows_(Database_command& command, const Table_definition& definition, C
       else
         command.execute();
     } catch (const Common::Exception& failure) {
-      const bool pending_row = record_failure(failure, identity_of(source, setup, properties),
-                                              definition, properties, update, target, errors);
+      const bool pending_row =
+          record_failure(failure, identity_of(source, setup, properties), definition, properties,
+                         update, target, errors, command);
       if (!properties.continue_on_error && !pending_row)
         throw;
     }
@@ -485,7 +494,7 @@ void copy_new_rows_in_batches(Database_command& batch, int rows_per_statement,
       try {
         batch.execute();
       } catch (const Common::Exception& failure) {
-        record_failure(failure, rows[i], definition, properties, false, -1, errors);
+        record_failure(failure, rows[i], definition, properties, false, -1, errors, batch);
         if (!properties.continue_on_error)
           throw;
       }
@@ -513,7 +522,7 @@ void copy_new_rows_in_batches(Database_command& batch, int rows_per_statement,
       // its place stays outside the range stored.
       store_held();
       const bool pending_row = record_failure(failure, identity_of(source, setup, properties),
-                                              definition, properties, false, -1, errors);
+                                              definition, properties, false, -1, errors, batch);
       if (!properties.continue_on_error && !pending_row)
         throw;
       continue;

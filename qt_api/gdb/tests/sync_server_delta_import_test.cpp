@@ -233,3 +233,52 @@ TEST_F(Server_delta_import, a_table_a_per_layer_replica_refuses_is_told_and_keep
   for (LayerSyncInfo& layer : layers)
     EXPECT_NE(layer.getImpl().server_generation, 88) << "the next sync asks for the table's changes again";
 }
+
+// A rule of the file that refuses a row of the service's, the row it
+// refuses, and SQLite's words for it.
+struct File_rule {
+  const char* name;
+  const char* rule;
+  const char* row_name;
+  const char* reason;
+};
+
+class File_rules : public Server_delta_import, public ::testing::WithParamInterface<File_rule> {};
+
+TEST_P(File_rules, a_refused_row_is_told_with_sqlites_reason)
+{
+  // The engine's error for a refused statement carries SQLite's result
+  // code alone: the edit error gives the words SQLite has for it, which
+  // name the rule, where it gave the prefix alone.
+  const File_rule& rule = GetParam();
+  make_per_layer();
+  {
+    const auto& cache = geodatabase_->getImpl()->feature_cache;
+    const auto connection = cache->lock_connection();
+    cache->get_database()->execute_sql_(rule.rule);
+  }
+  const QString refused = QStringLiteral("(102, '%1', 1, 9, 1, '%2')").arg(rule.row_name, refused_well);
+  make_server_delta(88, {service_row, refused}, {});
+  set_states({completed_with("wexoReplicaResponseTypeEdits")});
+  auto task = make_task();
+  const Outcome outcome = run_sync(download_parameters(), *task);
+  task.reset();
+
+  EXPECT_EQ(listed(outcome.errors), "");
+  EXPECT_EQ(outcome.completions, 1);
+  ASSERT_EQ(outcome.feature_edit_errors.size(), 1);
+  EXPECT_EQ(outcome.feature_edit_errors.at(0).globalId(), refused_well);
+  EXPECT_EQ(outcome.feature_edit_errors.at(0).error().description().toStdString(), rule.reason);
+  EXPECT_EQ(wells_with(refused_well), 0);
+  EXPECT_EQ(wells_with(service_well), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Server_delta_import, File_rules,
+    ::testing::Values(File_rule{"trigger_raise",
+                                "CREATE TRIGGER refuse_named BEFORE INSERT ON Wells WHEN NEW.Name = 'refused' "
+                                "BEGIN SELECT RAISE(ABORT, 'the file refuses this well'); END",
+                                "refused", "Insert error. the file refuses this well"},
+                      File_rule{"unique_index", "CREATE UNIQUE INDEX one_south ON Wells(Name) WHERE Name = 'south'",
+                                "south", "Insert error. UNIQUE constraint failed: Wells.Name"}),
+    [](const ::testing::TestParamInfo<File_rule>& info) { return std::string(info.param.name); });

@@ -177,6 +177,10 @@ public:
   virtual void clear_bindings() = 0;
 
   virtual void execute() = 0;
+  // The engine's own words for the last failure on the command's
+  // connection, empty when it has none: its errors carry a result code
+  // alone ("constraint failed"), where the engine names the rule.
+  virtual std::string engine_message_() const { return {}; }
   virtual void reset() = 0;
   // False at the end, and from then on until reset().
   virtual bool next() = 0;

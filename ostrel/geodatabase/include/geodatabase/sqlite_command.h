@@ -97,6 +97,7 @@ public:
   void clear_bindings() override;
 
   void execute() override;
+  std::string engine_message_() const override;
   void reset() override;
   bool next() override;
   bool is_on_row() const override;
