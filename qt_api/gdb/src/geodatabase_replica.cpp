@@ -15,6 +15,7 @@
 #include "geodatabase/catalog_database.h"
 #include "geodatabase/database.h"
 #include "geodatabase/delta_database.h"
+#include "geodatabase/geodatabase_exception.h"
 #include "geodatabase/sync_utility.h"
 #include "geodatabase/table.h"
 #include "geometry/envelope.h"
@@ -23,6 +24,7 @@
 #include <QFile>
 #include <QHash>
 
+#include <algorithm>
 #include <iterator>
 #include <memory>
 #include <vector>
@@ -32,6 +34,29 @@ namespace Gavlin {
 namespace {
 
 namespace core = Wexo_ostrel::Geodatabase;
+
+// A row the service refused in the upload's results and the import kept
+// for its pending edit is one error, not one per reason: the import's, as
+// it names the edit that stays to be uploaded, with the service's reason
+// after it, which that upload may meet again. The service's result then
+// goes from the results.
+void fold_kept_rows(std::vector<core::Sync_error>& results, std::vector<core::Sync_error>& refused)
+{
+  const std::int64_t pending = core::Feature_has_pending_edits_exception("", 0).code();
+  for (auto result = results.begin(); result != results.end();) {
+    const auto kept = std::find_if(refused.begin(), refused.end(), [&](const core::Sync_error& row) {
+      return row.error_code == pending && !row.global_id.is_nil() && row.global_id == result->global_id &&
+             row.is_attachment == result->is_attachment &&
+             utf8_text(row.table_name).compare(utf8_text(result->table_name), Qt::CaseInsensitive) == 0;
+    });
+    if (kept == refused.end()) {
+      ++result;
+      continue;
+    }
+    kept->description += " The service refused the uploaded edit: " + result->description;
+    result = results.erase(result);
+  }
+}
 
 SyncDirection direction_of(core::Sync_direction code)
 {
@@ -196,7 +221,8 @@ GeodatabaseFeatureTableEditErrors* Replica_file::import_delta(const QString& del
   // The service's failed results of the upload, then the rows the import
   // refused: a per-layer replica refuses rows and whole tables and goes
   // on, and both kinds keep rows with pending edits as they are, so that
-  // these are the only word the user gets of them.
+  // these are the only word the user gets of them. A row named by both is
+  // told once (fold_kept_rows).
   std::vector<core::Sync_error> records;
   std::shared_ptr<core::Database> database;
   const auto connection = cache->lock_connection();
@@ -220,6 +246,7 @@ GeodatabaseFeatureTableEditErrors* Replica_file::import_delta(const QString& del
   }
   try {
     std::vector<core::Sync_error> results = database->get_data_changes_edit_results(core::open_database(file), true);
+    fold_kept_rows(results, records);
     records.insert(records.begin(), std::make_move_iterator(results.begin()), std::make_move_iterator(results.end()));
   } catch (...) {
     if (unread_results)

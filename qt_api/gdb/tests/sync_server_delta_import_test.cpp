@@ -234,6 +234,39 @@ TEST_F(Server_delta_import, a_table_a_per_layer_replica_refuses_is_told_and_keep
     EXPECT_NE(layer.getImpl().server_generation, 88) << "the next sync asks for the table's changes again";
 }
 
+TEST_F(Server_delta_import, a_row_the_service_refused_and_the_import_kept_is_told_once)
+{
+  // North is deleted locally again while the service refuses the upload's
+  // edit of it and sends its own version: the import keeps the local
+  // delete. One error tells both, naming the pending edit; a result of
+  // another row stays an error of its own.
+  delete_a_well(1);
+  const QString result = QStringLiteral(
+      "insert into GDB_DataChangesEditResults (ObjectId, ObjectGuid, Success, Code, Description, ChangeType, "
+      "SyncedLayerId, ObjectType) values (%1, '%2', 0, 1000, '%3', 2, 0, 0)");
+  const char* const south_well = "{11111111-2222-4333-8444-555555555502}";
+  make_server_delta(88, {north_row},
+                    {result.arg(1).arg(north_well, "The well is locked"),
+                     result.arg(2).arg(south_well, "The depth is out of range")});
+  set_states({completed_with("wexoReplicaResponseTypeEdits")});
+  auto task = make_task();
+  const Outcome outcome = run_sync(download_parameters(), *task);
+  task.reset();
+
+  EXPECT_EQ(listed(outcome.errors), "");
+  EXPECT_EQ(outcome.completions, 1);
+  ASSERT_EQ(outcome.feature_edit_errors.size(), 2);
+  QMap<QString, QString> why;
+  for (const GeodatabaseEditError& error : outcome.feature_edit_errors)
+    why.insert(error.globalId(), error.error().description());
+  ASSERT_EQ(why.size(), 2) << "each row is told once";
+  EXPECT_TRUE(why.value(north_well).contains("There are pending edits on the feature."))
+      << why.value(north_well).toStdString();
+  EXPECT_TRUE(why.value(north_well).endsWith("The well is locked")) << why.value(north_well).toStdString();
+  EXPECT_EQ(why.value(south_well), "The depth is out of range");
+  EXPECT_EQ(wells_with(north_well), 0) << "the local delete stays";
+}
+
 // A rule of the file that refuses a row of the service's, the row it
 // refuses, and SQLite's words for it.
 struct File_rule {
