@@ -32,6 +32,7 @@
 #include "geodatabase/database.h"
 #include "geodatabase/table_definition.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
@@ -58,6 +59,16 @@ QString exchange_file(const QString& geodatabase_path, const QString& prefix, co
 {
   return QFileInfo(geodatabase_path).canonicalPath() + QLatin1Char('/') + prefix +
          QString::number(QDateTime::currentMSecsSinceEpoch()) + suffix;
+}
+
+// The file's bytes told apart from others', empty when it cannot be read.
+QString file_digest(const QString& path)
+{
+  QFile file(path);
+  QCryptographicHash hash(QCryptographicHash::Sha256);
+  if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
+    return QString();
+  return QString::fromLatin1(hash.result().toHex());
 }
 
 // The direction the file itself was made for. False, with the reason,
@@ -371,14 +382,24 @@ void Geodatabase_sync_task_impl::finish_sync_(const GeodatabaseSyncStatusInfo& s
     if (!delta.isEmpty()) {
       QString unread_results;
       edit_errors = file.import_delta(delta, &unread_results);
+      const QString digest = edit_errors ? QString() : file_digest(delta);
       QFile::remove(delta);
       if (!edit_errors) {
         // A delta the file cannot take, as one the service cut short or
         // that is no geodatabase, leaves the server's changes out: the
         // sync is not done, and the record keeps the import open for the
-        // next start to download the job's result again.
+        // next start to download the job's result again. The same delta
+        // served again fails alike at every start: the record goes then,
+        // unless an upload of this sync waits for its acknowledgement.
+        // The file's generations stay, so that the next sync asks the
+        // service for the changes afresh.
         late_failures.append(QStringLiteral("Unable to import the server changes."));
         held.reset();
+        const bool nothing_waits = record.acknowledged || record.upload_id.isEmpty();
+        if (!digest.isEmpty() && digest == record.unimported_delta && nothing_waits)
+          remove_recovery_folder(folder);
+        else
+          record.mark_unimported(digest);
         report_late_failures();
         return;
       }

@@ -29,6 +29,7 @@ Sync_recovery_record::Sync_recovery_record(const QString& file_path) : file_path
   acknowledged = map.value(QStringLiteral("acknowledgedUpload")).toBool();
   submitted = map.value(QStringLiteral("syncComplete")).toBool();
   imported = map.value(QStringLiteral("importedServerDelta")).toBool();
+  unimported_delta = map.value(QStringLiteral("unimportedServerDelta")).toString();
   status_url = map.value(QStringLiteral("syncStatusUrl")).toString();
 }
 
@@ -66,6 +67,12 @@ void Sync_recovery_record::mark_imported()
   save_();
 }
 
+void Sync_recovery_record::mark_unimported(const QString& digest)
+{
+  unimported_delta = digest;
+  save_();
+}
+
 void Sync_recovery_record::save_() const
 {
   QVariantMap map;
@@ -77,6 +84,9 @@ void Sync_recovery_record::save_() const
   map.insert(QStringLiteral("syncStatusUrl"), status_url);
   map.insert(QStringLiteral("uploadId"), upload_id);
   map.insert(QStringLiteral("uploadedClientDelta"), uploaded);
+  // Only once a delta failed: every other record keeps its bytes.
+  if (!unimported_delta.isEmpty())
+    map.insert(QStringLiteral("unimportedServerDelta"), unimported_delta);
   // Replaced in one step: a worker killed while writing keeps the last step.
   QSaveFile file(file_path_);
   if (file.open(QIODevice::WriteOnly)) {

@@ -18,6 +18,7 @@ public:
   void mark_submitted(const QString& url);
   void mark_acknowledged();
   void mark_imported();
+  void mark_unimported(const QString& digest);
 
   QString upload_id;
   QString client_delta_path;
@@ -28,6 +29,10 @@ public:
   // A server delta applied once is not applied again when a later step
   // failed and the sync is resumed.
   bool imported = false;
+  // The digest of the last server delta the file could not take, empty
+  // (and not written) until one failed: the same delta failing again is
+  // the service's, not the transfer's, and no resume gets past it.
+  QString unimported_delta;
   QString status_url;
 
 private:

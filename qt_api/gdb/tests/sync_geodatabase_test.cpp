@@ -509,6 +509,47 @@ TEST_F(Sync_geodatabase, a_server_delta_the_file_cannot_import_is_reported_and_r
   EXPECT_FALSE(QFileInfo::exists(record_folder()));
 }
 
+TEST_F(Sync_geodatabase, a_server_delta_served_alike_that_never_imports_ends_the_recovery)
+{
+  // The job's result is whole each time and the same each time, and the
+  // file cannot take it: resuming the job would fail so at every start.
+  // Once the same delta failed twice, the record goes; the upload was
+  // acknowledged and the file's generation stays, so the next sync asks
+  // the service afresh for the changes, and uploads nothing again.
+  delete_a_well();
+  make_server_delta(88, true);
+  set_states({completed_with("wexoReplicaResponseTypeEdits")});
+  const SyncGeodatabaseParameters parameters = geodatabase_->syncGeodatabaseParameters();
+  Http_response not_a_geodatabase;
+  not_a_geodatabase.body = "this is no geodatabase";
+  set_delta_download(not_a_geodatabase);
+  for (const bool kept : {true, false}) {
+    SCOPED_TRACE(kept ? "first start" : "second start");
+    auto task = make_task();
+    const Outcome outcome = run_sync(parameters, *task);
+    task.reset();
+    EXPECT_EQ(listed(outcome.errors), "Unable to import the server changes.");
+    EXPECT_EQ(outcome.completions, 0);
+    EXPECT_EQ(QFileInfo::exists(record_folder()), kept);
+    EXPECT_EQ(service_.count("/FS/synchronizeReplica"), 1);
+  }
+  EXPECT_FALSE(geodatabase_->hasLocalEdits()) << "the service took the upload";
+  EXPECT_EQ(listed(beside_geodatabase()), "");
+
+  set_delta_download(Http_response());
+  auto task = make_task();
+  const Outcome outcome = run_sync(parameters, *task);
+  task.reset();
+  EXPECT_EQ(listed(outcome.errors), "");
+  EXPECT_EQ(outcome.completions, 1);
+  EXPECT_EQ(service_.count("/FS/synchronizeReplica"), 2) << "a new job is asked for";
+  EXPECT_EQ(service_.count("/FS/uploads/register"), 1) << "the acknowledged edits are not uploaded again";
+  Query by_name;
+  by_name.setWhere("Name = 'from the service'");
+  EXPECT_EQ(geodatabase_->geodatabaseFeatureTables().value(0)->queryIdsAndWait(by_name).size(), 1);
+  EXPECT_FALSE(QFileInfo::exists(sync_root()));
+}
+
 TEST_F(Sync_geodatabase, the_file_and_the_recovery_folder_are_let_go_before_the_sync_ends)
 {
   // A receiver of the last signal may close, move or sync the file again
