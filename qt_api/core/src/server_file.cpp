@@ -39,6 +39,7 @@ Server_file& Server_file::operator=(const Server_file& other)
   own_credentials_.reset(other.credentials_ ? other.credentials_->clone() : nullptr);
   credentials_ = own_credentials_.get();
   cancelled_ = false;
+  http_status_ = 0;
   return *this;
 }
 
@@ -100,6 +101,7 @@ Server_file::Attempt Server_file::attempt_(const QString& part_path, qint64 offs
   connect(relay.get(), &Network_reply::abort, &loop, &QEventLoop::quit, Qt::DirectConnection);
   loop.exec();
   forget_relay();
+  http_status_ = relay->http_status();
   relay->close();
   part.flush();
   part.close();
@@ -127,6 +129,7 @@ Server_file::Attempt Server_file::attempt_(const QString& part_path, qint64 offs
 QFileInfo Server_file::download(const QString& path, bool is_file_path)
 {
   cancelled_ = false;
+  http_status_ = 0;
   const QString target = is_file_path ? path : QDir(path).filePath(name_);
   const QString part_path = target + QStringLiteral(".part");
   local_directory_ = path;

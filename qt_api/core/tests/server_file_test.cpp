@@ -120,6 +120,34 @@ TEST_F(Downloads, failures_never_become_the_target)
   EXPECT_FALSE(fetch("/nowhere").exists()); // ends instead of waiting for ever
 }
 
+TEST_F(Downloads, a_download_keeps_the_http_status_of_its_last_answer)
+{
+  // A caller tells a file the server says it does not have from a transfer
+  // that broke on the way.
+  Http_response reset;
+  reset.fault = Http_response::Fault::reset;
+  service_.route("/missing", Http_response::text("<html>not here</html>", 404));
+  service_.route("/gone", Http_response::text("", 410));
+  service_.route("/busy", Http_response::text("busy", 503));
+  service_.route("/reset", reset);
+  service_.route("/whole", Http_response::text(content));
+  const struct {
+    const char* path;
+    int status;
+  } cases[] = {{"/missing", 404}, {"/gone", 410}, {"/busy", 503}, {"/reset", 0}, {"/whole", 200}};
+  Server_file file;
+  file.set_name("a.dat");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    QFile::remove(target());
+    QFile::remove(target() + ".part");
+    file.set_url(service_.url(c.path));
+    file.download(dir_.path(), false);
+    EXPECT_EQ(file.http_status(), c.status);
+  }
+  EXPECT_EQ(Server_file(file).http_status(), 0) << "a copy has downloaded nothing";
+}
+
 TEST_F(Downloads, a_redirected_download_lands_in_the_target)
 {
   service_.route("/moved", Http_response::redirect(service_.url("/ranged")));

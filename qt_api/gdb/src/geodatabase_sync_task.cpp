@@ -395,7 +395,7 @@ GeodatabaseSyncStatusInfo Geodatabase_sync_task_impl::wait_for_job(int interval_
 }
 
 QFileInfo Geodatabase_sync_task_impl::download_file_(const QString& job_id, const QString& result_url,
-                                                     const QString& path, bool& cancelled)
+                                                     const QString& path, bool& cancelled, int* http_status)
 {
   auto file = std::make_shared<Server_file>(result_url);
   file->set_credentials(credentials_for_url(QUrl(result_url), QUrl(url), credentials));
@@ -417,6 +417,8 @@ QFileInfo Geodatabase_sync_task_impl::download_file_(const QString& job_id, cons
   // A cancel that came between listing the download and its start is
   // seen by the mark.
   cancelled = take_cancel_mark_(job_id) || file->is_cancelled();
+  if (http_status)
+    *http_status = file->http_status();
   return downloaded;
 }
 

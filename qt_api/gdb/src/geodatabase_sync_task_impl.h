@@ -143,11 +143,14 @@ private:
   void finish_sync_(const GeodatabaseSyncStatusInfo& status, const SyncGeodatabaseParameters& parameters,
                     std::shared_ptr<Replica_file>& held, Sync_recovery_record& record, const QString& folder);
   // The downloaded file, or empty when cancelled; throws when the file did
-  // not arrive.
-  QString download_server_delta_(const GeodatabaseSyncStatusInfo& status, const QString& path);
+  // not arrive, with gone set when the service answered that it has no
+  // such file (HTTP 404 or 410).
+  QString download_server_delta_(const GeodatabaseSyncStatusInfo& status, const QString& path, bool& gone);
   void report_sync_failure_(const QString& message);
-  // A result file of the job to the path, listed for cancelJob meanwhile.
-  QFileInfo download_file_(const QString& job_id, const QString& result_url, const QString& path, bool& cancelled);
+  // A result file of the job to the path, listed for cancelJob meanwhile;
+  // the HTTP status of its last answer in http_status when given.
+  QFileInfo download_file_(const QString& job_id, const QString& result_url, const QString& path, bool& cancelled,
+                           int* http_status = nullptr);
   void forget_job_(const QString& job_id);
   // The service's answer to a form request of the task, sent with the
   // task's credentials on a manager of its own; empty when no manager

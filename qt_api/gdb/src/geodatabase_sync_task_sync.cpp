@@ -53,6 +53,8 @@ const QString geodatabase_file = QStringLiteral("GeodatabaseFile");
 const QString record_file = QStringLiteral("SyncProcessRecoveryInfo");
 const QString sync_kind = QStringLiteral("sync");
 const QString closed_message = QStringLiteral("The geodatabase was closed during the sync.");
+// Kept in the record for a server delta the service says it does not have.
+const QString not_served = QStringLiteral("not found");
 
 // Beside the geodatabase, named by the moment.
 QString exchange_file(const QString& geodatabase_path, const QString& prefix, const QString& suffix)
@@ -294,10 +296,13 @@ GeodatabaseSyncStatusInfo Geodatabase_sync_task_impl::send_sync_request_(const S
   return status;
 }
 
-QString Geodatabase_sync_task_impl::download_server_delta_(const GeodatabaseSyncStatusInfo& status, const QString& path)
+QString Geodatabase_sync_task_impl::download_server_delta_(const GeodatabaseSyncStatusInfo& status, const QString& path,
+                                                           bool& gone)
 {
   bool cancelled = false;
-  const QFileInfo downloaded = download_file_(status.jobId(), status.resultsUrl(), path, cancelled);
+  int http_status = 0;
+  const QFileInfo downloaded = download_file_(status.jobId(), status.resultsUrl(), path, cancelled, &http_status);
+  gone = http_status == 404 || http_status == 410;
   if (downloaded.exists() && !cancelled)
     return downloaded.absoluteFilePath();
   // A broken transfer keeps its part for a resume, which a later sync
@@ -355,15 +360,29 @@ void Geodatabase_sync_task_impl::finish_sync_(const GeodatabaseSyncStatusInfo& s
     for (const QString& failure : late_failures + told_failures)
       emit sync_geodatabase_error(ServiceError(-1, failure, QString()));
   };
+  // A server delta that did not make it into the file, the same at two
+  // starts in a row (a delta the file cannot take, whole and alike, or one
+  // the service says it does not have), fails so at every start: the
+  // record goes then, unless an upload of this sync waits for its
+  // acknowledgement. The file's generations stay, so that the next sync
+  // asks the service for the changes afresh.
+  auto note_unimported = [&](const QString& what) {
+    const bool nothing_waits = record.acknowledged || record.upload_id.isEmpty();
+    if (!what.isEmpty() && what == record.unimported_delta && nothing_waits)
+      remove_recovery_folder(folder);
+    else
+      record.mark_unimported(what);
+  };
   GeodatabaseFeatureTableEditErrors* edit_errors = nullptr;
   if (status.responseType() == GeodatabaseResponseType::Edits && parameters.syncDirection() != SyncDirection::Upload &&
       !record.imported) {
     QString delta;
     // Ends the sync without completion; the next start downloads again.
     QString stopped;
+    bool gone = false;
     try {
       delta = download_server_delta_(
-          status, exchange_file(file.path, QStringLiteral("server_delta_"), QStringLiteral(".geodatabase")));
+          status, exchange_file(file.path, QStringLiteral("server_delta_"), QStringLiteral(".geodatabase")), gone);
     } catch (const std::exception& e) {
       stopped = QString::fromUtf8(e.what());
     } catch (...) {
@@ -376,6 +395,8 @@ void Geodatabase_sync_task_impl::finish_sync_(const GeodatabaseSyncStatusInfo& s
     if (!stopped.isEmpty()) {
       late_failures.append(stopped);
       held.reset();
+      if (gone)
+        note_unimported(not_served);
       report_late_failures();
       return;
     }
@@ -388,18 +409,10 @@ void Geodatabase_sync_task_impl::finish_sync_(const GeodatabaseSyncStatusInfo& s
         // A delta the file cannot take, as one the service cut short or
         // that is no geodatabase, leaves the server's changes out: the
         // sync is not done, and the record keeps the import open for the
-        // next start to download the job's result again. The same delta
-        // served again fails alike at every start: the record goes then,
-        // unless an upload of this sync waits for its acknowledgement.
-        // The file's generations stay, so that the next sync asks the
-        // service for the changes afresh.
+        // next start to download the job's result again.
         late_failures.append(QStringLiteral("Unable to import the server changes."));
         held.reset();
-        const bool nothing_waits = record.acknowledged || record.upload_id.isEmpty();
-        if (!digest.isEmpty() && digest == record.unimported_delta && nothing_waits)
-          remove_recovery_folder(folder);
-        else
-          record.mark_unimported(digest);
+        note_unimported(digest);
         report_late_failures();
         return;
       }

@@ -29,9 +29,11 @@ public:
   // A server delta applied once is not applied again when a later step
   // failed and the sync is resumed.
   bool imported = false;
-  // The digest of the last server delta the file could not take, empty
-  // (and not written) until one failed: the same delta failing again is
-  // the service's, not the transfer's, and no resume gets past it.
+  // How the last server delta failed to make it into the file: the
+  // digest of one the file could not take, or "not found" for one the
+  // service says it does not have. Empty (and not written) until one
+  // failed so: the same failure again is the service's, not the
+  // transfer's, and no resume gets past it.
   QString unimported_delta;
   QString status_url;
 

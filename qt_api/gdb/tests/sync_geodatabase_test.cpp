@@ -509,45 +509,58 @@ TEST_F(Sync_geodatabase, a_server_delta_the_file_cannot_import_is_reported_and_r
   EXPECT_FALSE(QFileInfo::exists(record_folder()));
 }
 
-TEST_F(Sync_geodatabase, a_server_delta_served_alike_that_never_imports_ends_the_recovery)
+TEST_F(Sync_geodatabase, a_server_delta_that_fails_alike_at_two_starts_ends_the_recovery)
 {
-  // The job's result is whole each time and the same each time, and the
-  // file cannot take it: resuming the job would fail so at every start.
-  // Once the same delta failed twice, the record goes; the upload was
-  // acknowledged and the file's generation stays, so the next sync asks
-  // the service afresh for the changes, and uploads nothing again.
-  delete_a_well();
-  make_server_delta(88, true);
-  set_states({completed_with("wexoReplicaResponseTypeEdits")});
-  const SyncGeodatabaseParameters parameters = geodatabase_->syncGeodatabaseParameters();
+  // The job's result is one the file cannot take, whole and the same each
+  // time, or one the service says it does not have: resuming the job would
+  // fail so at every start. Once it failed so twice, the record goes; the
+  // upload was acknowledged and the file's generation stays, so the next
+  // sync asks the service afresh for the changes, and uploads nothing
+  // again.
   Http_response not_a_geodatabase;
   not_a_geodatabase.body = "this is no geodatabase";
-  set_delta_download(not_a_geodatabase);
-  for (const bool kept : {true, false}) {
-    SCOPED_TRACE(kept ? "first start" : "second start");
-    auto task = make_task();
-    const Outcome outcome = run_sync(parameters, *task);
-    task.reset();
-    EXPECT_EQ(listed(outcome.errors), "Unable to import the server changes.");
-    EXPECT_EQ(outcome.completions, 0);
-    EXPECT_EQ(QFileInfo::exists(record_folder()), kept);
-    EXPECT_EQ(service_.count("/FS/synchronizeReplica"), 1);
-  }
-  EXPECT_FALSE(geodatabase_->hasLocalEdits()) << "the service took the upload";
-  EXPECT_EQ(listed(beside_geodatabase()), "");
+  const struct {
+    const char* name;
+    Http_response answer;
+    const char* error;
+  } rows[] = {
+      {"no geodatabase", not_a_geodatabase, "Unable to import the server changes."},
+      {"HTTP 404", Http_response::text("Not Found", 404), "Unable to download the server changes."},
+      {"HTTP 410", Http_response::text("Gone", 410), "Unable to download the server changes."},
+  };
+  make_server_delta(88, true);
+  qint64 well = 2;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    delete_a_well(well++);
+    service_.clear_log();
+    set_states({completed_with("wexoReplicaResponseTypeEdits")});
+    const SyncGeodatabaseParameters parameters = geodatabase_->syncGeodatabaseParameters();
+    set_delta_download(row.answer);
+    for (const bool kept : {true, false}) {
+      SCOPED_TRACE(kept ? "first start" : "second start");
+      auto task = make_task();
+      const Outcome outcome = run_sync(parameters, *task);
+      task.reset();
+      EXPECT_EQ(listed(outcome.errors), row.error);
+      EXPECT_EQ(outcome.completions, 0);
+      EXPECT_EQ(QFileInfo::exists(record_folder()), kept);
+      EXPECT_EQ(service_.count("/FS/synchronizeReplica"), 1);
+    }
+    EXPECT_FALSE(geodatabase_->hasLocalEdits()) << "the service took the upload";
+    EXPECT_EQ(listed(beside_geodatabase()), "");
 
-  set_delta_download(Http_response());
-  auto task = make_task();
-  const Outcome outcome = run_sync(parameters, *task);
-  task.reset();
-  EXPECT_EQ(listed(outcome.errors), "");
-  EXPECT_EQ(outcome.completions, 1);
-  EXPECT_EQ(service_.count("/FS/synchronizeReplica"), 2) << "a new job is asked for";
-  EXPECT_EQ(service_.count("/FS/uploads/register"), 1) << "the acknowledged edits are not uploaded again";
-  Query by_name;
-  by_name.setWhere("Name = 'from the service'");
-  EXPECT_EQ(geodatabase_->geodatabaseFeatureTables().value(0)->queryIdsAndWait(by_name).size(), 1);
-  EXPECT_FALSE(QFileInfo::exists(sync_root()));
+    set_delta_download(Http_response());
+    auto task = make_task();
+    const Outcome outcome = run_sync(geodatabase_->syncGeodatabaseParameters(), *task);
+    task.reset();
+    EXPECT_EQ(listed(outcome.errors), "");
+    EXPECT_EQ(outcome.completions, 1);
+    EXPECT_EQ(service_.count("/FS/synchronizeReplica"), 2) << "a new job is asked for";
+    EXPECT_EQ(service_.count("/FS/uploads/register"), 1) << "the acknowledged edits are not uploaded again";
+    EXPECT_EQ(geodatabase_->syncGeodatabaseParameters().getImpl().replica_server_generation, 88);
+    EXPECT_FALSE(QFileInfo::exists(sync_root()));
+  }
 }
 
 TEST_F(Sync_geodatabase, the_file_and_the_recovery_folder_are_let_go_before_the_sync_ends)

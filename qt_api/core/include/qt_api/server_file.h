@@ -45,6 +45,10 @@ public:
   QFileInfo download(const QString& path, bool is_file_path);
   void cancel();
   bool is_cancelled() const { return cancelled_.load(); }
+  // The HTTP status of the last answer this object's download had, 0 when
+  // none came: a caller tells a file the server says it does not have from
+  // a transfer that broke.
+  int http_status() const { return http_status_; }
 
   bool operator==(const Server_file& other) const { return url_ == other.url_; }
   bool is_empty() const;
@@ -64,6 +68,7 @@ private:
   // The relay of the running download, read by cancel() on another thread.
   mutable std::mutex relay_mutex_;
   Network_reply* active_relay_ = nullptr;
+  int http_status_ = 0;
 };
 
 } // namespace Gavlin
