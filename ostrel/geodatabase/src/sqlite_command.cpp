@@ -313,6 +313,7 @@ void Sqlite_command::clear_bindings()
 void Sqlite_command::execute()
 {
   connection_->check_lock_();
+  failure_message_.clear();
   if (view_update_ && view_update_->run(*database_)) {
     state_ = State::finished;
     return;
@@ -322,8 +323,8 @@ void Sqlite_command::execute()
     state_ = State::finished;
     return;
   }
-  const bool clock_went_back =
-      std::string(sqlite3_errmsg(connection_->handle())) == clock_went_back_text;
+  failure_message_ = sqlite3_errmsg(connection_->handle());
+  const bool clock_went_back = failure_message_ == clock_went_back_text;
   // A step refused part way (another connection's lock, say) leaves the
   // statement open, and an open statement keeps its read lock on the file:
   // a command kept for the next row would shut other writers out until
@@ -337,9 +338,7 @@ void Sqlite_command::execute()
 
 std::string Sqlite_command::engine_message_() const
 {
-  sqlite3* const handle = connection_ != nullptr ? connection_->handle() : nullptr;
-  return handle != nullptr && sqlite3_errcode(handle) != SQLITE_OK ? sqlite3_errmsg(handle)
-                                                                   : std::string();
+  return failure_message_;
 }
 
 void Sqlite_command::reset()

@@ -326,8 +326,8 @@ Row_identity identity_of(Cursor& source, const Copy_setup& setup, const Sync_pro
 // Records the row's failure; whether the copy ends there is the caller's.
 // True for a row refused for pending edits, which never ends it. A refusal
 // of the database (a CHECK, NOT NULL or UNIQUE rule, a trigger's RAISE)
-// comes without words of its own: the engine's, read from the connection
-// of the copy's command, say which rule refused the row.
+// comes without words of its own: the engine's, kept by the statement that
+// failed, say which rule refused the row.
 bool record_failure(const Common::Exception& failure, const Row_identity& row,
                     const Table_definition& definition, const Sync_properties& properties,
                     bool update, std::int64_t target, std::vector<Sync_error>& errors,
@@ -391,6 +391,8 @@ void copy_rows_(Database_command& command, const Table_definition& definition, C
     const std::int64_t target = map != nullptr ? map->find(global_id) : -1;
     if (update && target == -1)
       continue;
+    // The statement run for the row, whose failure the error tells.
+    Database_command* run = &command;
     try {
       if (setup.is_pending(properties, global_id))
         throw Feature_has_pending_edits_exception("", Common::component_geodatabase);
@@ -398,6 +400,7 @@ void copy_rows_(Database_command& command, const Table_definition& definition, C
       Database_command* const version =
           versions != nullptr ? versions->version_update_command_(names, target) : nullptr;
       Database_command& into = version != nullptr ? *version : command;
+      run = &into;
       if (version == nullptr)
         command.clear_bindings();
       find_columns(source, fields, values);
@@ -416,9 +419,8 @@ void copy_rows_(Database_command& command, const Table_definition& definition, C
       else
         command.execute();
     } catch (const Common::Exception& failure) {
-      const bool pending_row =
-          record_failure(failure, identity_of(source, setup, properties), definition, properties,
-                         update, target, errors, command);
+      const bool pending_row = record_failure(failure, identity_of(source, setup, properties),
+                                              definition, properties, update, target, errors, *run);
       if (!properties.continue_on_error && !pending_row)
         throw;
     }

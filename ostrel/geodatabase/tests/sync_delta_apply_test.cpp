@@ -472,7 +472,8 @@ TEST_F(Sync_delta_apply_more, rows_stored_many_at_a_time_equal_those_the_edit_vi
     EXPECT_EQ(tables[i], refused.table_name);
     EXPECT_EQ(guid(150), refused.global_id);
     EXPECT_EQ(-1, refused.object_id);
-    EXPECT_EQ("Insert error. ", refused.description);
+    EXPECT_EQ("Insert error. UNIQUE constraint failed: " + tables[i] + ".Label",
+              refused.description);
   }
   EXPECT_NE(3070, errors[1].error_code);
   EXPECT_EQ(errors[1].error_code, errors[4].error_code);
@@ -589,7 +590,7 @@ TEST_F(Sync_delta_apply_more, a_refused_row_in_the_middle_of_a_statement_ends_th
   transaction->abort();
   ASSERT_EQ(1u, errors.size());
   EXPECT_EQ(guid(130), errors[0].global_id);
-  EXPECT_EQ("Insert error. ", errors[0].description);
+  EXPECT_EQ("Insert error. UNIQUE constraint failed: Typed.Label", errors[0].description);
 }
 
 // New rows of a table without pending edits are stored in one statement,
@@ -760,7 +761,7 @@ TEST_F(Sync_delta_apply_more, updated_rows_stored_directly_equal_those_the_edit_
     EXPECT_EQ(tables[i], errors[i].table_name);
     EXPECT_EQ(guid(5), errors[i].global_id);
     EXPECT_EQ(5, errors[i].object_id);
-    EXPECT_EQ(0u, errors[i].description.rfind("Update failure. ", 0)) << errors[i].description;
+    EXPECT_EQ("Update failure. refused", errors[i].description);
   }
   EXPECT_EQ(errors[0].error_code, errors[1].error_code);
   EXPECT_EQ(errors[0].description, errors[1].description);

@@ -177,9 +177,11 @@ public:
   virtual void clear_bindings() = 0;
 
   virtual void execute() = 0;
-  // The engine's own words for the last failure on the command's
-  // connection, empty when it has none: its errors carry a result code
-  // alone ("constraint failed"), where the engine names the rule.
+  // The engine's own words for why the command's last execute failed,
+  // empty when it did not or the engine has none: its errors carry a
+  // result code alone ("constraint failed"), where the engine names the
+  // rule. Kept by the command, as statements run after the failure (an
+  // undo) replace the connection's.
   virtual std::string engine_message_() const { return {}; }
   virtual void reset() = 0;
   // False at the end, and from then on until reset().

@@ -211,6 +211,8 @@ private:
   std::string global_id_field_;
   std::string oid_field_ = "_rowid_";
   std::string sql_;
+  // SQLite's words for the last execute's failure (engine_message_).
+  std::string failure_message_;
   std::string editor_field_;
   std::string creator_field_;
   Type type_ = Type::plain;
