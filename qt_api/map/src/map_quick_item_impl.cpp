@@ -41,6 +41,26 @@ bool rounds_to_device_pixels(double size, float ratio)
   return std::fabs(size) < 2147483520.0 && std::fabs(std::floor(size + 0.5) * ratio) < 2147483520.0;
 }
 
+// Whether the context makes a frame buffer of these pixels: none past its
+// largest texture or render buffer side, which a side an int counts may
+// well be (a script may size the map element 1e8 wide). Asked for one, the
+// software driver overran its stack and ended the program. A context that
+// answers nothing is left to try.
+bool frame_buffer_fits(QOpenGLContext* context, const QSize& pixels)
+{
+  QOpenGLFunctions* gl = context ? context->functions() : nullptr;
+  if (!gl)
+    return true;
+  GLint texture = 0;
+  GLint render_buffer = 0;
+  gl->glGetIntegerv(GL_MAX_TEXTURE_SIZE, &texture);
+  gl->glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &render_buffer);
+  for (const GLint largest : {texture, render_buffer})
+    if (largest > 0 && (pixels.width() > largest || pixels.height() > largest))
+      return false;
+  return true;
+}
+
 // The render thread's half of an item's release: the map paused with its
 // GPU objects freed in the window's context. The waiting GUI thread is let
 // go when the job ends, whether the scene graph ran it or dropped it
@@ -200,6 +220,10 @@ QSGNode* Map_quick_item_impl::updatePaintNode(QSGNode* old_node, UpdatePaintNode
   QOpenGLContext* context = window() ? window()->openglContext() : QOpenGLContext::currentContext();
   if (!node || node->target()->textureSize() != pixels) {
     delete node;
+    // Too large a frame shows nothing, as no size does; one that fits
+    // draws again.
+    if (!frame_buffer_fits(context, pixels))
+      return nullptr;
     node = new Texture_node(new Render_target(pixels, context));
     ++frame_buffers_made_;
     frame_size_ = pixels;

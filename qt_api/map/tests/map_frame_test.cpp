@@ -105,6 +105,28 @@ TEST_F(Map_window, frame_buffer_follows_the_size_and_zero_size_draws_nothing)
   EXPECT_NE(centre(empty), 0xFFEEEEEEu) << "no node: the window's own clear colour";
 }
 
+// A side an int counts may be past the largest frame buffer the GPU makes
+// (a script may size the map element 1e8 wide): that frame draws nothing,
+// where asking the software driver for such a frame buffer overran its
+// stack and ended the program, and the first size that fits draws again.
+TEST_F(Map_window, a_size_past_the_largest_frame_buffer_draws_nothing_until_one_fits)
+{
+  auto* quick = static_cast<Gavlin::Map_quick_item_impl*>(item);
+  add_core_layer();
+  ASSERT_TRUE(wait_ready());
+  frame();
+  const int made = quick->frame_buffers_made();
+  for (const QSizeF& size : {QSizeF(1e8, 150), QSizeF(200, 2147483000.0)}) {
+    item->setSize(size);
+    const QImage empty = frame();
+    EXPECT_NE(centre(empty), 0xFFEEEEEEu) << size.width() << " x " << size.height();
+    EXPECT_EQ(quick->frame_buffers_made(), made);
+  }
+  item->setSize(QSizeF(200, 150));
+  EXPECT_EQ(centre(frame()), 0xFFEEEEEEu);
+  EXPECT_EQ(quick->frame_buffers_made(), made + 1);
+}
+
 // The item deletes only a map it owns (its Qt child), with the context or
 // with itself; the application's own map survives the window and is the
 // application's to delete.
