@@ -19,6 +19,9 @@
 #include <QQmlListReference>
 #include <QSignalSpy>
 
+#include <climits>
+#include <cmath>
+#include <memory>
 #include <vector>
 
 using namespace Quenfel_test;
@@ -519,6 +522,29 @@ TEST_F(Quenfel_ready_map_element, conversions_truncate_to_whole_pixels_and_read_
     auto* point = object_of<QmlPoint>(evaluate(*view, map, script));
     ASSERT_NE(point, nullptr) << script;
     EXPECT_TRUE(point->rtPoint().isEmpty()) << script;
+  }
+  // An object's x and y (an item's, a mouse event's) are read as those
+  // numbers are: truncated, and no pixel for a number none holds, where
+  // they were rounded and NaN, an infinity or 1e300 read as pixel 0 and
+  // numbers past an int as a wrapped pixel.
+  const struct {
+    double x, y;
+    int pixel_x, pixel_y;
+  } objects[] = {
+      {10.9, 20.2, 10, 20},      {-0.5, 3.99, 0, 3},         {std::nan(""), 5, -1, -1},
+      {5, INFINITY, -1, -1},     {1e300, 5, -1, -1},         {3e9, 5, -1, -1},
+      {4294967306.0, 5, -1, -1}, {5, -2147483649.0, -1, -1}, {2147483647.6, 5, INT_MAX, 5},
+  };
+  for (const auto& o : objects) {
+    QObject source;
+    source.setProperty("x", o.x);
+    source.setProperty("y", o.y);
+    const std::unique_ptr<QmlPoint> point(map->toMapPoint(QVariant::fromValue(&source)));
+    ASSERT_NE(point, nullptr) << o.x << ", " << o.y;
+    if (o.pixel_x == -1)
+      EXPECT_TRUE(point->rtPoint().isEmpty()) << o.x << ", " << o.y;
+    else
+      EXPECT_TRUE(same_point(point->rtPoint(), rt->toMapPoint(o.pixel_x, o.pixel_y))) << o.x << ", " << o.y;
   }
   for (const char* script :
        {"toMapGeometry({x: 1, y: 2, width: 1e308, height: 4})", "toMapGeometry(Qt.rect(NaN, 0, 1, 1))"}) {

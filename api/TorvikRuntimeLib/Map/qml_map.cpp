@@ -711,7 +711,11 @@ QmlPoint* QmlMap::toMapPoint(const QVariant& given) const
       qCDebug(QML_MAP) << Q_FUNC_INFO << "Unable to convert QObject:" << object;
       return nullptr;
     }
-    int xy[2] = {0, 0};
+    // Read as the numbers themselves are: truncated to a whole pixel, and
+    // none for a number no pixel holds. Not as ints: an int read rounds an
+    // item's real coordinates, and answers ok with pixel 0 or a wrapped
+    // pixel for NaN, the infinities and numbers past an int.
+    double xy[2] = {0, 0};
     const char* names[2] = {"x", "y"};
     for (int i = 0; i < 2; ++i) {
       const QVariant value = source->property(names[i]);
@@ -720,7 +724,7 @@ QmlPoint* QmlMap::toMapPoint(const QVariant& given) const
         return nullptr;
       }
       bool ok = false;
-      xy[i] = value.toInt(&ok);
+      xy[i] = value.toDouble(&ok);
       if (!ok) {
         qCDebug(QML_MAP).noquote() << Q_FUNC_INFO << QStringLiteral("%1 property is not a number").arg(names[i])
                                    << value.toString();
