@@ -157,11 +157,13 @@ TEST_F(Quenfel_geometry_wrappers, qml_values_read_as_geometries)
 
 // A script's plain point may give a well-known id that no int holds: it
 // reads as the JSON reader reads the point's text, with no reference,
-// where the id was cast to an int, which is undefined. A whole id, the
+// where the id was cast to an int, which is undefined, and a fraction was
+// truncated to a whole id the JSON reader does not take. A whole id, the
 // last row, keeps its reference.
 TEST_F(Quenfel_geometry_wrappers, a_plain_point_whose_wkid_no_int_holds_reads_as_its_json)
 {
-  for (const char* wkid : {"NaN", "Infinity", "-Infinity", "1e300", "-1e300", "2147483648", "-2147483649", "4326"}) {
+  for (const char* wkid :
+       {"NaN", "Infinity", "-Infinity", "1e300", "-1e300", "2147483648", "-2147483649", "4326.5", "3857.9", "4326"}) {
     const QJSValue script =
         engine_->evaluate(QStringLiteral("({x: 5, y: 6, spatialReference: {wkid: %1}})").arg(QLatin1String(wkid)));
     ASSERT_FALSE(script.isError()) << wkid;

@@ -187,10 +187,11 @@ std::optional<Gavlin::Point> read_plain_point(const QVariantMap& json, QmlGeomet
     return std::nullopt;
   const auto& keys = *static_cast<const QVariantMap*>(reference->constData());
   double wkid = 0;
-  // A well-known id no int holds is left to the JSON reader, which reads
-  // only whole ids.
+  // A well-known id no int holds, a fraction among them, is left to the
+  // JSON reader, which reads only whole ids: truncated here, 4326.5 gave
+  // the point a reference its JSON does not.
   if (keys.size() != 1 || keys.constBegin().key() != wkid_key || !number_of(*keys.constBegin(), wkid) ||
-      !truncatesToInt(wkid))
+      !truncatesToInt(wkid) || std::trunc(wkid) != wkid)
     return std::nullopt;
   // References copy deeply: the cached one is handed straight to the point.
   const int id = static_cast<int>(wkid);
