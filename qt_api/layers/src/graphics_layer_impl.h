@@ -111,11 +111,12 @@ protected:
 private:
   void graphic_ids_(double x, double y, double tolerance, int maximum);
   Layer* public_layer() const;
-  // The core layer scale ranges and labels are written to. A layer taken
-  // out of its map holds none (the map dropped the binding), but the
-  // container keeps the one the layer binds again when it joins a map:
-  // what is written meanwhile is kept there and drawn from then on.
-  Wexo_ostrel::Map_renderer::Layer* drawing_layer_() const;
+  // The core layer scale ranges, labels, name, visibility and opacity are
+  // written to. A layer taken out of its map holds none (the map dropped
+  // the binding), but the container keeps the one the layer binds again
+  // when it joins a map: what is written meanwhile is kept there and drawn
+  // from then on.
+  Wexo_ostrel::Map_renderer::Layer* drawing_layer_() const override;
   // Graphics added before the layer knew its map's spatial reference (a
   // layer declared with its graphics in QML) are projected once it does:
   // at once when the map is ready, else when it becomes so.

@@ -110,35 +110,43 @@ void Layer_impl::reset_map_binding()
   set_status(LayerStatusUninitialized);
 }
 
-QString Layer_impl::name() const { return core_layer_ ? utf8_text(core_layer_->name()) : QString(); }
+QString Layer_impl::name() const
+{
+  const mr::Layer* layer = drawing_layer_();
+  return layer ? utf8_text(layer->name()) : QString();
+}
 
 void Layer_impl::set_name(const QString& name)
 {
-  if (core_layer_)
-    core_layer_->set_name(name.toStdString());
+  if (mr::Layer* layer = drawing_layer_())
+    layer->set_name(name.toStdString());
 }
 
 bool Layer_impl::visible() const
 {
-  if (core_layer_)
-    return core_layer_->is_visible();
+  if (const mr::Layer* layer = drawing_layer_())
+    return layer->is_visible();
   return pending_visibility_.isValid() ? pending_visibility_.toBool() : true;
 }
 
 void Layer_impl::set_visible(bool visible)
 {
-  if (core_layer_)
-    core_layer_->set_visible(visible);
+  if (mr::Layer* layer = drawing_layer_())
+    layer->set_visible(visible);
   else
     pending_visibility_ = visible;
 }
 
-double Layer_impl::opacity() const { return core_layer_ ? core_layer_->opacity() : opacity_; }
+double Layer_impl::opacity() const
+{
+  const mr::Layer* layer = drawing_layer_();
+  return layer ? layer->opacity() : opacity_;
+}
 
 void Layer_impl::set_opacity(double opacity)
 {
-  if (core_layer_)
-    core_layer_->set_opacity(static_cast<float>(opacity));
+  if (mr::Layer* layer = drawing_layer_())
+    layer->set_opacity(static_cast<float>(opacity));
   else
     opacity_ = opacity;
 }

@@ -290,4 +290,43 @@ TEST_F(Layer_in_map, a_graphics_layer_out_of_its_map_keeps_its_scale_range_and_l
   }
 }
 
+// So are its name, visibility and opacity: out of its map they read as
+// it draws with them, and what is written meanwhile is drawn once it joins
+// a map again, where they read as a new layer's and the writes went
+// nowhere (a layer hidden in one map and shown while out of it stayed
+// hidden in the next, reading hidden again).
+TEST_F(Layer_in_map, a_graphics_layer_out_of_its_map_keeps_its_name_visibility_and_opacity)
+{
+  for (const Gavlin::RenderingMode mode : {Gavlin::RenderingModeStatic, Gavlin::RenderingModeDynamic}) {
+    SCOPED_TRACE(mode);
+    Gavlin::GraphicsLayer layer(mode);
+    ASSERT_TRUE(map->addLayer(&layer));
+    layer.setName("Stops");
+    layer.setVisible(false);
+    layer.setOpacity(0.5);
+    map->removeLayer(0);
+    ASSERT_EQ(layer.map(), nullptr);
+    EXPECT_EQ(layer.name(), "Stops");
+    EXPECT_FALSE(layer.visible());
+    EXPECT_DOUBLE_EQ(layer.opacity(), 0.5);
+
+    layer.setName("Stations");
+    layer.setVisible(true);
+    layer.setOpacity(1.0);
+    EXPECT_EQ(layer.name(), "Stations");
+    EXPECT_TRUE(layer.visible());
+    EXPECT_DOUBLE_EQ(layer.opacity(), 1.0);
+    ASSERT_TRUE(map->addLayer(&layer));
+    EXPECT_EQ(layer.name(), "Stations");
+    EXPECT_TRUE(layer.visible());
+    EXPECT_DOUBLE_EQ(layer.opacity(), 1.0);
+    ASSERT_EQ(impl->core_map()->layer_count(), 1);
+    const auto core = impl->core_map()->layer_at(0);
+    EXPECT_EQ(core->name(), "Stations");
+    EXPECT_TRUE(core->is_visible());
+    EXPECT_FLOAT_EQ(core->opacity(), 1.0f);
+    map->removeAll();
+  }
+}
+
 } // namespace

@@ -184,6 +184,12 @@ protected:
   // pending visibility and opacity, then the render resolution.
   virtual void create_core_layer();
 
+  // The core layer the name, visibility and opacity are read from and
+  // written to: the bound one, none out of a map. A kind that keeps its
+  // core layer while out of a map answers that one, so that what is
+  // written meanwhile is kept there and drawn once it joins a map again.
+  virtual Wexo_ostrel::Map_renderer::Layer* drawing_layer_() const { return core_layer_.get(); }
+
   void ensure_dispatcher_thread();
   // Own scale limits where set, else the service's; NaN is not passed on.
   void apply_scale_range(double service_min, double service_max);
