@@ -7,6 +7,7 @@
 #include "local_service.h"
 #include "test_data_dir.h"
 
+#include <TorvikRuntimeLib/CommonTypes/qml_user_credentials.h>
 #include <TorvikRuntimeLib/Geocode/qml_locator.h>
 #include <TorvikRuntimeLib/Geocode/qml_locator_values.h>
 #include <TorvikRuntimeUtilityLib/Utility/file_utility.h>
@@ -16,6 +17,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThreadPool>
+
+#include <qt_api/service_locator.h>
 
 using namespace Quenfel_test;
 using Gavlin_test::Http_response;
@@ -134,6 +137,29 @@ TEST_F(Quenfel_service_locator, answers_no_wrapper_receives_leave_no_results)
   // The replaced locator's answer is not the wrapper's.
   EXPECT_EQ(status.size(), 0);
   EXPECT_EQ(locator->geocodeStatus(), QmlEnums::GeocodeStatusInProgress);
+}
+
+// Credentials QML hands over and frees while the locator keeps them leave
+// it credentials of its own: the next geocode asks without them and is
+// answered, where it sent with the freed ones (the address checker reports
+// a use after free).
+TEST_F(Quenfel_service_locator, credentials_qml_frees_leave_the_locator_its_own)
+{
+  auto locator = declareLocator();
+  const QString url = locator->url();
+  auto credentials =
+      declare<QmlUserCredentials>(QStringLiteral("UserCredentials { userName: \"a\"; password: \"b\" }"));
+  ASSERT_TRUE(credentials);
+  locator->setCredentials(credentials.get());
+  credentials.reset();
+  QSignalSpy status(locator.get(), &QmlLocator::geocodeStatusChanged);
+  eval(locator.get(), "geocode({Street: '1 Main St'}, [], null)");
+  ASSERT_TRUE(status.wait(5000));
+  EXPECT_EQ(locator->geocodeStatus(), QmlEnums::GeocodeStatusCompleted);
+  EXPECT_EQ(locator->url(), url);
+  const auto* service = qobject_cast<const Gavlin::ServiceLocator*>(locator->rtLocator());
+  ASSERT_NE(service, nullptr);
+  EXPECT_NE(service->credentials(), nullptr);
 }
 
 TEST_F(Quenfel_service_locator, batch_reverse_and_description)

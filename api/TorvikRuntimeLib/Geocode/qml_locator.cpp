@@ -320,6 +320,7 @@ QmlServiceLocator::QmlServiceLocator(Gavlin::Locator* locator, QObject* parent)
 
 QmlServiceLocator::~QmlServiceLocator()
 {
+  QObject::disconnect(credentialsWatch_);
   disconnectSignals(locator_);
   // A locator made here may still run a geocode on a worker with the
   // credentials setUrl kept as this wrapper's child, which Qt would delete
@@ -353,6 +354,10 @@ void QmlServiceLocator::setUrl(const QString& url)
 
 void QmlServiceLocator::setCredentials(QmlUserCredentials* credentials)
 {
-  replace(url(), credentials ? credentials->rtUserCredentials() : nullptr);
+  Gavlin::UserCredentials* given = credentials ? credentials->rtUserCredentials() : nullptr;
+  replace(url(), given);
+  // The locator keeps them by plain pointer and QML may free them: a
+  // locator with credentials of its own then takes its place.
+  QmlTaskSupport::watchCredentials(credentialsWatch_, this, given, [this] { replace(url(), nullptr); });
   emit credentialsChanged();
 }

@@ -205,4 +205,5 @@ private:
   void replace(const QString& url, Gavlin::UserCredentials* credentials);
 
   QPointer<Gavlin::ServiceLocator> locator_;
+  QMetaObject::Connection credentialsWatch_;
 };
