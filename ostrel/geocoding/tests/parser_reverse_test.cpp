@@ -332,6 +332,28 @@ TEST(Parser_reverse, distances_to_features)
        false,
        0,
        0},
+      // Near a pole the search reaches round the whole turn, past the
+      // antimeridian on both sides: 170 degrees of longitude the short way
+      // (GeodSolve: 2,225 m) rather than 190 the long way, whichever side
+      // of the query the feature lies.
+      {"across the pole, the short way round westward",
+       std::make_shared<Geometry::Point>(-100, -89.99),
+       {90, -89.99},
+       360,
+       wgs,
+       170 * std::cos(89.99 * M_PI / 180),
+       false,
+       0,
+       0},
+      {"across the pole, the short way round eastward",
+       std::make_shared<Geometry::Point>(100, -89.99),
+       {-90, -89.99},
+       360,
+       wgs,
+       170 * std::cos(89.99 * M_PI / 180),
+       false,
+       0,
+       0},
       {"inside an area: 0, at the nearest boundary point", square, {2, 5}, 10, utm, 0, true, 0, 5},
       {"outside an area", square, {13, 5}, 10, utm, 3, true, 10, 5},
       {"a street", street, {40, 7}, 10, utm, 7, true, 40, 0},

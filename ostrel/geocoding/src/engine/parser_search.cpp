@@ -133,10 +133,12 @@ double distance_to_feature(const Geometry::Geometry& feature, const Geometry::Po
       return dist(at, q);
     double d = approx_geo_dist(at, q);
     // A query near the antimeridian also measures to the feature one turn
-    // away.
+    // away. A search that reaches round the whole turn, as one near a pole
+    // does, crosses the antimeridian on both sides: the feature may lie
+    // nearer either way.
     if (q.x - search_distance < -180.0)
       d = std::min(d, approx_geo_dist(at, Geometry::Point_2D(q.x + 360.0, q.y)));
-    else if (q.x + search_distance > 180.0)
+    if (q.x + search_distance > 180.0)
       d = std::min(d, approx_geo_dist(at, Geometry::Point_2D(q.x - 360.0, q.y)));
     return d;
   }
