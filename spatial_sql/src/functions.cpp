@@ -214,11 +214,14 @@ bool approx_equal(double a, double b)
 {
   if (a == b)
     return true;
-  // The relative test only holds between finite values, its mean taken in
-  // halves: an infinite value, or a sum of two magnitudes past the largest
-  // double, makes the bound infinite and would pass any difference.
-  if (std::isfinite(a) && std::isfinite(b) &&
-      std::fabs(a - b) <= 3.552713678800501e-15 * (1 + std::fabs(a) / 2 + std::fabs(b) / 2))
+  // Both tests only hold between finite values: an infinite value makes
+  // the relative bound infinite, which would pass any difference, and lies
+  // one step of the bit patterns above the largest double.
+  if (!std::isfinite(a) || !std::isfinite(b))
+    return false;
+  // The mean is taken in halves: a sum of two magnitudes past the largest
+  // double would make the bound infinite too.
+  if (std::fabs(a - b) <= 3.552713678800501e-15 * (1 + std::fabs(a) / 2 + std::fabs(b) / 2))
     return true;
   if (std::fmin(std::fabs(a), std::fabs(b)) >= 1 && std::signbit(a) == std::signbit(b)) {
     std::int64_t ia, ib;

@@ -259,6 +259,9 @@ TEST(Spatial_sql_functions, approximate_equality)
       {INFINITY, 5.0, false},
       {INFINITY, -INFINITY, false},
       {INFINITY, INFINITY, true},
+      // An infinity is next to the largest double in the bits' order.
+      {INFINITY, std::numeric_limits<double>::max(), false},
+      {-INFINITY, -std::numeric_limits<double>::max(), false},
       {1.7e308, 1.6e308, false},
       {-1.7e308, -1e308, false},
       {1.7e308, -1.7e308, false},
@@ -270,6 +273,7 @@ TEST(Spatial_sql_functions, approximate_equality)
   EXPECT_EQ(db.text("SELECT ApproxEq(1.0, 1.0 + 1e-15)"), "1");
   EXPECT_EQ(db.text("SELECT ApproxEq(1.0, 1.0001)"), "0");
   EXPECT_EQ(db.text("SELECT ApproxEq(9e999, 5)"), "0");
+  EXPECT_EQ(db.text("SELECT ApproxEq(9e999, 1.7976931348623157e308)"), "0");
   EXPECT_EQ(db.text("SELECT ApproxEq(NULL, 1)"), "NULL");
   EXPECT_EQ(db.text("SELECT ApproxEq('2', 2)"), "1");
   EXPECT_EQ(db.text("SELECT ApproxEq('abc', 1)"), "ERROR: Invalid argument type for ApproxEq");
