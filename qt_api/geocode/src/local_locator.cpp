@@ -341,8 +341,16 @@ QList<LocatorGeocodeResult*> Local_locator_impl::find_and_wait(const LocatorFind
   // another reference is projected into that one first.
   const SpatialReference& target = out_sr.isEmpty() ? own_reference_ : out_sr;
   Envelope extent = parameters.searchExtent();
-  if (!extent.isEmpty() && references_differ(extent.spatialReference(), target))
+  if (!extent.isEmpty() && references_differ(extent.spatialReference(), target)) {
     extent = GeometryEngine::project(extent, target).queryEnvelope();
+    // An extent wholly outside what the target reference can hold projects
+    // to nothing, and no address of the locator lies in it; handed on
+    // empty it would be no extent at all, and the whole locator searched.
+    if (extent.isEmpty()) {
+      emit find_complete({});
+      return {};
+    }
+  }
   const QMap<QString, QString> address{{utf8_text(single_line->name), parameters.text()}};
   return geocode_(Mode::find, address, parameters.outFields(), &extent, out_sr, parameters.maxLocations());
 }

@@ -245,6 +245,28 @@ TEST_F(Town_locator, finds_within_a_search_extent_given_in_another_reference)
   EXPECT_EQ(queries, 20);
 }
 
+// A search extent that lies wholly where the locator's reference cannot
+// carry it (100 to 101 degrees east is beyond the reach of UTM 33's
+// projection) holds none of its addresses: the find answers none, with or
+// without an output reference, rather than searching the whole locator.
+TEST_F(Town_locator, finds_nothing_in_an_extent_its_reference_cannot_hold)
+{
+  const Record& want = record(7);
+  for (const SpatialReference& out : {SpatialReference(), SpatialReference(32633)}) {
+    SCOPED_TRACE(out.isEmpty() ? "without an output reference" : "into 32633");
+    LocatorFindParameters p(want.single_line());
+    p.setOutSR(out);
+    p.setSearchExtent(Envelope(100, -45, 101, -44, SpatialReference(4326)));
+    Error_log errors(locator());
+    QSignalSpy complete(&locator(), &Locator::findComplete);
+    QList<LocatorGeocodeResult*> found = locator().findAndWait(p);
+    EXPECT_TRUE(found.isEmpty());
+    qDeleteAll(found);
+    EXPECT_EQ(complete.size(), 1);
+    EXPECT_TRUE(errors.order.isEmpty()) << errors.order.join('|').toStdString();
+  }
+}
+
 // An output reference asked by an id no reference has is refused by every
 // operation, with the operation's own error, instead of answering in the
 // locator's reference.
