@@ -13,6 +13,7 @@
 #include "geometry/point.h"
 #include "geometry/polygon.h"
 #include "geometry/polyline.h"
+#include "geometry/spatial_reference.h"
 #include "geometry/operators/operator_simple_relation.h"
 #include "model/geometry_accelerators.h"
 #include "model/multi_path_impl.h"
@@ -102,6 +103,38 @@ TEST(Relational_operations, walks_meeting_at_an_end_touch_at_every_scale)
     EXPECT_FALSE(Operator_crosses::local()->execute(b, a, nullptr, nullptr));
     EXPECT_TRUE(relate->execute(a, b, nullptr, "F01FF0102", nullptr));
     EXPECT_FALSE(relate->execute(a, b, nullptr, "0********", nullptr));
+  }
+}
+
+// Two rings, or a ring and a walk, whose repeated corners lie diagonally
+// apart by more than the tolerance of 1 mm but near enough for their boxes
+// to meet: the boundary sweep took the two segments of no length to meet,
+// and the pair touched while disjoint. GEOS has them disjoint and nothing
+// else; 0.7 mm apart they touch within the tolerance.
+TEST(Relational_operations, repeated_corners_apart_do_not_touch)
+{
+  const auto sr = Spatial_reference::create(3857);
+  const struct {
+    double gap;
+    const char* answers;
+  } cases[] = {{0.0008, "01000000"}, {0.00099, "01000000"}, {0.0005, "00110000"}};
+  for (const auto& c : cases) {
+    const double g = c.gap;
+    Polygon a;
+    const Point_2D ring_a[] = {{0, 0}, {0, 1}, {1, 1}, {1, 1}, {1, 0}};
+    a.add_path(ring_a, 5, true);
+    Polygon ring;
+    const Point_2D ring_b[] = {{1 + g, 1 + g}, {1 + g, 1 + g}, {1 + g, 2}, {2, 2}, {2, 1 + g}};
+    ring.add_path(ring_b, 5, true);
+    const Polyline walk = path({{1 + g, 1 + g}, {1 + g, 1 + g}, {2, 3}});
+    for (const Geometry* b :
+         {static_cast<const Geometry*>(&ring), static_cast<const Geometry*>(&walk)}) {
+      SCOPED_TRACE(testing::Message() << g << (b == &walk ? " walk" : " ring"));
+      std::string got;
+      for (const auto& op : relational_test::predicates())
+        got += op->execute(a, *b, sr, nullptr) ? '1' : '0';
+      EXPECT_EQ(got, c.answers);
+    }
   }
 }
 

@@ -259,6 +259,49 @@ TEST(Line, parallel_sides_a_rounding_off_parallel_do_not_meet)
   }
 }
 
+// A line of no length is its point: it meets another line where that point
+// lies on it, and another line of no length only where their points are
+// equal. The side tests of two such lines are all 0, and two of them apart
+// were taken to meet wherever they lay. The expected answers are GEOS's
+// intersects of the point (or points) with the line, at every tolerance
+// short of the gaps.
+TEST(Line, lines_of_no_length_meet_where_their_point_lies)
+{
+  const struct {
+    Line a, b;
+    bool meet;
+  } cases[] = {
+      {Line(1, 1, 1, 1), Line(5, 5, 5, 5), false},
+      {Line(3, 0, 3, 0), Line(1, 0, 1, 0), false},
+      {Line(1e12, 0, 1e12, 0), Line(1e12, 1e-3, 1e12, 1e-3), false},
+      {Line(1, 0, 1, 0), Line(1, 1e-15, 1, 1e-15), false},
+      {Line(2, 2, 2, 2), Line(2, 2, 2, 2), true},
+      // One of no length: on the other's interior, on its carrier past an
+      // end, beside it, and on an end.
+      {Line(1, 0, 1, 0), Line(0, 0, 2, 0), true},
+      {Line(3, 0, 3, 0), Line(0, 0, 2, 0), false},
+      {Line(-1, -1, -1, -1), Line(0, 0, 2, 2), false},
+      {Line(1, 1e-3, 1, 1e-3), Line(0, 0, 2, 0), false},
+      {Line(2, 0, 2, 0), Line(0, 0, 2, 0), true},
+  };
+  for (const auto& c : cases)
+    for (bool swapped : {false, true}) {
+      SCOPED_TRACE(testing::Message() << (&c - cases) << (swapped ? " swapped" : ""));
+      const Line& a = swapped ? c.b : c.a;
+      const Line& b = swapped ? c.a : c.b;
+      for (double tolerance : {0.0, 1e-16})
+        EXPECT_EQ(Line::is_intersecting_line_line_(a, b, tolerance, false) != 0, c.meet);
+      // Leaving out the ends both lines share exactly changes nothing where
+      // they share none.
+      const bool shared = a.get_start_xy() == b.get_start_xy() ||
+                          a.get_start_xy() == b.get_end_xy() ||
+                          a.get_end_xy() == b.get_start_xy() || a.get_end_xy() == b.get_end_xy();
+      if (!shared) {
+        EXPECT_EQ(Line::is_intersecting_line_line_(a, b, 0.0, true) != 0, c.meet);
+      }
+    }
+}
+
 // Output vectors with room for fewer than two results would be written past
 // their end.
 TEST(Line, intersection_outputs_need_room_for_two)

@@ -329,6 +329,12 @@ bool Line::projection_intersect_(const Line& other) const
 
 bool Line::is_intersecting_helper_(const Line& l1, const Line& l2)
 {
+  // Against a line of no length every side is 0 and every projection
+  // passes, so two of them, such as the repeated vertices of two rings apart,
+  // would meet wherever they lay: two points meet only as one. A single one
+  // still takes the tests below, which put its point on the other line.
+  if (l1.m_start == l1.m_end && l2.m_start == l2.m_end)
+    return l1.m_start == l2.m_start;
   int s1 = l1.side_(l2.m_start);
   int s2 = l1.side_(l2.m_end);
   if (s1 != 0 && s1 == s2)
