@@ -57,6 +57,15 @@ void take_id_fields_from_registry(std::shared_ptr<Database>& db, const std::stri
   }
 }
 
+// Tracked with the versions' columns and an edit view to write them
+// through. An untracking keeps the columns as plain ones, and an older
+// release could give a long name's view to another table: either way the
+// table is read and written as it stands, not through a view it lacks.
+bool is_tracked(std::shared_ptr<Database>& db, const std::string& table)
+{
+  return !get_change_tracking_fields(db, table).empty() && !find_table_view(*db, table).empty();
+}
+
 // The fields and indexes SQLite has; the stored fields, when given, lend
 // their properties (aliases, domains, defaults) to the columns of their name.
 Table_definition describe_from_schema(std::shared_ptr<Database>& db, const std::string& table,
@@ -69,7 +78,7 @@ Table_definition describe_from_schema(std::shared_ptr<Database>& db, const std::
   definition.set_name(unquote_name(table));
   definition.get_fields_() = std::move(stored);
   definition.set_fields_and_indexes_(std::move(fields), std::move(indexes));
-  definition.set_change_tracked(!get_change_tracking_fields(db, table).empty());
+  definition.set_change_tracked(is_tracked(db, table));
   return definition;
 }
 
@@ -183,7 +192,7 @@ Table_definition Table_schema::describe(std::shared_ptr<Database>& db, const std
   } else {
     record.set_nonreg_item_definition(unquote_name(table), definition);
   }
-  definition.set_change_tracked(!get_change_tracking_fields(db, table).empty());
+  definition.set_change_tracked(is_tracked(db, table));
   definition.clear_change_tracking_();
   return definition;
 }

@@ -3,6 +3,7 @@
 // description of a stored table it rebuilds triggers from.
 #include "gdb_fixture.h"
 
+#include "geodatabase/change_tracking.h"
 #include "geodatabase/table_schema.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +49,9 @@ TEST_F(Catalog_members, the_catalog_lists_its_tables_and_feature_classes_unquali
 
 TEST_F(Catalog_members, a_stored_tracked_table_is_described_with_its_id_fields)
 {
-  create_table_basic(db_, storage_test::feature_class("Roads", true));
+  const Table_definition roads = storage_test::feature_class("Roads", true);
+  create_table_basic(db_, roads);
+  setup_change_tracking(db_, roads, Database::table_item_type);
   const Table_definition described = Details::Table_schema::describe(db_, "roads");
   EXPECT_TRUE(described.get_change_tracked());
   EXPECT_EQ("OBJECTID", described.get_field_name(Value_type::OID));

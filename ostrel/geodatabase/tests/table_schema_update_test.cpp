@@ -9,7 +9,10 @@
 
 #include "geodatabase/attachment_manager.h"
 #include "geodatabase/catalog_lookup.h"
+#include "geodatabase/change_tracking.h"
+#include "geodatabase/gdb_utility.h"
 #include "geodatabase/geodatabase_exception.h"
+#include "geodatabase/query_filter.h"
 #include "geodatabase/relationship_class.h"
 #include "geodatabase/sync_replica_definition.h"
 #include "geodatabase/table.h"
@@ -515,6 +518,71 @@ TEST_F(Table_schema_update, tracking_off_takes_the_table_out_of_the_replica)
   EXPECT_EQ("Owners", stored.sync_datasets.front().get_name());
   EXPECT_EQ("0", value("select count(*) from sqlite_master where name = 'Parcels_evw'"));
   EXPECT_EQ((std::vector<std::string>{"1|a|na", "2|b|nb", "3|c|nc"}), parcel_rows());
+}
+
+// The untracked table keeps its versions' columns as plain ones, and its
+// description read them as tracking once the file was opened again: every
+// query then looked for the edit view that had gone, and failed. Names of
+// every kind a view is made for: plain, cut, numbered, wide and quoted.
+TEST_F(Table_schema_update, a_table_untracked_by_an_update_stays_untracked_after_reopening)
+{
+  const std::string wide_character = "\xE5\x9C\xB0";
+  std::string wide;
+  for (int i = 0; i < 41; ++i)
+    wide += wide_character;
+  const std::vector<std::string> names = {"Parcels",
+                                          held_name("\"Parcels\""),
+                                          std::string(124, 't'),
+                                          std::string(125, 't'),
+                                          std::string(128, 'u'),
+                                          wide,
+                                          wide + wide_character + "a",
+                                          "ab" + wide + wide_character + wide_character};
+  const auto current_names = [&](const std::string& name) {
+    std::vector<std::string> found;
+    Cursor cursor = db_->open<Table>(name)->query(Query_filter());
+    while (cursor.next())
+      found.push_back(cursor["NAME"]);
+    return found;
+  };
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    Table_definition definition = catalog_test::table(name);
+    definition.set_change_tracked(true);
+    std::shared_ptr<Table> table =
+        Table_schema::create(db_, definition, Create_option::fail_existing);
+    table->insert({{"NAME", "a"}});
+    table->insert({{"NAME", "b"}});
+    table->update(1, {{"NAME", "a2"}});
+    Table_definition untracked = table->describe();
+    untracked.set_change_tracked(false);
+    Table_schema::update(db_, untracked);
+    EXPECT_FALSE(table->describe().get_change_tracked());
+  }
+  db_.reset();
+  db_ = open_database(path("catalog.geodatabase"));
+  ASSERT_TRUE(db_);
+  EXPECT_EQ(std::vector<std::string>{}, get_change_tracked_tables(db_.get()));
+  EXPECT_EQ("0", value("select count(*) from sqlite_master where type in ('view', 'trigger') and "
+                       "name like '%\\_evw%' escape '\\'"));
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(db_->describe<Table>(name).get_change_tracked());
+    EXPECT_EQ((std::vector<std::string>{"a2", "b"}), current_names(name));
+    db_->open<Table>(name)->insert({{"NAME", "c"}});
+    EXPECT_EQ((std::vector<std::string>{"a2", "b", "c"}), current_names(name));
+  }
+
+  // Tracked again, each table has a view of its own to write through.
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    Table_definition tracked = db_->describe<Table>(name);
+    tracked.set_change_tracked(true);
+    Table_schema::update(db_, tracked);
+    db_->open<Table>(name)->update(2, {{"NAME", "b2"}});
+    EXPECT_EQ((std::vector<std::string>{"a2", "b2", "c"}), current_names(name));
+  }
+  EXPECT_EQ(names.size(), get_change_tracked_tables(db_.get()).size());
 }
 
 TEST_F(Table_schema_update, a_changed_index_is_made_again_a_spatial_one_is_left)
