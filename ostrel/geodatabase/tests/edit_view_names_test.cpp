@@ -219,6 +219,36 @@ TEST_F(Edit_view_names, names_alike_in_their_first_124_bytes_get_a_view_each)
   EXPECT_EQ(names(*db_->open<Table>(first)), (Strings{"one", "uno", "une"}));
 }
 
+// An older release gave both the cut view name, and the second table's
+// view took the first's place: the first table kept its version columns
+// without a view, and every query of it failed. It reads as untracked, as
+// it stands; the second keeps its view and its writes.
+TEST_F(Edit_view_names, a_table_whose_view_an_older_release_gave_away_reads_as_untracked)
+{
+  const std::string cut = std::string(124, 'p');
+  const std::string first = cut + "a1";
+  const std::string second = cut + "a2";
+  tracked(first)->insert({{"NAME", "one"}});
+  tracked(second)->insert({{"NAME", "two"}});
+  const Table_definition taker = db_->describe<Table>(second);
+  drop_table_view(db_, first);
+  drop_table_view(db_, second);
+  for (const std::string& sql : {table_view_sql(taker), insert_trigger_sql(taker),
+                                 update_trigger_sql(taker), delete_trigger_sql(taker)})
+    db_->execute_sql_(sql);
+  ASSERT_TRUE(view_reads(cut + "_evw", second));
+
+  reopen();
+  EXPECT_EQ(tracked_tables(), Strings{second});
+  EXPECT_FALSE(db_->describe<Table>(first).get_change_tracked());
+  std::shared_ptr<Table> table = db_->open<Table>(first);
+  EXPECT_EQ(names(*table), Strings{"one"});
+  EXPECT_EQ(cut + "_evw", get_table_view(db_, second));
+  db_->open<Table>(second)->insert({{"NAME", "dos"}});
+  EXPECT_EQ(names(*db_->open<Table>(second)), (Strings{"two", "dos"}));
+  EXPECT_EQ(names(*table), Strings{"one"});
+}
+
 // A long name's cut is the own view name of a table named as the cut: a
 // long table's view that took it first moves to a numbered name once that
 // table is tracked, and both keep their rows and writes.
