@@ -604,8 +604,9 @@ std::string delete_trigger_sql(const Table_definition& definition)
 
 void create_table_view(std::shared_ptr<Database>& db, const Table_definition& definition)
 {
-  // Refused before anything moves.
-  table_view_text(definition, view_of(definition));
+  // Refused before anything moves. The check is of the fields, under any
+  // name: a long name's cut need not be valid, its view is numbered then.
+  table_view_text(definition, cut_table_view_name(definition.get_name()));
   if (!table_view_name_is_cut(definition.get_name()))
     move_view_of_other_table(db, view_of(definition), definition.get_name());
   execute(db, table_view_text(definition, new_view_name(db, definition.get_name())));
@@ -679,7 +680,7 @@ void drop_trigger(std::shared_ptr<Database>& db, const std::string& trigger)
 std::string find_table_view(Database& db, const std::string& table)
 {
   const std::string plain = unquote_name(table);
-  const std::string own = construct_table_view_name(table);
+  const std::string own = cut_table_view_name(table);
   const bool cut = table_view_name_is_cut(table);
   // A name that is not cut is the table's view unless its text reads
   // another table; a cut or numbered one is the view whose text reads the

@@ -317,12 +317,17 @@ std::string trim_name(const std::string& name, unsigned length)
   return result;
 }
 
-std::string construct_table_view_name(const std::string& table)
+std::string cut_table_view_name(const std::string& table)
 {
   std::string view = unquote_name(table);
   if (view.size() > view_base_length)
     view.resize(view_base_length);
-  view += view_suffix;
+  return view + view_suffix;
+}
+
+std::string construct_table_view_name(const std::string& table)
+{
+  std::string view = cut_table_view_name(table);
   if (!is_valid_name(view))
     throw Name_longer_than_128_characters_exception(view, Common::component_geodatabase);
   return view;
@@ -394,6 +399,14 @@ bool is_reserved_index_name(std::string name)
 
 bool is_reserved_table_name(const std::string& name)
 {
+  // Reserved: a table's own edit view name. A valid name whose view name
+  // would hold a placeholder's mark (its cut, or the name itself, ends in
+  // underscores that run into the suffix's) cannot be its view name, which
+  // the mark keeps from being valid. One that holds the mark itself is
+  // refused, with the view name that shows it.
+  const std::string view = cut_table_view_name(name);
+  if (!is_valid_name(view) && is_valid_name(unquote_name(name)))
+    return false;
   return name == construct_table_view_name(name);
 }
 

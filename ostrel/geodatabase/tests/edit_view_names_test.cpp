@@ -120,7 +120,8 @@ protected:
 };
 
 // Each name's view: the name that fits kept, the cut kept where it is
-// whole and free, numbered where the cut falls inside a character.
+// whole and free, numbered where the cut falls inside a character or
+// ends in underscores.
 TEST_F(Edit_view_names, each_view_name_is_valid_and_found_again_after_reopening)
 {
   const struct {
@@ -131,6 +132,10 @@ TEST_F(Edit_view_names, each_view_name_is_valid_and_found_again_after_reopening)
       {wide(41) + "a", wide(41) + "a_evw"},
       {std::string(126, 'q'), std::string(124, 'q') + "_evw"},
       {"ab" + wide(41), "ab" + wide(40) + "_2_evw"},
+      // Cut after underscores, which with the suffix's would make a
+      // placeholder's mark: numbered without them.
+      {std::string(120, 's') + "____ab", std::string(120, 's') + "_2_evw"},
+      {wide(40) + "____" + wide(1), wide(40) + "_2_evw"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.table.size());

@@ -2,6 +2,7 @@
 
 #include "geodatabase/gdb_utility.h"
 #include "geodatabase/geodatabase_exception.h"
+#include "geodatabase/table_definition.h"
 
 #include "common/exception.h"
 #include "test_data_dir.h"
@@ -178,6 +179,14 @@ TEST(Sql_names, edit_view_names_and_reserved_table_names)
   EXPECT_FALSE(is_reserved_table_name("Roads"));
   EXPECT_TRUE(is_reserved_table_name(std::string(124, 'r') + "_evw"));
   EXPECT_THROW(is_reserved_table_name("a_____b"), Name_longer_than_128_characters_exception);
+  // Names whose view name alone would hold the mark, by the cut or by the
+  // suffix's underscore, are free for tables (a cut one's view is numbered).
+  for (const std::string& name : {std::string(120, 'u') + "____ab", std::string(120, 'u') + "____",
+                                  std::string("Roads____")}) {
+    EXPECT_FALSE(is_reserved_table_name(name)) << name;
+    Table_definition definition;
+    EXPECT_NO_THROW(definition.set_name(name)) << name;
+  }
 }
 
 TEST(Sql_names, reserved_field_and_index_names_match_exactly)

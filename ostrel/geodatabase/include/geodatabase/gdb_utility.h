@@ -93,6 +93,10 @@ std::string trim_name(const std::string& name, unsigned length);
 // The edit view's name a table takes when it is free: the unquoted name
 // with "_evw", the name cut at its 124th byte first when longer.
 std::string construct_table_view_name(const std::string& table);
+// The same name unchecked: a cut that ends in underscores makes a
+// placeholder's mark with the suffix's, a name no view takes (the table's
+// view is numbered instead), yet the name the table's view is sought by.
+std::string cut_table_view_name(const std::string& table);
 // Whether that name is cut, and whether the cut falls between characters
 // (always so for a name that is not cut).
 bool table_view_name_is_cut(const std::string& table);
