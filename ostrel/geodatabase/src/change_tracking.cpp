@@ -59,17 +59,46 @@ bool ends_with_ignoring_case(const std::string& text, std::size_t end, const std
   return end >= part.size() && names_equal(text.substr(end - part.size(), part.size()), part);
 }
 
+// Whether the byte may stand in a bare name, as SQLite reads one.
+bool is_bare_name_byte(char c)
+{
+  const auto byte = static_cast<unsigned char>(c);
+  return byte >= 0x80 || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+         (c >= '0' && c <= '9') || c == '_' || c == '$';
+}
+
 // The exact name of the table an edit view's stored text reads, the text
-// read back from its end as table_view_sql writes it; empty for any other
-// text (a view of another writer, or not an edit view).
+// read back from its end; empty for any other text (not an edit view). The
+// edit view writes the name in double quotes, or in the single quotes it
+// was handed in; other writers may use backquotes, brackets or none, and
+// the tracked tables' list reads the same forms.
 std::string table_read_by_view(const std::string& sql)
 {
   if (!ends_with_ignoring_case(sql, sql.size(), view_tail))
     return std::string();
   const std::size_t end = sql.size() - view_tail.size();
-  if (end == 0 || (sql[end - 1] != '"' && sql[end - 1] != '\''))
+  if (end == 0)
     return std::string();
   const char quote = sql[end - 1];
+  if (quote == ']') {
+    // Nothing is doubled inside brackets: the name runs back to the
+    // nearest bracket after the FROM.
+    for (std::size_t i = end - 1; i-- > 0;) {
+      if (sql[i] == ']')
+        return std::string();
+      if (sql[i] == '[' && ends_with_ignoring_case(sql, i, " from "))
+        return sql.substr(i + 1, end - 2 - i);
+    }
+    return std::string();
+  }
+  if (quote != '"' && quote != '\'' && quote != '`') {
+    std::size_t begin = end;
+    while (begin > 0 && is_bare_name_byte(sql[begin - 1]))
+      --begin;
+    if (begin == end || !ends_with_ignoring_case(sql, begin, " from "))
+      return std::string();
+    return sql.substr(begin, end - begin);
+  }
   // Backwards from the closing quote: inside, quotes come in doubled pairs,
   // so the first one alone is the opening quote.
   std::string reversed;

@@ -35,16 +35,27 @@ const char* const GDB_ALIAS_QUALIFIER = "gdb$";
 const char* const GDB_ORIGINAL_QUALIFIER = "old$";
 // The second part finds the tables of more than 124 bytes whose views
 // have a cut or numbered name, by the end of the view's text, which names
-// the table as the edit view writes it. Each view's end is cut once for
-// each length those ends can have and then matched by equality, which
-// SQLite indexes: matching every view against every long table by its
-// own length made a file of many long names take seconds.
+// the table in double quotes as the edit view writes it, in single quotes
+// as it writes a name handed in them, or in backquotes, brackets or bare
+// as other writers may (bare only a name of identifier characters): the
+// forms the view's own reading of its table takes. Each view's end is cut
+// once for each length those ends can have and then matched by equality,
+// which SQLite indexes: matching every view against every long table by
+// its own length made a file of many long names take seconds.
 const char* const GDB_TRACKED_TABLES_QUERY =
-    "with long_tails as (select t.name as name, ' from \"' || replace(t.name, '\"', '\"\"') || "
-    "'\" where gdb_to_date = julianday(''9999-12-31 23:59:59'')' as tail "
-    "from sqlite_master t where t.type = 'table' and length(cast(t.name as blob)) > 124 "
+    "with long_named as (select t.name as name from sqlite_master t where t.type = 'table' "
+    "and length(cast(t.name as blob)) > 124 "
     "and (select count(*) from pragma_table_info(t.name) where name in ('gdb_from_date', "
     "'gdb_to_date') collate nocase) = 2), "
+    "written_names as (select name, '\"' || replace(name, '\"', '\"\"') || '\"' as written "
+    "from long_named "
+    "union all select name, '''' || replace(name, '''', '''''') || '''' from long_named "
+    "union all select name, '`' || replace(name, '`', '``') || '`' from long_named "
+    "union all select name, '[' || name || ']' from long_named where instr(name, ']') = 0 "
+    "union all select name, name from long_named "
+    "where name not glob '*[^0-9A-Za-z_$' || char(128) || '-' || char(1114111) || ']*'), "
+    "long_tails as (select name, ' from ' || written || "
+    "' where gdb_to_date = julianday(''9999-12-31 23:59:59'')' as tail from written_names), "
     "long_tables as (select name, length(tail) as size, lower(tail) as tail from long_tails), "
     "tail_lengths as (select distinct size from long_tables), "
     "view_tails as (select v.name as name, lower(substr(v.sql, -tail_lengths.size)) as tail "

@@ -315,6 +315,72 @@ TEST_F(Edit_view_names, the_tracked_list_finds_long_tables_of_every_length_once)
   EXPECT_EQ(tracked_tables(), expected);
 }
 
+// A long table's view found by its text in each form it may name the table
+// in: single quotes as the view is made for a name handed in them, and
+// brackets, backquotes or none as another writer may write them. The
+// tracked list read only the double-quoted form, and a numbered view in
+// any other was no table's.
+TEST_F(Edit_view_names, long_tables_are_listed_and_written_whatever_form_their_views_read_them_in)
+{
+  const std::string alike = std::string(124, 'p');
+  const std::string single_quoted = std::string(125, 'k');
+  tracked("'" + single_quoted + "'")->insert({{"NAME", "row"}});
+  ASSERT_EQ(std::string(124, 'k') + "_evw", get_table_view(db_, single_quoted));
+  ASSERT_NE(std::string::npos,
+            value("select sql from sqlite_master where name = '" + std::string(124, 'k') + "_evw'")
+                .find(" from '" + single_quoted + "' where "));
+  const struct {
+    std::string table;
+    std::string form;
+  } rewritten[] = {
+      {std::string(126, 'l'), "[" + std::string(126, 'l') + "]"},
+      {std::string(128, 'n'), "`" + std::string(128, 'n') + "`"},
+      {"ab" + wide(42), "ab" + wide(42)},
+      {alike + "a1", "'" + alike + "a1'"},
+      {alike + "a2", alike + "a2"},
+      {std::string(124, 'o') + "'q`", "'" + std::string(124, 'o') + "''q`'"},
+      {std::string(124, 'o') + "`q'", "`" + std::string(124, 'o') + "``q'`"},
+  };
+  Strings expected = {single_quoted};
+  for (const auto& r : rewritten) {
+    SCOPED_TRACE(r.form);
+    tracked(held_name(r.table))->insert({{"NAME", "row"}});
+    expected.push_back(r.table);
+    const std::string view = get_table_view(db_, held_name(r.table));
+    const std::string text =
+        value("select sql from sqlite_master where type = 'view' and name = '" + view + "'");
+    const Strings triggers = rows("select sql from sqlite_master where type = 'trigger' and "
+                                  "tbl_name = '" +
+                                  view + "'");
+    ASSERT_EQ(3u, triggers.size());
+    std::string quoted = "\"";
+    for (const char c : r.table)
+      quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    const std::string from = " from " + quoted + "\" where gdb_to_date";
+    const std::size_t at = text.rfind(from);
+    ASSERT_NE(std::string::npos, at);
+    db_->execute_sql_("drop view \"" + view + "\"");
+    db_->execute_sql_(text.substr(0, at) + " from " + r.form + " where gdb_to_date" +
+                      text.substr(at + from.size()));
+    for (const std::string& trigger : triggers)
+      db_->execute_sql_(trigger);
+    EXPECT_EQ(view, get_table_view(db_, held_name(r.table)));
+  }
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(tracked_tables(), expected);
+
+  reopen();
+  EXPECT_EQ(tracked_tables(), expected);
+  for (const std::string& name : expected) {
+    SCOPED_TRACE(name);
+    std::shared_ptr<Table> table = db_->open<Table>(held_name(name));
+    ASSERT_TRUE(table->describe().get_change_tracked());
+    table->insert({{"NAME", "more"}});
+    table->update(1, {{"NAME", "changed"}});
+    EXPECT_EQ(names(*table), (Strings{"changed", "more"}));
+  }
+}
+
 // The view and triggers as an older release stored them for a name whose
 // 124th byte falls inside a character: the view name ends in two bytes of
 // one. Such a table was listed as untracked; it is read, edited and
