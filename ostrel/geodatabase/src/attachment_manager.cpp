@@ -95,11 +95,13 @@ void Attachment_manager::enable_attachments(std::shared_ptr<Database> db, Table_
   // Two long names that begin alike meet once cut to fit the suffixes: a
   // later one numbers its companions. Companions whose names were not cut
   // are never renamed (files made before have them), so one of those in
-  // the way is refused as it always was.
+  // the way is refused as it always was, as a name that exists (the
+  // table's own creation found the table or class of that name only
+  // through a failed statement).
   std::string attachments = attach_table_name(origin);
   std::string relationship_name = attach_rel_name(origin);
   const std::string plain = unquote_name(origin);
-  if (unquote_name(relationship_name) != plain + attach_rel_suffix)
+  if (unquote_name(relationship_name) != plain + attach_rel_suffix) {
     for (int number = 2; Details::Table_schema::exists(db, attachments) ||
                          Details::Relationship_class_schema::exists(db, relationship_name);
          ++number) {
@@ -107,6 +109,14 @@ void Attachment_manager::enable_attachments(std::shared_ptr<Database> db, Table_
       attachments = with_suffix(origin, tag + attach_suffix);
       relationship_name = with_suffix(origin, tag + attach_rel_suffix);
     }
+  } else if (Details::Table_schema::exists(db, attachments)) {
+    throw Item_already_exists_exception(
+        "Table \"" + unquote_name(attachments) + "\" already exists.", component);
+  } else if (Details::Relationship_class_schema::exists(db, relationship_name)) {
+    throw Item_already_exists_exception("Relationship class \"" + unquote_name(relationship_name) +
+                                            "\" already exists.",
+                                        component);
+  }
 
   Table_definition table;
   table.set_name(attachments);

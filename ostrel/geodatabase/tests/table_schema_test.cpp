@@ -5,6 +5,7 @@
 #include "catalog_fixture.h"
 
 #include "geodatabase/attachment_manager.h"
+#include "geodatabase/gdb_utility.h"
 #include "geodatabase/geodatabase_exception.h"
 #include "geodatabase/item_cache.h"
 #include "geodatabase/relationship_class_definition.h"
@@ -228,6 +229,45 @@ TEST_F(Table_schema_test, attachment_tables_and_their_base_tables_describe_each_
   ASSERT_NE(nullptr, opened->get_attachment_manager_());
   EXPECT_EQ("Parcels__ATTACH", opened->get_attachment_manager_()->get_attachment_table_name());
   EXPECT_EQ("Parcels__ATTACHREL", opened->get_attachment_manager_()->get_relationship_class_name());
+}
+
+// A companion name that is not cut is never numbered, so a table or class
+// already holding it refuses the base table with attachments: as a name
+// that exists, where the companion's own creation failed as an SQL error.
+// Without attachments the name is free.
+TEST_F(Table_schema_test, a_table_whose_attachment_companion_name_is_taken_is_refused_as_existing)
+{
+  create(catalog_test::table("y__ATTACH"));
+  create(catalog_test::table(held_name("\"q\"__ATTACH")));
+  register_table(catalog_test::table("Owners", true));
+  register_table(catalog_test::table("Lots", true));
+  register_relationship_class("z__ATTACHREL", "Owners", "Lots");
+  const std::vector<std::string> before = file_state();
+  const struct {
+    std::string table;
+    bool tracked;
+    std::string taken;
+  } cases[] = {
+      {"y", false, "Table \"y__ATTACH\""},
+      {"y", true, "Table \"y__ATTACH\""},
+      {"Y", false, "Table \"Y__ATTACH\""},
+      {held_name("\"q\""), false, "Table \"\"q\"__ATTACH\""},
+      {"z", false, "Relationship class \"z__ATTACHREL\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.table + (c.tracked ? " tracked" : ""));
+    Table_definition definition = with_attachments(c.table);
+    definition.set_change_tracked(c.tracked);
+    try {
+      create(definition);
+      ADD_FAILURE() << "created";
+    } catch (const Item_already_exists_exception& e) {
+      EXPECT_EQ(c.taken + " already exists.", e.message());
+    }
+    EXPECT_EQ(before, file_state());
+  }
+  for (const std::string& name : {std::string("y"), held_name("\"q\""), std::string("z")})
+    EXPECT_FALSE(create(catalog_test::table(name))->describe().get_attachments_enabled());
 }
 
 TEST_F(Table_schema_test, a_base_table_spelt_otherwise_by_its_class_is_still_the_base)
