@@ -16,6 +16,7 @@
 #include "qt_api/query.h"
 
 #include "common/json_parser.h"
+#include "geodatabase/geodatabase_exception.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -617,6 +618,38 @@ TEST_F(Older_cache_names_concurrency, a_shape_named_in_quotes_leaves_the_older_f
     EXPECT_EQ(stored(file, layer, 2, fields).join(QLatin1Char(';')).toStdString(),
               mine.join(QLatin1Char('|')).toStdString());
   }
+}
+
+TEST_F(Service_table_names_concurrency, a_layer_whose_attachment_table_name_a_layer_holds_is_refused_as_existing)
+{
+  // The attachment table of a name that fits is never numbered (files made
+  // before have it under that name), so a layer y after a layer y__ATTACH
+  // is refused, saying which name exists, where a failed statement came up
+  // as an SQL error; the cache keeps the first layer as it was.
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString file = QDir(folder.path()).filePath(QStringLiteral("companions.geodatabase"));
+  {
+    auto cache = gdb_test::Feature_cache::create(file.toStdString(), false);
+    const auto layer = [](const QString& name) {
+      return std::make_shared<Wexo_ostrel::Common::JSON_object>(named_layer(name).toStdString());
+    };
+    cache->insert_feature_source(layer(QStringLiteral("y__ATTACH")), 0, nullptr);
+    try {
+      cache->insert_feature_source(layer(QStringLiteral("y")), 1, nullptr);
+      ADD_FAILURE() << "the layer was added";
+    } catch (const Wexo_ostrel::Geodatabase::Item_already_exists_exception& e) {
+      EXPECT_STREQ(e.message(), "Table \"y__ATTACH\" already exists.");
+    }
+    EXPECT_EQ(cache->get_feature_sources().size(), 1u);
+  }
+  EXPECT_EQ(rows(file, QStringLiteral("select name from sqlite_master where type = 'table' and name like 'y%' "
+                                      "order by name")),
+            (QStringList{QStringLiteral("y__ATTACH"), QStringLiteral("y__ATTACH__ATTACH")}));
+  Gavlin::Geodatabase geodatabase(file);
+  const QList<Gavlin::GeodatabaseFeatureTable*> tables = geodatabase.geodatabaseFeatureTables();
+  ASSERT_EQ(tables.size(), 1);
+  EXPECT_EQ(tables.front()->tableName(), QStringLiteral("y__ATTACH"));
 }
 
 TEST_F(Service_table_names_concurrency, long_names_that_begin_alike_keep_attachments_apart)
