@@ -227,7 +227,8 @@ TEST_F(Edit_view_names, names_alike_in_their_first_124_bytes_get_a_view_each)
 // An older release gave both the cut view name, and the second table's
 // view took the first's place: the first table kept its version columns
 // without a view, and every query of it failed. It reads as untracked, as
-// it stands; the second keeps its view and its writes.
+// it stands, and an update tracking it again gives it a view of its own;
+// the second keeps its view and its writes throughout.
 TEST_F(Edit_view_names, a_table_whose_view_an_older_release_gave_away_reads_as_untracked)
 {
   const std::string cut = std::string(124, 'p');
@@ -252,6 +253,17 @@ TEST_F(Edit_view_names, a_table_whose_view_an_older_release_gave_away_reads_as_u
   db_->open<Table>(second)->insert({{"NAME", "dos"}});
   EXPECT_EQ(names(*db_->open<Table>(second)), (Strings{"two", "dos"}));
   EXPECT_EQ(names(*table), Strings{"one"});
+
+  // Tracked again by an update, it gets a view of its own to write through.
+  Table_definition again = table->describe();
+  again.set_change_tracked(true);
+  Table_schema::update(db_, again);
+  EXPECT_EQ(std::string(122, 'p') + "_2_evw", get_table_view(db_, first));
+  table->insert({{"NAME", "uno"}});
+  table->update(1, {{"NAME", "une"}});
+  EXPECT_EQ(names(*table), (Strings{"une", "uno"}));
+  EXPECT_EQ(names(*db_->open<Table>(second)), (Strings{"two", "dos"}));
+  EXPECT_EQ(tracked_tables(), (Strings{first, second}));
 }
 
 // A long name's cut is the own view name of a table named as the cut: a
