@@ -135,6 +135,8 @@ TEST_F(Edit_view_names, each_view_name_is_valid_and_found_again_after_reopening)
       // Cut after underscores, which with the suffix's would make a
       // placeholder's mark: numbered without them.
       {std::string(120, 's') + "____ab", std::string(120, 's') + "_2_evw"},
+      {std::string(120, 'v') + "____w", std::string(120, 'v') + "_2_evw"},
+      {std::string(120, 'x') + "____yyyy", std::string(120, 'x') + "_2_evw"},
       {wide(40) + "____" + wide(1), wide(40) + "_2_evw"},
   };
   for (const auto& c : cases) {
