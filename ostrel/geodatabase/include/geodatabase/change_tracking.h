@@ -121,12 +121,14 @@ std::string get_table_view(std::shared_ptr<Database>& db, const std::string& tab
 // for its view (124 bytes at most) has the view of its name with "_evw"
 // unless that view's text reads another table. A longer name's view is
 // found by its text, which names the table: it was made under the cut
-// name, or, where that name was taken or cut inside a character, under the
-// cut name numbered (create_table_view); a view of the cut name whose text
-// is not read as this system writes it counts as the table's.
+// name, or, where that name was taken or cut inside a character or after
+// underscores, under the cut name numbered (create_table_view); a view of
+// the cut name whose text reads no table counts as the table's.
 std::string find_table_view(Database& db, const std::string& table);
-// The exact name of the table a stored edit view's text reads; empty for
-// no such view or a text not read as this system writes it.
+// The exact name of the table a stored edit view's text reads, from the
+// end of the text as the edit view ends it, the name in double or single
+// quotes, backquotes, brackets or bare; empty for no such view or another
+// text.
 std::string table_of_edit_view(Database& db, const std::string& view);
 
 // Tables with an edit view: views named with the literal suffix "_evw"

@@ -39,8 +39,10 @@ public:
   // exists nowhere.
   static std::shared_ptr<Table> open(std::shared_ptr<Database>& db, const std::string& name);
   // The table's fields and indexes; a table with the change-tracking
-  // columns is described as tracked. A base table of attachments shows
-  // attachments enabled, an attachment table names its base table and key.
+  // columns and an edit view (find_table_view) is described as tracked,
+  // one with the columns alone (kept by an untracking) as untracked. A
+  // base table of attachments shows attachments enabled, an attachment
+  // table names its base table and key.
   static Table_definition describe(std::shared_ptr<Database>& db, const std::string& table);
   // The opened new table. The definition gains an "ObjectID" field when it
   // has no object-id field. With open_existing an existing equal table is
