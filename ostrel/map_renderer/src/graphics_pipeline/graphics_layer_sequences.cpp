@@ -29,6 +29,21 @@ namespace {
 using Lock = std::lock_guard<std::mutex>;
 constexpr double batch_seconds = 0.020;
 
+void log_task_exception(const Common::Exception& e)
+{
+  Platform::log_print(
+      Platform::log_error, "Ostrel",
+      "Exception thrown in Graphics_layer::sequence_update_task_() - \"%s\" @ \"%s\"", e.what(),
+      e.message());
+}
+
+void log_task_exception(const std::exception& e)
+{
+  Platform::log_print(Platform::log_error, "Ostrel",
+                      "Exception thrown in Graphics_layer::sequence_update_task_() - \"%s\"",
+                      e.what());
+}
+
 } // namespace
 
 void Graphics_layer::create_or_replace_sequences_for_graphic_async_(
@@ -137,17 +152,12 @@ void Graphics_layer::sequence_update_task_(std::uint64_t binding, std::uint64_t 
       start_sequence_update_task_();
   } catch (const Common::Exception& e) {
     m_sequence_task_thread = std::thread::id();
-    Platform::log_print(
-        Platform::log_error, "Ostrel",
-        "Exception thrown in Graphics_layer::sequence_update_task_() - \"%s\" @ \"%s\"", e.what(),
-        e.message());
+    log_task_exception(e);
     Lock lock(m_mutex);
     m_sequence_task_active = false;
   } catch (const std::exception& e) {
     m_sequence_task_thread = std::thread::id();
-    Platform::log_print(Platform::log_error, "Ostrel",
-                        "Exception thrown in Graphics_layer::sequence_update_task_() - \"%s\"",
-                        e.what());
+    log_task_exception(e);
     Lock lock(m_mutex);
     m_sequence_task_active = false;
   }
@@ -184,7 +194,17 @@ bool Graphics_layer::sequence_update_batch_()
     const std::shared_ptr<Graphic>& g = m_sequence_update_queue.front();
     auto entry = m_sequence_updates.find(g->id());
     const Sequence_update_type type = entry == m_sequence_updates.end() ? none : entry->second;
-    create_or_update_sequences_for_graphic_(g, type);
+    // A graphic whose symbol cannot be made (a renderer refusing one of its
+    // attribute values) is left undrawn: left at the front of the queue it
+    // would fail every later batch, and no graphic behind it would be
+    // drawn again.
+    try {
+      create_or_update_sequences_for_graphic_(g, type);
+    } catch (const Common::Exception& e) {
+      log_task_exception(e);
+    } catch (const std::exception& e) {
+      log_task_exception(e);
+    }
     if (entry != m_sequence_updates.end())
       m_sequence_updates.erase(entry);
     m_sequence_update_queue.pop_front();

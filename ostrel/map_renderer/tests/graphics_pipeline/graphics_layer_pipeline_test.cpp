@@ -12,9 +12,12 @@
 
 #include <chrono>
 #include <future>
+#include <list>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <unordered_set>
 #include <vector>
 
 #include "geometry/point.h"
@@ -23,12 +26,15 @@
 #include "graphics_pipeline/low_level_renderer/immediate_graphic_buffer.h"
 #include "graphics_pipeline/low_level_renderer/multi_sequence.h"
 #include "graphics_pipeline/low_level_renderer/sequence.h"
+#include "common/exception.h"
 #include "map_renderer/display_properties.h"
 #include "map_renderer/graphics_pipeline/picture_marker_symbol.h"
 #include "map_renderer/graphics_pipeline/text_symbol.h"
+#include "map_renderer/renderer.h"
 #include "map_renderer/resource_request_manager.h"
 #include "map_renderer/symbol.h"
 #include "map_renderer/vector_pipeline.h"
+#include "platform/system_log.h"
 #include "../map_test_support.h"
 #include "wait_until.h"
 
@@ -206,6 +212,72 @@ TEST(Graphics_layer_bound, a_batch_with_gaps_builds_every_graphic_in_it)
       EXPECT_EQ(b.layer->get_geometry(g.id()), g.geometry()) << "graphic " << i;
     }
   }
+}
+
+// Throws for graphics marked "broken", as a dictionary renderer does for an
+// attribute its labels cannot write; gives the others its marker.
+class Failing_renderer : public mr::Renderer {
+public:
+  Failing_renderer() : Renderer(mr::Renderer_type::simple) {}
+  std::shared_ptr<mr::Symbol> get_symbol(const std::shared_ptr<mr::Graphic_base>& g) const override
+  {
+    if (!g->get_attribute("broken").is_empty())
+      throw Wexo_ostrel::Common::Conversion_failed_exception("Data type Unknown",
+                                                             Wexo_ostrel::Common::component_common);
+    return symbol_;
+  }
+  void from_JSON(const std::string&) override {}
+  void from_JSON(Wexo_ostrel::Common::JSON_parser&) override {}
+  std::string to_JSON() const override { return "{}"; }
+  std::shared_ptr<mr::Renderer> clone() const override { return nullptr; }
+  geo::Envelope_2D get_symbol_envelope() const override { return symbol_->get_inflate_envelope(); }
+  const std::shared_ptr<mr::Symbol>&
+  get_symbol(const Wexo_ostrel::Geodatabase::Cursor&,
+             const std::unordered_set<std::string>&) const override
+  {
+    return symbol_;
+  }
+  void get_symbols_(std::list<std::shared_ptr<mr::Symbol>>&) const override {}
+  void query_symbols_(std::list<std::shared_ptr<mr::Symbol>>&) override {}
+
+private:
+  std::shared_ptr<mr::Symbol> symbol_ =
+      mr::Simple_marker_symbol::create(mr::Simple_marker_symbol::Style::circle, 6, {0, 0, 0, 255});
+};
+
+// A graphic whose symbol cannot be made is left undrawn, once, with a log
+// line: the graphics queued behind it, and those added later, are built.
+TEST(Graphics_layer_bound, a_graphic_whose_symbol_fails_leaves_the_others_built)
+{
+  std::vector<std::string> lines;
+  std::mutex lines_mutex;
+  Wexo_ostrel::Platform::set_log_hook([&](int, const std::string& tag, const std::string& text) {
+    std::lock_guard<std::mutex> lock(lines_mutex);
+    lines.push_back(tag + ": " + text);
+  });
+  Bound_layer b;
+  b.layer->set_renderer(std::make_shared<Failing_renderer>());
+  const auto at = [](double x) {
+    return mr::Graphic_2D::create(nullptr, std::make_shared<geo::Point>(x, 100));
+  };
+  const Graphics before{at(100), at(200), at(300)};
+  before[0]->set_attribute("broken", mr::Variant(true));
+  for (const auto& g : before)
+    b.layer->add_graphic(g);
+  b.bind();
+  ASSERT_TRUE(wait_until_built(*b.layer));
+  const std::shared_ptr<mr::Graphic> later = at(400);
+  b.layer->add_graphic(later);
+  ASSERT_TRUE(wait_until_built(*b.layer));
+  Wexo_ostrel::Platform::set_log_hook({});
+
+  EXPECT_FALSE(static_cast<mr::Graphic_2D&>(*before[0]).has_sequences());
+  for (const auto& g : Graphics{before[1], before[2], later})
+    EXPECT_TRUE(static_cast<mr::Graphic_2D&>(*g).has_sequences()) << "graphic " << g->id();
+  EXPECT_EQ(b.layer->pending_sequence_updates(), 0u);
+  EXPECT_EQ(lines, std::vector<std::string>{
+                       "Ostrel: Exception thrown in Graphics_layer::sequence_update_task_() - "
+                       "\"Conversion failed exception\" @ \"Data type Unknown\""});
 }
 
 TEST(Graphics_layer_bound, a_removed_graphic_is_never_built_afterwards)
