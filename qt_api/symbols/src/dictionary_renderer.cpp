@@ -9,6 +9,9 @@
 #include "map_renderer/graphics_pipeline/dictionary_renderer.h"
 #include "map_renderer/symbol.h"
 
+#include <exception>
+#include <memory>
+
 namespace Gavlin {
 
 namespace mr = Wexo_ostrel::Map_renderer;
@@ -28,7 +31,15 @@ public:
     const auto graphic = core_graphic_of(feature);
     if (!graphic)
       return Symbol();
-    const auto chosen = core->get_symbol(graphic);
+    // Qt and QML callers cannot take exceptions: a symbol the dictionary
+    // cannot build from the feature's values (a label of a value with no
+    // text form, such as a date) is no symbol.
+    std::shared_ptr<mr::Symbol> chosen;
+    try {
+      chosen = core->get_symbol(graphic);
+    } catch (const std::exception&) {
+      return Symbol();
+    }
     return chosen ? create_symbol_from_core(chosen) : Symbol();
   }
   QString toJson() const override { return core() ? QString::fromUtf8(core()->to_JSON().c_str()) : QString(); }
