@@ -1,8 +1,9 @@
 // The locators from QML: the online locator over the local test service
 // (addresses sent as text, the refused second geocode, results that
-// outlive the next answer, batch elements that are no map), the on-device
-// locator rebuilt for every path and settings assignment, and the value
-// wrappers' caches and list accessors.
+// outlive the next answer, batch elements that are no map, a replaced
+// locator's running operations ended and its answers dropped), the
+// on-device locator rebuilt for every path and settings assignment, and
+// the value wrappers' caches and list accessors.
 #include "declaring_test.h"
 #include "local_service.h"
 #include "test_data_dir.h"
@@ -17,6 +18,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThreadPool>
+
+#include <functional>
 
 #include <qt_api/service_locator.h>
 
@@ -115,10 +118,9 @@ TEST_F(Quenfel_service_locator, a_wrapper_destroyed_while_it_geocodes_outlives_t
   }
 }
 
-// The candidates an answering service sends while the wrapper goes, or
-// after a new url replaced the locator that asked, reach no wrapper: they
-// are freed with the queued answer, where they were left behind (the leak
-// checker reports any).
+// The candidates an answering service sends while the wrapper goes reach
+// no wrapper: they are freed with the queued answer, where they were left
+// behind (the leak checker reports any).
 TEST_F(Quenfel_service_locator, answers_no_wrapper_receives_leave_no_results)
 {
   for (int round = 0; round < 3; ++round) {
@@ -127,16 +129,59 @@ TEST_F(Quenfel_service_locator, answers_no_wrapper_receives_leave_no_results)
     locator.reset();
     QCoreApplication::processEvents();
   }
-  auto locator = declareLocator();
-  QSignalSpy status(locator.get(), &QmlLocator::geocodeStatusChanged);
-  eval(locator.get(), "geocode({Street: '1 Main St'}, [], null)");
-  locator->setUrl(http_.url(QStringLiteral("/geo")));
-  ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(10000));
-  QCoreApplication::processEvents();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  // The replaced locator's answer is not the wrapper's.
-  EXPECT_EQ(status.size(), 0);
-  EXPECT_EQ(locator->geocodeStatus(), QmlEnums::GeocodeStatusInProgress);
+}
+
+// A locator replaced while it finds and geocodes ends both: the statuses
+// return to ready with a notice, the next geocode runs on the new locator,
+// and the old locator's answers are dropped (and freed: the leak checker
+// reports any), where the wrapper stayed in progress for good and refused
+// every later geocode.
+TEST_F(Quenfel_service_locator, replacing_the_locator_ends_what_it_was_running)
+{
+  http_.route(QStringLiteral("/other/findAddressCandidates"),
+              Http_response::json(R"({"spatialReference":{"wkid":4326},"candidates":[
+                  {"address":"2 Side St","location":{"x":11,"y":61},"score":90}]})"));
+  const struct {
+    const char* what;
+    std::function<void(QmlServiceLocator&)> replace;
+    const char* answer;
+  } cases[] = {
+      {"a new url", [this](QmlServiceLocator& l) { l.setUrl(http_.url(QStringLiteral("/other"))); }, "2 Side St"},
+      {"the same url", [this](QmlServiceLocator& l) { l.setUrl(http_.url(QStringLiteral("/geo"))); }, "1 Main St"},
+      {"credentials", [](QmlServiceLocator& l) { l.setCredentials(nullptr); }, "1 Main St"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto locator = declareLocator();
+    auto parameters = declare<QmlLocatorFindParameters>(QStringLiteral("LocatorFindParameters { text: 'Main' }"));
+    QSignalSpy geocoded(locator.get(), &QmlLocator::geocodeStatusChanged);
+    QSignalSpy found(locator.get(), &QmlLocator::findStatusChanged);
+    eval(locator.get(), "geocode({Street: '1 Main St'}, [], null)");
+    locator->find(parameters.get());
+    ASSERT_EQ(locator->geocodeStatus(), QmlEnums::GeocodeStatusInProgress);
+    ASSERT_EQ(locator->findStatus(), QmlEnums::FindStatusInProgress);
+    c.replace(*locator);
+    EXPECT_EQ(locator->geocodeStatus(), QmlEnums::GeocodeStatusReady);
+    EXPECT_EQ(locator->findStatus(), QmlEnums::FindStatusReady);
+    EXPECT_EQ(geocoded.size(), 1);
+    EXPECT_EQ(found.size(), 1);
+
+    Log_capture log;
+    eval(locator.get(), "geocode({Street: 'again'}, [], null)");
+    EXPECT_FALSE(log.contains(QStringLiteral("operation currently in progress")));
+    EXPECT_EQ(locator->geocodeStatus(), QmlEnums::GeocodeStatusInProgress);
+    ASSERT_TRUE(geocoded.wait(5000));
+    EXPECT_EQ(locator->geocodeStatus(), QmlEnums::GeocodeStatusCompleted);
+    // Every answer the old locator still sends goes nowhere.
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(10000));
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(geocoded.size(), 2);
+    EXPECT_EQ(found.size(), 1);
+    EXPECT_EQ(locator->findStatus(), QmlEnums::FindStatusReady);
+    EXPECT_EQ(eval(locator.get(), "geocodeResults.length").toInt(), 1);
+    EXPECT_EQ(eval(locator.get(), "geocodeResults[0].address").toString(), QString::fromLatin1(c.answer));
+  }
 }
 
 // Credentials QML hands over and frees while the locator keeps them leave
@@ -225,6 +270,29 @@ TEST_F(Quenfel_local_locator, path_and_settings_each_build_a_locator)
   EXPECT_NE(locator->rtLocator(), before);
   EXPECT_EQ(locator->path(), path);
   EXPECT_EQ(eval(locator.get(), "settings.memoryLimit").toInt(), 64) << "the settings go to the new locator";
+}
+
+// The on-device locator's path or settings written while it geocodes end
+// the geocode as the online locator's url does, so that the next one runs.
+TEST_F(Quenfel_local_locator, a_new_path_or_settings_end_the_running_geocode)
+{
+  const QString path = folder_.filePath("Town.loc");
+  for (const char* write : {"path = path", "settings = null"}) {
+    SCOPED_TRACE(write);
+    auto locator = declare<QmlLocalLocator>(QStringLiteral("LocalLocator { path: '%1' }").arg(path));
+    QSignalSpy geocoded(locator.get(), &QmlLocator::geocodeStatusChanged);
+    eval(locator.get(), (std::string("geocode({Street: 'x'}, [], null); ") + write).c_str());
+    EXPECT_EQ(locator->geocodeStatus(), QmlEnums::GeocodeStatusReady);
+    EXPECT_EQ(geocoded.size(), 1);
+    eval(locator.get(), "geocode({Street: 'x'}, [], null)");
+    EXPECT_EQ(locator->geocodeStatus(), QmlEnums::GeocodeStatusInProgress);
+    ASSERT_TRUE(geocoded.wait(5000));
+    EXPECT_NE(locator->geocodeStatus(), QmlEnums::GeocodeStatusInProgress);
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(10000));
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(geocoded.size(), 2) << "the replaced locator's answer is dropped";
+  }
 }
 
 TEST_F(Quenfel_local_locator, an_unopened_locator_errors_every_operation)

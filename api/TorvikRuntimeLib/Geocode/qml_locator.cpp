@@ -1,6 +1,9 @@
 // The locator wrappers. A replaced API locator is disconnected before it
-// goes, so its answers never reach the wrapper; an operation it was running
-// therefore never completes here.
+// goes, so its answers never reach the wrapper (the API frees results that
+// nobody receives). An operation it was running is ended here instead:
+// its answer would come from the locator the script replaced, after the
+// script may have started the same operation on the new one, so a script
+// can rely on every answer it sees coming from the current locator.
 #include "qml_locator.h"
 
 #include <TorvikRuntimeLib/Core/qml_logging.h>
@@ -51,6 +54,21 @@ void QmlLocator::disconnectSignals(Gavlin::Locator* locator)
 {
   if (locator)
     disconnect(locator, nullptr, this, nullptr);
+}
+
+void QmlLocator::endOperationsOfReplacedLocator()
+{
+  // Told through the signal, unlike the start: a script waiting for the
+  // answer learns that none comes. Reverse and batch geocodes are never
+  // shown in progress, so only these two can be left waiting.
+  if (findStatus_ == QmlEnums::FindStatusInProgress) {
+    findStatus_ = QmlEnums::FindStatusReady;
+    emit findStatusChanged();
+  }
+  if (geocodeStatus_ == QmlEnums::GeocodeStatusInProgress) {
+    geocodeStatus_ = QmlEnums::GeocodeStatusReady;
+    emit geocodeStatusChanged();
+  }
 }
 
 QmlLocatorServiceInfo* QmlLocator::locatorServiceInfo() const
@@ -282,6 +300,7 @@ void QmlLocalLocator::replace()
   locator_ = new Gavlin::LocalLocator(path_, settings_, this);
   setupNewRtPtr(locator_.data());
   connectSignals(locator_);
+  endOperationsOfReplacedLocator();
 }
 
 void QmlLocalLocator::setPath(const QString& path)
@@ -342,6 +361,7 @@ void QmlServiceLocator::replace(const QString& url, Gavlin::UserCredentials* cre
   locator_ = new Gavlin::ServiceLocator(url, credentials, this);
   setupNewRtPtr(locator_.data());
   connectSignals(locator_);
+  endOperationsOfReplacedLocator();
 }
 
 void QmlServiceLocator::setUrl(const QString& url)

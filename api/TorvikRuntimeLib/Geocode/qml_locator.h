@@ -3,7 +3,9 @@
 // never are. Each operation keeps its status, its last results and its
 // last error; results are shared with the wrappers handed to QML, so they
 // outlive the next answer. Assigning a path, settings, url or credentials
-// replaces the API locator; statuses, results and errors stay.
+// replaces the API locator; results and errors stay, and an operation the
+// old locator was running is over: its status returns to ready, so that
+// the next start on the new locator is not refused.
 #pragma once
 
 #include "qml_locator_values.h"
@@ -74,6 +76,8 @@ signals:
 protected:
   void connectSignals(Gavlin::Locator* locator);
   void disconnectSignals(Gavlin::Locator* locator);
+  // After the API locator was replaced: what it was running is dropped.
+  void endOperationsOfReplacedLocator();
 
 private slots:
   void onGeocodeComplete(QList<Gavlin::LocatorGeocodeResult*> rtResults);
