@@ -39,6 +39,8 @@
 #include <QDateTime>
 #include <QSignalSpy>
 
+#include <limits>
+
 #include <memory>
 
 using namespace Quenfel_test;
@@ -169,6 +171,42 @@ TEST_F(Quenfel_geodatabase_feature_table, a_json_map_binds_by_id_unless_the_id_i
   EXPECT_EQ(id.count(), 1) << "told even when nothing was bound";
   EXPECT_EQ(changed.count(), 1);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A script's layer id is truncated as the featureServiceLayerId property
+// takes it, where it was rounded, and one no int holds is no id (a name,
+// when given, finds the table), where NaN bound layer 0.
+TEST_F(Quenfel_geodatabase_feature_table, a_json_layer_id_is_truncated_and_one_no_int_holds_is_none)
+{
+  QmlGeodatabase geodatabase;
+  geodatabase.setPath(path_);
+  ASSERT_TRUE(geodatabase.isValid());
+  const QVariant database = QVariant::fromValue<QObject*>(&geodatabase);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const struct {
+    const char* what;
+    QVariantMap json;
+    const char* table_name;
+    bool refused;
+  } cases[] = {
+      {"0.7 is layer 0", {{"geodatabase", database}, {"layerId", 0.7}}, "Wells", false},
+      {"1.9 is layer 1", {{"geodatabase", database}, {"layerId", 1.9}}, "Inspections", false},
+      {"NaN", {{"geodatabase", database}, {"layerId", nan}}, "", true},
+      {"NaN and a name",
+       {{"geodatabase", database}, {"layerId", nan}, {"layerName", "Inspections"}},
+       "Inspections",
+       true},
+      {"an infinity", {{"geodatabase", database}, {"layerId", -std::numeric_limits<double>::infinity()}}, "", true},
+      {"past an int", {{"geodatabase", database}, {"layerId", 4294967297.0}}, "", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Log_capture log;
+    QmlGeodatabaseFeatureTable table(c.json, nullptr);
+    EXPECT_EQ(table.tableName(), QString::fromLatin1(c.table_name));
+    EXPECT_EQ(table.geodatabaseFeatureTableValid(), *c.table_name != 0);
+    EXPECT_EQ(log.contains(QStringLiteral("Invalid layer id")), c.refused);
+  }
 }
 
 TEST_F(Quenfel_geodatabase_feature_table, a_wrapper_around_an_existing_table_is_unbound_until_bound_through_it)

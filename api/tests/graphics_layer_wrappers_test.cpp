@@ -32,7 +32,9 @@
 #include <QSignalSpy>
 
 #include <cmath>
+#include <limits>
 #include <memory>
+#include <optional>
 
 using namespace Quenfel_test;
 
@@ -370,6 +372,42 @@ TEST(Quenfel_graphic_maps, maps_read_directly_give_what_their_json_text_gives)
 
 class Quenfel_graphic_values : public Declaring_test {};
 
+// A draw order in a graphic's map or JSON is taken as the drawOrder
+// property takes the number: truncated, where it was rounded (2.5 drew at
+// 3), and one no int holds refused with a warning, leaving the draw order
+// as it was, where it was read as 0 or a wrapped order.
+TEST_F(Quenfel_graphic_values, a_draw_order_number_reads_as_the_property_takes_it)
+{
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    double order;
+    std::optional<int> expected;
+  } cases[] = {
+      {2.5, 2}, {1.7, 1}, {-2.7, -2}, {nan, std::nullopt}, {inf, std::nullopt}, {4294967298.0, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.order);
+    const QVariantMap map{{"geometry", QVariantMap{{"x", 1.0}, {"y", 2.0}}}, {"drawOrder", c.order}};
+    Log_capture log;
+    QmlGraphic::MapReader reader;
+    std::unique_ptr<Gavlin::Graphic> read(reader.read(map, nullptr));
+    ASSERT_NE(read, nullptr);
+    const int fresh = Gavlin::Graphic().drawOrder();
+    EXPECT_EQ(read->drawOrder(), c.expected.value_or(fresh)) << "read from the map";
+
+    auto graphic = declare<QmlGraphic>(QStringLiteral("Graphic { drawOrder: 5 }"));
+    ASSERT_TRUE(graphic);
+    graphic->setJson(map);
+    EXPECT_EQ(graphic->drawOrder(), c.expected.value_or(5)) << "written as JSON";
+    EXPECT_EQ(log.count(QStringLiteral("Invalid draw order")), c.expected ? 0 : 2);
+    if (c.expected) {
+      eval(graphic.get(), (std::string("drawOrder = ") + QString::number(c.order).toStdString()).c_str());
+      EXPECT_EQ(graphic->drawOrder(), *c.expected) << "written to the property";
+    }
+  }
+}
+
 TEST_F(Quenfel_graphic_values, a_declared_geometry_gives_the_graphic_its_final_values_and_lists_convert)
 {
   std::unique_ptr<QObject> root =
@@ -431,6 +469,46 @@ TEST(Quenfel_graphics_layer_modes, a_property_map_chooses_the_mode_and_a_change_
   layer.setRenderingMode(QmlEnums::RenderingModeDynamic);
   EXPECT_EQ(layer.renderingMode(), QmlEnums::RenderingModeStatic);
   EXPECT_EQ(layer.numberOfGraphics(), 1);
+}
+
+// A number in the property map chooses the mode as the property takes it:
+// truncated, where it was rounded (-0.6 gave Dynamic), and one that is no
+// mode refused with a warning, where NaN or a wrapped number gave Static.
+TEST(Quenfel_graphics_layer_modes, a_number_in_the_property_map_chooses_as_the_property_does)
+{
+  auto engine = make_engine();
+  load_plugin_with_logging(*engine);
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    double number;
+    QmlEnums::RenderingMode mode;
+    bool refused;
+  } cases[] = {
+      {0.6, QmlEnums::RenderingModeStatic, false},
+      {-0.6, QmlEnums::RenderingModeStatic, false},
+      {std::numeric_limits<double>::quiet_NaN(), QmlEnums::RenderingModeDynamic, true},
+      {inf, QmlEnums::RenderingModeDynamic, true},
+      {-inf, QmlEnums::RenderingModeDynamic, true},
+      {4294967296.0, QmlEnums::RenderingModeDynamic, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.number);
+    Log_capture log;
+    QmlGraphicsLayer by_map(QVariantMap{{"renderingMode", c.number}}, nullptr);
+    EXPECT_EQ(by_map.renderingMode(), c.mode);
+    EXPECT_EQ(log.contains(QStringLiteral("Invalid rendering mode")), c.refused);
+    if (c.refused)
+      continue;
+    QString errors;
+    std::unique_ptr<QObject> declared(
+        create(*engine,
+               QStringLiteral("import Torvik.Runtime 10.26\nGraphicsLayer { property real n: %1; renderingMode: n }")
+                   .arg(c.number),
+               &errors));
+    auto* by_property = qobject_cast<QmlGraphicsLayer*>(declared.get());
+    ASSERT_NE(by_property, nullptr) << errors.toStdString();
+    EXPECT_EQ(by_property->renderingMode(), c.mode) << "the same number written to the property";
+  }
 }
 
 TEST(Quenfel_position_layer, a_declared_source_is_taken_and_switches_signal_only_a_change)

@@ -192,6 +192,30 @@ TEST_F(Quenfel_identify_task, layer_definitions_map_expressions_to_layer_ids)
   EXPECT_EQ(wrapped.layerDefinitions(), (QVariantMap{{"X", 4}}));
 }
 
+// Layer ids as an int property takes a script's number: truncated, where
+// they were rounded, and a number no int holds names no layer, with a
+// warning, where it named layer 0 or a wrapped id.
+TEST_F(Quenfel_identify_task, layer_definition_ids_are_truncated_and_ids_no_int_holds_refused)
+{
+  const struct {
+    const char* written;
+    QVariantMap expected;
+    bool refused;
+  } cases[] = {
+      {"({'A': 2.7})", {{"A", 2}}, false},        {"({'A': -1.7})", {{"A", -1}}, false},
+      {"({'A': NaN, 'B': 4})", {{"B", 4}}, true}, {"({'A': Infinity})", {}, true},
+      {"({'A': 4294967298})", {}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.written);
+    auto parameters = declare<QmlIdentifyParameters>(QStringLiteral("IdentifyParameters {}"));
+    Log_capture log;
+    eval(parameters.get(), (std::string("layerDefinitions = ") + c.written).c_str());
+    EXPECT_EQ(parameters->layerDefinitions(), c.expected);
+    EXPECT_EQ(log.contains(QStringLiteral("Invalid layer id")), c.refused);
+  }
+}
+
 TEST_F(Quenfel_identify_task, tolerance_is_whole_pixels_and_notifies_on_a_change)
 {
   auto parameters = declare<QmlIdentifyParameters>(QStringLiteral("IdentifyParameters {}"));

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 
 using namespace Quenfel_test;
@@ -95,6 +96,34 @@ TEST_F(Quenfel_query_wrapper, plain_parameters_signal_only_on_change)
   query->setGeometry(&point);
   EXPECT_EQ(geometry.count(), 2);
   EXPECT_TRUE(query->rtQuery().geometry() == Gavlin::Point(1, 2));
+}
+
+// A script's number for an order is taken as the enumeration takes it,
+// truncated, where it was rounded (0.6 sorted descending); one that is no
+// order sorts ascending, as an absent one does, with a warning.
+TEST_F(Quenfel_query_wrapper, an_order_number_is_truncated_and_one_that_is_no_order_refused)
+{
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const struct {
+    QVariant order;
+    Gavlin::OrderByFields expected;
+    bool refused;
+  } cases[] = {
+      {0.6, Gavlin::OrderByFields::Ascending, false},         {1.5, Gavlin::OrderByFields::Descending, false},
+      {1.9999, Gavlin::OrderByFields::Descending, false},     {nan, Gavlin::OrderByFields::Ascending, true},
+      {4294967297.0, Gavlin::OrderByFields::Ascending, true}, {-4294967295.0, Gavlin::OrderByFields::Ascending, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.order.toDouble());
+    QmlQuery query;
+    Log_capture log;
+    query.setOrderByFields(QVariantList{QVariantMap{{"fieldName", "a"}, {"order", c.order}}});
+    const auto fields = query.rtQuery().orderByFields();
+    ASSERT_EQ(fields.size(), 1);
+    EXPECT_EQ(fields[0].first, QStringLiteral("a"));
+    EXPECT_EQ(fields[0].second, c.expected);
+    EXPECT_EQ(log.contains(QStringLiteral("Invalid order")), c.refused);
+  }
 }
 
 TEST_F(Quenfel_query_wrapper, orderings_and_statistics_read_back_as_written)

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 
 using namespace Quenfel_test;
@@ -248,6 +249,43 @@ TEST_F(Quenfel_spatial_references_and_units, the_factory_picks_the_wrapper_by_un
   } names[] = {{"LinearUnit", true}, {"linearUnit", false}, {"Unit", true}, {"unit", false}, {"Point", false}};
   for (const Name& n : names)
     EXPECT_EQ(QmlUnitFactory::isUnit(QString::fromLatin1(n.name)), n.accepted) << n.name;
+}
+
+// The factory reads a script's wkid as the wkid property takes it:
+// truncated, where it was rounded (9001.6 made the foot 9002), and a number
+// no int holds makes no unit, with a warning, where it was read as 0 or a
+// wrapped code.
+TEST_F(Quenfel_spatial_references_and_units, the_factory_truncates_a_wkid_and_refuses_one_no_int_holds)
+{
+  const struct {
+    double wkid;
+    int expected; // 0: no unit
+  } cases[] = {
+      {9001.6, 9001},
+      {9102.5, 9102},
+      {std::numeric_limits<double>::quiet_NaN(), 0},
+      {std::numeric_limits<double>::infinity(), 0},
+      {4294976297.0, 0}, // 9001 past two to the 32nd
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.wkid);
+    Log_capture log;
+    std::unique_ptr<QmlUnit> made(QmlUnitFactory::create(QStringLiteral("Unit"), {{"wkid", c.wkid}}, nullptr));
+    if (c.expected == 0) {
+      EXPECT_EQ(made, nullptr);
+      EXPECT_TRUE(log.contains(QStringLiteral("Invalid wkid")));
+      continue;
+    }
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->wkid(), c.expected);
+    // The same number written to the property.
+    std::unique_ptr<QObject> declared(
+        create(*engine_, QStringLiteral("import Torvik.Runtime 10.26\n%1 { property real n: %2; wkid: n }")
+                             .arg(QString::fromLatin1(made->metaObject()->className() + 3))
+                             .arg(c.wkid, 0, 'g', 17)));
+    ASSERT_TRUE(declared);
+    EXPECT_EQ(declared->property("wkid").toInt(), c.expected);
+  }
 }
 
 TEST_F(Quenfel_spatial_references_and_units, units_and_references_declared_in_qml)

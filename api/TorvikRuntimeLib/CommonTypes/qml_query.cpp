@@ -5,6 +5,9 @@
 #include "qml_dynamic_layer_info.h"
 #include "qml_time_extent.h"
 
+#include <TorvikRuntimeLib/Core/qml_enums.h>
+#include <TorvikRuntimeLib/Core/qml_logging.h>
+#include <TorvikRuntimeLib/Core/qml_numbers.h>
 #include <TorvikRuntimeLib/Geometry/qml_geometry.h>
 #include <TorvikRuntimeLib/Geometry/qml_geometry_factory.h>
 #include <TorvikRuntimeLib/Geometry/qml_spatial_reference.h>
@@ -290,8 +293,16 @@ void QmlQuery::setOrderByFields(const QVariantList& fields)
     const QVariant plain =
         element.userType() == qMetaTypeId<QJSValue>() ? element.value<QJSValue>().toVariant() : element;
     const QVariantMap map = plain.toMap();
-    pairs.append({map.value(QStringLiteral("fieldName")).toString(),
-                  static_cast<Gavlin::OrderByFields>(map.value(QStringLiteral("order")).toInt() == 1 ? 1 : 0)});
+    // An order as the enumeration takes a number: truncated, so that 0.6
+    // is ascending, not rounded to descending. One that is no order leaves
+    // the field ascending, as an absent one does.
+    const QVariant orderValue = map.value(QStringLiteral("order"));
+    const std::optional<int> order = scriptInt(orderValue);
+    if (isScriptNumber(orderValue) && (!order || !isQmlEnumValue(static_cast<QmlEnums::OrderByFields>(*order))))
+      qCWarning(QML_TASK) << Q_FUNC_INFO << "Invalid order:" << orderValue.toDouble();
+    pairs.append({map.value(QStringLiteral("fieldName")).toString(), order == QmlEnums::OrderByFieldsDescending
+                                                                         ? Gavlin::OrderByFields::Descending
+                                                                         : Gavlin::OrderByFields::Ascending});
   }
   query_.setOrderByFields(pairs);
   emit orderByFieldsChanged();

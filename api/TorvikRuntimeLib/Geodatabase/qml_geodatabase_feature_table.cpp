@@ -18,6 +18,7 @@
 #include <TorvikRuntimeLib/CommonTypes/qml_edit_info.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_ownership_based_access_control_for_features.h>
 #include <TorvikRuntimeLib/Core/qml_logging.h>
+#include <TorvikRuntimeLib/Core/qml_numbers.h>
 #include <TorvikRuntimeLib/Features/qml_feature_factory.h>
 #include <TorvikRuntimeLib/Features/qml_feature_result.h>
 #include <TorvikRuntimeLib/Features/qml_feature_template.h>
@@ -130,7 +131,13 @@ QVariantMap QmlGeodatabaseFeatureTable::json() const
 void QmlGeodatabaseFeatureTable::setJson(const QVariantMap& json)
 {
   geodatabase_ = qobject_cast<QmlGeodatabase*>(json.value(QStringLiteral("geodatabase")).value<QObject*>());
-  layerId_ = json.value(QStringLiteral("layerId")).toInt();
+  // A number no int holds is no id (and no longer layer 0): the name, when
+  // given, finds the table.
+  const QVariant id = json.value(QStringLiteral("layerId"));
+  const std::optional<int> layerId = scriptInt(id);
+  if (!layerId)
+    qCWarning(QML_GEODATABASE) << Q_FUNC_INFO << "Invalid layer id:" << id.toDouble();
+  layerId_ = layerId.value_or(-1);
   layerName_ = json.value(QStringLiteral("layerName")).toString();
   Gavlin::Geodatabase* database = geodatabase_ ? geodatabase_->rtGeodatabase() : nullptr;
   if (database) {

@@ -9,6 +9,7 @@
 #include "qml_point.h"
 
 #include <TorvikRuntimeLib/Core/qml_logging.h>
+#include <TorvikRuntimeLib/Core/qml_numbers.h>
 #include <TorvikRuntimeLib/Layers/qml_graphics_layer.h>
 #include <TorvikRuntimeLib/Symbology/qml_symbol.h>
 #include <TorvikRuntimeLib/Symbology/qml_symbol_factory.h>
@@ -131,7 +132,18 @@ void QmlGraphic::setJson(const QVariantMap& json)
 {
   if (!graphic_)
     return;
+  const int drawOrder = graphic_->drawOrder();
   graphic_->fromJson(JsonUtility::toString(QmlSymbol::jsonSymbolHelper(json)));
+  // The public reader rounds a number (2.5 drew at 3) and reads one no int
+  // holds as 0: a script's number is read as the drawOrder property takes
+  // it, and one no int holds leaves the draw order as it was.
+  const auto order = json.constFind(QStringLiteral("drawOrder"));
+  if (order != json.cend() && isScriptNumber(*order)) {
+    const std::optional<int> read = scriptInt(*order);
+    if (!read)
+      qCWarning(QML_FEATURE) << Q_FUNC_INFO << "Invalid draw order:" << order->toDouble();
+    graphic_->setDrawOrder(read.value_or(drawOrder));
+  }
   if (inLayer()) {
     updateInLayer();
     emit geometryChanged();
@@ -422,8 +434,13 @@ Gavlin::Graphic* QmlGraphic::MapReader::read(const QVariantMap& map, QObject* pa
         QmlGeometry::toRtGeometry(*static_cast<const QVariantMap*>(geometry->constData()), &spatialReference_));
   else if (geometry && geometry->isValid() && !geometry->isNull())
     graphic->setGeometry(QmlGeometry::rtGeometry(*geometry));
-  if (drawOrder)
-    graphic->setDrawOrder(drawOrder->toInt());
+  if (drawOrder) {
+    // As the drawOrder property takes it: 2.5 draws at 2.
+    if (const std::optional<int> order = scriptInt(*drawOrder))
+      graphic->setDrawOrder(*order);
+    else
+      qCWarning(QML_FEATURE) << Q_FUNC_INFO << "Invalid draw order:" << drawOrder->toDouble();
+  }
   if (visible)
     graphic->setVisible(visible->toBool());
   if (selected)

@@ -81,7 +81,7 @@ public:
 
   // Reads graphics from maps in the graphic JSON form (geometry, symbol,
   // attributes, drawOrder, visible, selected) straight from the values, not
-  // through JSON text. It keeps the last symbol it read: the maps one
+  // through JSON text; a drawOrder as the property takes the number. It keeps the last symbol it read: the maps one
   // script makes usually share theirs.
   class MapReader {
   public:

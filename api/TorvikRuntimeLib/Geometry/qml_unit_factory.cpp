@@ -8,6 +8,7 @@
 #include "qml_linear_unit.h"
 
 #include <TorvikRuntimeLib/Core/qml_logging.h>
+#include <TorvikRuntimeLib/Core/qml_numbers.h>
 #include <TorvikRuntimeLib/Core/qml_object_factory.h>
 
 QmlUnit* QmlUnitFactory::create(Gavlin::Unit* unit, QObject* parent)
@@ -45,7 +46,13 @@ QmlUnit* QmlUnitFactory::create(const QString& /*typeName*/, const QVariantMap& 
   const QVariant wkid = properties.value(QStringLiteral("wkid"));
   if (!wkid.canConvert<int>())
     return nullptr;
-  Gavlin::Unit* unit = Gavlin::Unit::create(wkid.toInt(), parent);
+  // As the wkid property takes it: 9001.6 is the metre, not the foot 9002.
+  const std::optional<int> code = scriptInt(wkid);
+  if (!code) {
+    qCWarning(QML_GEOMETRY) << Q_FUNC_INFO << "Invalid wkid:" << wkid.toDouble();
+    return nullptr;
+  }
+  Gavlin::Unit* unit = Gavlin::Unit::create(*code, parent);
   QmlUnit* wrapper = create(unit, nullptr);
   // Without an owner the unit goes with its wrapper, not nowhere.
   if (unit && !parent)

@@ -7,6 +7,7 @@
 #include "qml_layer_label_classes.h"
 
 #include <TorvikRuntimeLib/Core/qml_logging.h>
+#include <TorvikRuntimeLib/Core/qml_numbers.h>
 #include <TorvikRuntimeLib/Symbology/qml_renderer.h>
 #include <TorvikRuntimeLib/Symbology/qml_renderer_factory.h>
 #include <TorvikRuntimeLib/Symbology/qml_symbol.h>
@@ -459,6 +460,15 @@ QmlEnums::RenderingMode QmlGraphicsLayer::toRenderingMode(const QVariant& value)
     return QmlEnums::RenderingModeStatic;
   if (text.compare(QLatin1String("dynamic"), Qt::CaseInsensitive) == 0)
     return QmlEnums::RenderingModeDynamic;
+  if (isScriptNumber(value)) {
+    // As the property takes it: truncated, and refused unless a mode.
+    const std::optional<int> number = scriptInt(value);
+    if (!number || !isQmlEnumValue(static_cast<QmlEnums::RenderingMode>(*number))) {
+      qCWarning(QML_LAYER) << Q_FUNC_INFO << "Invalid rendering mode:" << value.toDouble();
+      return QmlEnums::RenderingModeDynamic;
+    }
+    return static_cast<QmlEnums::RenderingMode>(*number);
+  }
   bool ok = false;
   const int number = value.toInt(&ok);
   return ok && number == 0 ? QmlEnums::RenderingModeStatic : QmlEnums::RenderingModeDynamic;

@@ -3,6 +3,7 @@
 #include "qml_task_support.h"
 
 #include <TorvikRuntimeLib/Core/qml_logging.h>
+#include <TorvikRuntimeLib/Core/qml_numbers.h>
 
 namespace QmlTaskSupport {
 
@@ -35,8 +36,14 @@ void watchCredentials(QMetaObject::Connection& watch, QObject* owner, Gavlin::Us
 QMap<int, QString> layerDefinitionsFromMap(const QVariantMap& map)
 {
   QMap<int, QString> definitions;
-  for (auto it = map.cbegin(); it != map.cend(); ++it)
-    definitions.insert(it.value().toInt(), it.key());
+  for (auto it = map.cbegin(); it != map.cend(); ++it) {
+    // Layer ids as an int property takes them; a number no int holds
+    // names no layer, where it gave layer 0.
+    if (const std::optional<int> id = scriptInt(it.value()))
+      definitions.insert(*id, it.key());
+    else
+      qCWarning(QML_TASK) << Q_FUNC_INFO << "Invalid layer id:" << it.value().toDouble() << "for" << it.key();
+  }
   return definitions;
 }
 
