@@ -309,6 +309,38 @@ def write_zip64(path, files):
         f.write(out)
 
 
+def write_zip64_marked(path, files, layout):
+    """Central headers marking their local header positions (and, for
+    "sizes", their sizes too) as kept in a ZIP64 field: "after_timestamp"
+    puts an extended timestamp field before it, "sizes" gives the field the
+    uncompressed size, the compressed size and the position, in that order."""
+    out = bytearray()
+    central = bytearray()
+    for name, data in files:
+        offset = len(out)
+        out += local_header(name, data) + data
+        sizes = None
+        if layout == "after_timestamp":
+            extra = struct.pack("<HHBI", 0x5455, 5, 1, 0) + struct.pack("<HHQ", 1, 8, offset)
+        else:
+            extra = struct.pack("<HHQQQ", 1, 24, len(data), len(data), offset)
+            sizes = (0xFFFFFFFF, 0xFFFFFFFF)
+        central += central_header(name, data, 0xFFFFFFFF, extra=extra, sizes=sizes)
+    cd_pos = len(out)
+    out += central + end_record(len(files), len(central), cd_pos)
+    with open(path, "wb") as f:
+        f.write(out)
+
+
+def write_forced_zip64(path, files):
+    """Python's zipfile forcing ZIP64: local headers mark their sizes as kept
+    in a ZIP64 field, the central directory gives them plainly."""
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_STORED) as z:
+        for name, data in files:
+            with z.open(name, "w", force_zip64=True) as f:
+                f.write(data)
+
+
 def write_descriptor_zip(path, files, descriptor_name):
     """A stored entry whose local header leaves its sizes to a data descriptor."""
     out = bytearray()
@@ -508,6 +540,11 @@ def main(argv):
     write_plain_zip(os.path.join(archives, "root_and_folder.zip"), [("conf.xml", b"root"), ("layers/conf.xml", conf)])
     write_zip64(os.path.join(archives, "zip64.zip"),
                 [(b"layers/conf.xml", conf), (b"layers/data.bin", bytes(range(256)) * 3)])
+    zip64_files = [(b"layers/conf.xml", conf), (b"layers/data.bin", bytes(range(256)) * 3)]
+    for layout in ("after_timestamp", "sizes"):
+        write_zip64_marked(os.path.join(archives, "zip64_%s.zip" % layout), zip64_files, layout)
+    write_forced_zip64(os.path.join(archives, "zip64_forced.zip"),
+                       [(name.decode(), data) for name, data in zip64_files])
     write_descriptor_zip(os.path.join(archives, "descriptor.zip"),
                          [(b"layers/conf.xml", conf), (b"layers/late.bin", b"written before its sizes")],
                          b"layers/late.bin")

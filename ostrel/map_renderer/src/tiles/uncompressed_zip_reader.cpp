@@ -67,6 +67,37 @@ private:
   std::vector<std::uint8_t> buffer_;
 };
 
+// The values a central header marks as kept in its ZIP64 field, from that
+// field: it may follow other extra fields, and holds only the marked values,
+// in the order uncompressed size, compressed size, local header position.
+// False when a marked value is missing.
+bool read_zip64_values(const std::uint8_t* extra, std::size_t extra_length,
+                       std::uint64_t* const (&values)[3])
+{
+  std::size_t at = 0;
+  while (extra_length - at >= 4) {
+    const std::uint16_t tag = to_uint16(extra, at);
+    const std::size_t size = to_uint16(extra, at + 2);
+    at += 4;
+    if (size > extra_length - at)
+      return false;
+    if (tag == 1) {
+      std::size_t field = at;
+      for (std::uint64_t* v : values) {
+        if (*v != no_32bit_value)
+          continue;
+        if (field + 8 > at + size)
+          return false;
+        *v = to_uint64(extra, field);
+        field += 8;
+      }
+      return true;
+    }
+    at += size;
+  }
+  return false;
+}
+
 } // namespace
 
 std::uint16_t to_uint16(const std::uint8_t* b, std::size_t pos)
@@ -228,8 +259,8 @@ bool Uncompressed_zip_reader::read_central_directory_(Common::Stream& stream)
       return false;
     const std::uint16_t flags = to_uint16(header, 8);
     const std::uint16_t method = to_uint16(header, 10);
-    const std::uint32_t compressed = to_uint32(header, 20);
-    const std::uint32_t uncompressed = to_uint32(header, 24);
+    std::uint64_t compressed = to_uint32(header, 20);
+    std::uint64_t uncompressed = to_uint32(header, 24);
     const std::uint16_t n = to_uint16(header, 28);
     const std::uint16_t m = to_uint16(header, 30);
     const std::uint16_t k = to_uint16(header, 32);
@@ -241,11 +272,19 @@ bool Uncompressed_zip_reader::read_central_directory_(Common::Stream& stream)
     if (n != 0) {
       if (method != 0)
         return false;
-      if (local == no_32bit_value) {
-        const std::uint8_t* extra = record + central_header_size + n;
-        if (m < 12 || to_uint16(extra, 0) != 1 || to_uint16(extra, 2) != 8)
-          return false;
-        local = to_uint64(extra, 4);
+      const bool zip64_sizes = compressed == no_32bit_value || uncompressed == no_32bit_value;
+      if (local == no_32bit_value || zip64_sizes) {
+        const std::uint64_t header_sizes[2] = {compressed, uncompressed};
+        std::uint64_t* const values[3] = {&uncompressed, &compressed, &local};
+        // Without the local header's position nothing of the entry can be
+        // found; sizes alone are still in the local header, and are left to
+        // it as the header gave them.
+        if (!read_zip64_values(record + central_header_size + n, m, values)) {
+          if (local == no_32bit_value)
+            return false;
+          compressed = header_sizes[0];
+          uncompressed = header_sizes[1];
+        }
       }
       const std::string key = standardise_filename(
           std::string(reinterpret_cast<const char*>(record) + central_header_size, n));
@@ -253,14 +292,18 @@ bool Uncompressed_zip_reader::read_central_directory_(Common::Stream& stream)
       entry.name = key;
       entry.local_header_pos = local;
       entry.deferred_sizes = (flags & data_descriptor_flag) != 0;
-      entry.central_size = compressed == uncompressed ? compressed : no_32bit_value;
+      // A size of 4 GiB or more cannot be read: it is kept as unknown.
+      entry.central_size = compressed == uncompressed && compressed < no_32bit_value
+                               ? static_cast<std::uint32_t>(compressed)
+                               : no_32bit_value;
       entry.data_pos_known = false;
       entry.data_pos = INT64_MAX;
       entry.size = no_32bit_value;
-      // A stored entry's two sizes agree, and its local header and data lie
-      // before the directory (sizes kept in ZIP64 fields are left to the
-      // local header).
-      entry.unreadable = compressed != uncompressed || local > directory ||
+      // A stored entry's two sizes agree, fit in 32 bits, and its local
+      // header and data lie before the directory (sizes the directory does
+      // not give are left to the local header).
+      entry.unreadable = compressed != uncompressed || compressed > no_32bit_value ||
+                         local > directory ||
                          (compressed != no_32bit_value &&
                           directory - local < std::uint64_t(local_header_size) + compressed);
     }
@@ -291,6 +334,10 @@ bool Uncompressed_zip_reader::update_file_data_pos_(Common::Stream& stream, File
     // its real size is the central directory's, not an empty entry.
     if ((flags & data_descriptor_flag) != 0 && entry.deferred_sizes && compressed == 0 &&
         uncompressed == 0)
+      compressed = uncompressed = entry.central_size;
+    // Sizes marked as kept in the local header's ZIP64 field are those the
+    // central directory gave (writers forcing ZIP64 mark even small entries).
+    if (compressed == no_32bit_value && uncompressed == no_32bit_value)
       compressed = uncompressed = entry.central_size;
     if (compressed != uncompressed || compressed == no_32bit_value)
       return false;

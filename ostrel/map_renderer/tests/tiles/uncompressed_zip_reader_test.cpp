@@ -104,6 +104,27 @@ TEST(Uncompressed_zip_reader, Zip64LocatorAndExtraField)
   EXPECT_EQ(entry_text(*zip, "layers/conf.xml").substr(0, 5), "<?xml");
 }
 
+// ZIP64 fields as other writers lay them out: after another extra field,
+// holding the sizes before the position, or marked in the local headers
+// only (Python's zipfile forcing ZIP64). Each archive is valid and reads whole.
+TEST(Uncompressed_zip_reader, Zip64FieldsWhereverWritersPutThem)
+{
+  for (const char* file : {"archives/zip64_after_timestamp.zip", "archives/zip64_sizes.zip",
+                           "archives/zip64_forced.zip"}) {
+    auto zip = Uncompressed_zip_reader::create();
+    ASSERT_TRUE(zip->open(fixture(file))) << file;
+    std::vector<std::string> unreadable;
+    zip->unreadable_filenames(unreadable);
+    EXPECT_TRUE(unreadable.empty()) << file;
+    std::vector<std::uint8_t> data;
+    ASSERT_TRUE(zip->read(data, "layers/data.bin")) << file;
+    ASSERT_EQ(data.size(), 768u) << file;
+    for (std::size_t i = 0; i < data.size(); ++i)
+      ASSERT_EQ(data[i], i % 256) << file << " " << i;
+    EXPECT_EQ(entry_text(*zip, "layers/conf.xml").substr(0, 5), "<?xml") << file;
+  }
+}
+
 // A stored archive of `entries` files "t/<i>" holding their own names, laid
 // out as Python's zipfile and libzip write one with more than 65,535
 // entries: a ZIP64 end record and locator, and a classic end record whose
