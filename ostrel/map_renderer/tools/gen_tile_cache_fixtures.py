@@ -390,6 +390,8 @@ def broken_bundles(root):
         "user_header_short": dict(user_header=struct.pack("<ii", 0, 0)),
         "user_header_span_overflow": dict(user_header=struct.pack("<iiii", 0, 0, INT_MIN, INT_MAX)),
         "user_header_row_base_above": dict(user_header=struct.pack("<iiii", 5, 0, 0, 127)),
+        # Row 127 is 128 rows from this base: record 129, row 0's tile of column 1.
+        "user_header_row_base_below": dict(user_header=struct.pack("<iiii", -1, 0, 0, 127)),
         "user_header_columns_reversed": dict(user_header=struct.pack("<iiii", 0, 0, 127, 0)),
         # The presence set claims 16 blocks, the file stores one: block 2's
         # entry would fall on the words after the set's own, where word 1276

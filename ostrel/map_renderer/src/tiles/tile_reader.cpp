@@ -112,6 +112,11 @@ bool Tile_reader::get_tile(std::vector<std::uint8_t>& out, int level, int row, i
   const std::int64_t row_offset = std::int64_t{row} - b.row_base;
   const std::int64_t column_offset = std::int64_t{column} - b.column_base;
   const std::int64_t span = std::int64_t{b.column_limit} - b.column_base + 1;
+  // A column's records are span apart: a row as far from the row base
+  // would name the next column's tile (a header whose row base lies below
+  // the bundle's first row).
+  if (row_offset >= span)
+    return false;
   // Record numbers are 32-bit: a product beyond that names no record.
   if (column_offset != 0 && span > INT_MAX / column_offset)
     return false;

@@ -154,6 +154,7 @@ TEST(Tile_reader, BrokenBundles)
       {"user_header_short", 0, 0, false},
       {"user_header_span_overflow", 0, 1, false},
       {"user_header_row_base_above", 0, 0, false},
+      {"user_header_row_base_below", 127, 0, false},
       {"user_header_columns_reversed", 0, 127, false},
       {"ordinal_beyond_stored_blocks", 0, 16, false},
       {"ordinal_beyond_stored_blocks", 0, 0, true},
