@@ -97,6 +97,14 @@ bool read_levels(const Property_set& set, Cache_description& out)
   if (!read_level(lod_prefix, set, out, usable))
     while (read_level(lod_prefix + std::to_string(out.lods.size()) + "/", set, out, usable)) {
     }
+  // Levels are used coarsest first: the level choice walks them in that
+  // order, the coarsest bounds how far out tiles are drawn and each level's
+  // stand-in is the one before it. A file listing them in another order is
+  // read in that one; each keeps its LevelID, which names its bundles.
+  if (usable)
+    std::stable_sort(
+        out.lods.begin(), out.lods.end(),
+        [](const Cache_level& a, const Cache_level& b) { return a.resolution > b.resolution; });
   return !out.lods.empty() && usable;
 }
 

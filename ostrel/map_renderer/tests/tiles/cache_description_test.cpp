@@ -193,6 +193,30 @@ TEST(Cache_description, ConfigurationVariants)
   }
 }
 
+// Levels listed finest first or shuffled are read coarsest first, each with
+// its own LevelID: the layer takes the first as its coarsest level.
+TEST(Cache_description, LevelsAreReadCoarsestFirst)
+{
+  const std::string info = "<SpatialReference><WKID>3857</WKID></SpatialReference>"
+                           "<TileCols>256</TileCols><TileRows>256</TileRows>";
+  const std::string orders[] = {lod(0, "4") + lod(1, "2") + lod(2, "1"),
+                                lod(2, "1") + lod(1, "2") + lod(0, "4"),
+                                lod(1, "2") + lod(2, "1") + lod(0, "4")};
+  for (const std::string& levels : orders) {
+    Property_set set;
+    Xml_string_reader().parse_xml(conf_with(info, levels, "PNG", "wexoMapCacheStorageModeCompact"),
+                                  set);
+    Cache_description d;
+    ASSERT_TRUE(read_cache_configuration(set, d)) << levels;
+    ASSERT_EQ(d.lods.size(), 3u) << levels;
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(d.bundle_level(i), i) << levels;
+      EXPECT_EQ(d.lods[std::size_t(i)].resolution, 4.0 / (1 << i)) << levels;
+      EXPECT_EQ(d.lods[std::size_t(i)].tile_map_width, 1024.0 / (1 << i)) << levels;
+    }
+  }
+}
+
 TEST(Cache_description, NonFiniteResolutionIsRefused)
 {
   Property_set set;
