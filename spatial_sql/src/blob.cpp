@@ -689,9 +689,29 @@ int db_geopackage_blob_get_info(const void* blob, int length, int, std::uint32_t
 
 void db_expand_envelope_for_rtree(db_envelope* envelope)
 {
+  // A bound past the floats' range stands for the float just outside it,
+  // as the tree stores such a coordinate: a minimum past the largest float
+  // is that float, one below the least float minus infinity, and a maximum
+  // the other way round. Left as it was, its rounding error would be
+  // infinite and widen every side to infinity, making every row a
+  // candidate.
+  constexpr double largest = std::numeric_limits<float>::max();
+  constexpr double infinity = std::numeric_limits<double>::infinity();
+  for (double* v : {&envelope->min_x, &envelope->min_y})
+    if (*v > largest)
+      *v = largest;
+    else if (*v < -largest)
+      *v = -infinity;
+  for (double* v : {&envelope->max_x, &envelope->max_y})
+    if (*v < -largest)
+      *v = -largest;
+    else if (*v > largest)
+      *v = infinity;
+  // Only finite bounds have a rounding error; an infinite one stays.
   double e = 0;
   for (double v : {envelope->min_x, envelope->min_y, envelope->max_x, envelope->max_y})
-    e = std::max(e, std::fabs(v - static_cast<double>(static_cast<float>(v))));
+    if (std::isfinite(v))
+      e = std::max(e, std::fabs(v - static_cast<double>(static_cast<float>(v))));
   e = e < 1.1920928955078125e-7 ? 2.384185791015625e-7 : 2 * e;
   envelope->min_x -= e;
   envelope->min_y -= e;

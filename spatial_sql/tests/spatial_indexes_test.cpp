@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 using namespace spatial_sql_test;
@@ -466,6 +467,62 @@ TEST(Index_query_table_geopackage, finds_rows_through_the_rtree_of_the_table)
     EXPECT_EQ(
         db.text("SELECT count(*) FROM temp.sqlite_master WHERE name = 'st_gpvtspindex_interface'"),
         "1");
+  }
+  std::remove(path.c_str());
+}
+
+// The tree keeps 32-bit floats: a coordinate past their range is stored as
+// an infinity (one beyond the largest float rounds to it, both ways). A
+// query bound past that range must stand for the float just outside it, so
+// that the query finds what such boxes hold and no more.
+TEST(Index_query_table_geopackage, bounds_past_the_float_range_keep_the_query_exact)
+{
+  const std::string path = temp_path("far.gpkg");
+  std::remove(path.c_str());
+  {
+    Db setup(path);
+    ASSERT_EQ(setup.exec(geopackage_sql), "");
+  }
+  {
+    Db db(path);
+    ASSERT_EQ(db.text("SELECT AddGeometryColumn('main', 'pois', 'geom', 4326, 'POINT')"), "1");
+    const double inf = std::numeric_limits<double>::infinity();
+    // The header's envelope is what the index reads: points on the x axis.
+    auto at = [](double x, double y) {
+      return geopackage(0x03, 4326, wkb_points(1, {{x, y}}), {x, x, y, y});
+    };
+    // Rows 1 to 5: near the origin, within the floats' range, past it on
+    // either side, and at infinity.
+    for (double x : {1.0, 3e38, 1e39, -1e39, inf}) {
+      sqlite3_stmt* stmt = db.prepare("INSERT INTO pois (geom) VALUES (?)", {at(x, 0)});
+      ASSERT_EQ(sqlite3_step(stmt), SQLITE_DONE) << sqlite3_errmsg(db.get());
+      sqlite3_finalize(stmt);
+    }
+    ASSERT_EQ(db.text("SELECT CreateSpatialIndex('main', 'pois', 'geom', 'RTREEXY')"), "0");
+    struct {
+      double min_x, max_x;
+      const char* rows;
+    } cases[] = {
+        // Wholly past the largest float: the rows stored at +infinity.
+        {1e39, 1e40, "3,5"},
+        {-1e40, -1e39, "4"},
+        // One side past the range reaches as far as the tree can.
+        {-1e39, 2, "1,4"},
+        {0, 1e39, "1,2,3,5"},
+        {inf, inf, "3,5"},
+        {-inf, inf, "1,2,3,4,5"},
+        {0, 2, "1"},
+    };
+    for (const auto& c : cases) {
+      const Bytes shape = geopackage(0x03, 4326, wkb_points(2, {{c.min_x, -1}, {c.max_x, 1}}),
+                                     {c.min_x, c.max_x, -1, 1});
+      EXPECT_EQ(db.text("SELECT group_concat(rowid, ',') FROM (SELECT rowid FROM "
+                        "st_gpvtspindex_interface WHERE filter_shape = ? AND f_geometry_column = "
+                        "'geom' AND f_table_name = 'pois' ORDER BY rowid)",
+                        {shape}),
+                c.rows)
+          << c.min_x << " to " << c.max_x;
+    }
   }
   std::remove(path.c_str());
 }
