@@ -502,20 +502,6 @@ int db_geopackage_is_valid(const void* blob, int length)
   return header.srs_id >= -1 && known_wkb_type_(header.wkb_type) ? 1 : 0;
 }
 
-int rt_geopackage_blob_get_extent(const void* blob, int length, db_envelope* envelope)
-{
-  const Byte* b = static_cast<const Byte*>(blob);
-  if (b == nullptr || length < 8)
-    return BLOB_TOO_SHORT;
-  const int indicator = (b[3] >> 1) & 7;
-  if (indicator == 0)
-    return rt_geopackage_blob_get_wkb_extent(blob, length, envelope);
-  if (indicator > 4 || length < 40)
-    return BLOB_TOO_SHORT;
-  db_geopackage_header_envelope(blob, envelope);
-  return 0;
-}
-
 namespace {
 
 // The extent of one WKB geometry of [p, p + size) that the geometry
@@ -600,23 +586,23 @@ std::size_t wkb_size_(const Byte* p, const Byte* end, bool part = false)
   return at;
 }
 
-} // namespace
-
-int rt_geopackage_blob_get_wkb_extent(const void* blob, int length, db_envelope* envelope)
+// The extent of the WKB geometry at offset of the blob.
+int wkb_extent_at_(const Byte* b, int length, int offset, db_envelope* envelope)
 {
-  const Byte* b = static_cast<const Byte*>(blob);
   const Byte* end = b + length;
+  if (length < offset)
+    return BLOB_TOO_SHORT;
   int base = 0, doubles = 0;
   std::uint32_t count = 0;
-  if (!wkb_header_(b + 8, end, &base, &doubles, &count) || base != 7)
-    return wkb_extent_(b + 8, static_cast<std::size_t>(length - 8), envelope);
+  if (!wkb_header_(b + offset, end, &base, &doubles, &count) || base != 7)
+    return wkb_extent_(b + offset, static_cast<std::size_t>(length - offset), envelope);
   // The geometry library reads no collections: their parts are read one by
   // one, nested collections through a list of the parts each has left
   // rather than through calls, however deep they nest.
   envelope->min_x = envelope->min_y = std::numeric_limits<double>::infinity();
   envelope->max_x = envelope->max_y = -std::numeric_limits<double>::infinity();
   std::vector<std::uint32_t> parts_left = {count};
-  const Byte* p = b + 17;
+  const Byte* p = b + offset + 9;
   try {
     while (!parts_left.empty()) {
       if (parts_left.back() == 0) {
@@ -651,6 +637,32 @@ int rt_geopackage_blob_get_wkb_extent(const void* blob, int length, db_envelope*
   if (envelope->max_x < envelope->min_x)
     db_envelope_set_empty(envelope);
   return 0;
+}
+
+} // namespace
+
+int rt_geopackage_blob_get_wkb_extent(const void* blob, int length, db_envelope* envelope)
+{
+  return wkb_extent_at_(static_cast<const Byte*>(blob), length, 8, envelope);
+}
+
+int rt_geopackage_blob_get_extent(const void* blob, int length, db_envelope* envelope)
+{
+  const Byte* b = static_cast<const Byte*>(blob);
+  if (b == nullptr || length < 8)
+    return BLOB_TOO_SHORT;
+  const int indicator = (b[3] >> 1) & 7;
+  if (indicator == 0)
+    return rt_geopackage_blob_get_wkb_extent(blob, length, envelope);
+  if (indicator > 4 || length < 40)
+    return BLOB_TOO_SHORT;
+  db_geopackage_header_envelope(blob, envelope);
+  if (!db_envelope_has_nan(*envelope))
+    return 0;
+  // A NaN bound orders with nothing, so the envelope locates nothing: the
+  // geometry after it does.
+  static constexpr int wkb_offsets[5] = {8, 40, 56, 56, 72};
+  return wkb_extent_at_(b, length, wkb_offsets[indicator], envelope);
 }
 
 int db_geopackage_blob_get_extent(const void* blob, int length, const SgCoordRef*,

@@ -527,6 +527,61 @@ TEST(Index_query_table_geopackage, bounds_past_the_float_range_keep_the_query_ex
   std::remove(path.c_str());
 }
 
+// A header whose envelope holds NaN without the empty flag has no usable
+// envelope: the row is indexed where its geometry lies, whether the index
+// is filled at once or by the triggers, and not at the origin, where the
+// R*Tree puts the NULLs that NaN bounds become.
+TEST(Index_query_table_geopackage, a_nan_header_envelope_is_read_from_the_geometry)
+{
+  const std::string path = temp_path("nan.gpkg");
+  std::remove(path.c_str());
+  {
+    Db setup(path);
+    ASSERT_EQ(setup.exec(geopackage_sql), "");
+  }
+  {
+    Db db(path);
+    ASSERT_EQ(db.text("SELECT AddGeometryColumn('main', 'pois', 'geom', 4326, 'POINT')"), "1");
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    auto insert = [&db](const Bytes& blob) {
+      sqlite3_stmt* stmt = db.prepare("INSERT INTO pois (geom) VALUES (?)", {blob});
+      ASSERT_EQ(sqlite3_step(stmt), SQLITE_DONE) << sqlite3_errmsg(db.get());
+      sqlite3_finalize(stmt);
+    };
+    // Row 1 before the index, row 3 after it (through the triggers), both
+    // at (10, 20); row 2 an ordinary point at (30, 40). Row 4 keeps only its
+    // maximum y as NaN, which spoils the envelope as much.
+    insert(geopackage(0x03, 4326, wkb_points(1, {{10, 20}}), {nan, nan, nan, nan}));
+    insert(geopackage(0x01, 4326, wkb_points(1, {{30, 40}})));
+    ASSERT_EQ(db.text("SELECT CreateSpatialIndex('main', 'pois', 'geom', 'RTREEXY')"), "0");
+    insert(geopackage(0x03, 4326, wkb_points(1, {{10, 20}}), {nan, nan, nan, nan}));
+    insert(geopackage(0x03, 4326, wkb_points(1, {{10, 20}}), {10, 10, 20, nan}));
+    EXPECT_EQ(db.text("SELECT group_concat(id || ':' || minx || ',' || maxx || ',' || miny || ',' "
+                      "|| maxy, ' ') FROM (SELECT * FROM rtree_pois_geom ORDER BY id)"),
+              "1:10.0,10.0,20.0,20.0 2:30.0,30.0,40.0,40.0 3:10.0,10.0,20.0,20.0 "
+              "4:10.0,10.0,20.0,20.0");
+    EXPECT_EQ(db.text("SELECT ST_MinX(geom) || ',' || ST_MaxX(geom) || ',' || ST_MinY(geom) || "
+                      "',' || ST_MaxY(geom) FROM pois WHERE fid = 1"),
+              "10.0,10.0,20.0,20.0");
+    auto query = [&db](double x0, double y0, double x1, double y1) {
+      return db.text("SELECT group_concat(rowid, ',') FROM (SELECT rowid FROM "
+                     "st_gpvtspindex_interface WHERE filter_shape = ? AND f_geometry_column = "
+                     "'geom' AND f_table_name = 'pois' ORDER BY rowid)",
+                     {geopackage(1, 4326, wkb_points(2, {{x0, y0}, {x1, y1}}))});
+    };
+    EXPECT_EQ(query(-1, -1, 1, 1), "NULL");
+    EXPECT_EQ(query(9, 19, 11, 21), "1,3,4");
+    // A query shape with such a header is read from its geometry as well.
+    EXPECT_EQ(db.text("SELECT group_concat(rowid, ',') FROM (SELECT rowid FROM "
+                      "st_gpvtspindex_interface WHERE filter_shape = ? AND f_geometry_column = "
+                      "'geom' AND f_table_name = 'pois' ORDER BY rowid)",
+                      {geopackage(0x03, 4326, wkb_points(2, {{29, 39}, {31, 41}}),
+                                  {nan, nan, nan, nan})}),
+              "2");
+  }
+  std::remove(path.c_str());
+}
+
 // A large fill is packed into the R*Tree's tables directly; the tree must
 // hold exactly the boxes inserts would have stored, pass SQLite's own tree
 // check, answer windows alike and keep working under the triggers.

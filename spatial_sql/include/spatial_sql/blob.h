@@ -5,6 +5,7 @@
 // run past the end gives -1 (blob too short).
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -51,6 +52,14 @@ inline void db_envelope_set_empty(db_envelope* envelope)
 inline bool db_envelope_is_empty(const db_envelope& envelope)
 {
   return envelope.max_x < envelope.min_x || envelope.max_y < envelope.min_y;
+}
+// A stored envelope with a NaN bound (one a file wrote for an empty
+// geometry without flagging it so, say) tells nowhere: it is neither empty
+// nor a box.
+inline bool db_envelope_has_nan(const db_envelope& envelope)
+{
+  return std::isnan(envelope.min_x) || std::isnan(envelope.max_x) || std::isnan(envelope.min_y) ||
+         std::isnan(envelope.max_y);
 }
 
 // Decodes a signed varint from [p, end): the position after it, or null
@@ -205,8 +214,8 @@ inline void db_geopackage_header_envelope(const void* blob, db_envelope* envelop
   envelope->max_y = db_blob_load_double(b + 32, little_endian);
 }
 
-// The extent of a GeoPackage blob: the header's envelope when it has one,
-// else the WKB's.
+// The extent of a GeoPackage blob: the header's envelope when it has one
+// without NaN, else the WKB's.
 int rt_geopackage_blob_get_extent(const void* blob, int length, db_envelope* envelope);
 int db_geopackage_blob_get_info(const void* blob, int length, int host_little_endian,
                                 std::uint32_t* wkb_type, int* part_count);

@@ -77,7 +77,13 @@ inline int db_get_index_entry_envelope(sqlite3_context* ctx, sqlite3_value** arg
   }
   if (geopackage_indicator != 0) {
     db_geopackage_header_envelope(blob, &out->envelope);
-    return 1;
+    if (!db_envelope_has_nan(out->envelope))
+      return 1;
+    // NaN bounds would read as NULL, which the R*Tree stores as 0: the
+    // geometry itself says where the row lies.
+    return rt_geopackage_blob_get_extent(blob, length, &out->envelope) == 0
+               ? 1
+               : db_entry_envelope_invalid_geometry(ctx, function);
   }
   const int extent =
       context->is_geopackage
