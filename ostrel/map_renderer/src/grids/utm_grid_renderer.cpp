@@ -101,21 +101,26 @@ bool UTM_grid_renderer::counted_(int key, int part, const std::set<int>& cells,
   return part == 0 ? cells.count(key) != 0 : parts.count(part * key) != 0;
 }
 
-int UTM_grid_renderer::east_neighbour_(int zone, char band) const
+int UTM_grid_renderer::east_neighbour_(int zone, char band, bool round_the_edge) const
 {
   // 31X, 33X and 35X reach over the missing even zone to the next odd one.
   const bool widened = band == 'X' && (zone == 31 || zone == 33 || zone == 35);
-  const int next = zone + (widened ? 2 : 1);
+  int next = zone + (widened ? 2 : 1);
+  if (next > 60 && round_the_edge)
+    next = 1;
   return next <= 60 && zone_grid_->is_valid(next, band) ? next * 100 + band : 0;
 }
 
-bool UTM_grid_renderer::west_side_drawn_(int zone, char band) const
+bool UTM_grid_renderer::west_side_drawn_(int zone, char band, bool round_the_edge) const
 {
   const int key = zone * 100 + band;
-  for (const int west : {zone - 1, zone - 2})
+  for (int west : {zone - 1, zone - 2}) {
+    if (west < 1 && round_the_edge)
+      west += 60;
     if (west >= 1 && east_sides_.count(west * 100 + band) != 0 &&
-        east_neighbour_(west, band) == key)
+        east_neighbour_(west, band, round_the_edge) == key)
       return true;
+  }
   return false;
 }
 
@@ -150,6 +155,8 @@ void UTM_grid_renderer::calc_intersecting_geographic_(const Geometry::Envelope_2
   const double seam = Grid_util::seam_longitude(cache);
   const bool both_sides = envelope.xmax >= Grid_util::max_lon_degrees && !std::isnan(seam) &&
                           std::fabs(seam) < Grid_util::max_lon_degrees;
+  const bool edges_meet =
+      d.is_wrap_around() && !std::isnan(seam) && std::fabs(seam) >= Grid_util::max_lon_degrees;
   for (int zone = zone_min; zone <= zone_max; ++zone) {
     for (char band = band_min; band <= band_max; ++band) {
       if (!zone_grid_->is_valid(zone, band))
@@ -179,14 +186,17 @@ void UTM_grid_renderer::calc_intersecting_geographic_(const Geometry::Envelope_2
       // Only a wrapping map lays its two world edges on one line: on one
       // that does not wrap, the side on its own edge (between zones 25 and
       // 26 on EPSG:3832) stands at both of them.
+      // On a wrapping map centred on Greenwich the world's two edges are
+      // the one meridian between zones 60 and 1, drawn once per world copy
+      // as the sides between other zones are.
       const int key = zone * 100 + band;
       const bool shared_sides = part == 0 && d.is_wrap_around();
       if (lines && !counted_(key, part, cells_with_lines_, parts_with_lines_)) {
-        const int east_key = shared_sides ? east_neighbour_(zone, band) : 0;
+        const int east_key = shared_sides ? east_neighbour_(zone, band, edges_meet) : 0;
         if (east && east_key != 0 && cells_with_lines_.count(east_key) != 0)
           east = false;
         const Point_2D* p = cell.points.data();
-        if (!shared_sides || !west_side_drawn_(zone, band))
+        if (!shared_sides || !west_side_drawn_(zone, band, edges_meet))
           sequences.add_to_buffer(p + cell.edge_first(0), cell.edge_size(0), style);
         sequences.add_to_buffer(p + cell.edge_first(3), cell.edge_size(3), style);
         if (east) {

@@ -495,3 +495,62 @@ TEST(UTM_grid_renderer, a_zone_side_on_the_edge_of_a_map_that_does_not_wrap_is_d
   for (const auto& stretch : west)
     EXPECT_EQ(stretch.second, 1) << stretch.first.first << " to " << stretch.first.second;
 }
+
+TEST(UTM_grid_renderer, the_side_between_zones_60_and_1_is_drawn_once_on_a_wrapping_world)
+{
+  // On a wrapping map centred on Greenwich the world's two edges are one
+  // meridian, the side between zones 60 and 1, and the map draws the world
+  // once per copy: like every other zone side it is added once, at one of
+  // the edges. A whole-world view had added zone 60's east side at +180°
+  // and zone 1's west side at -180° as well. (On EPSG:3832 the edge is the
+  // side between zones 25 and 26.)
+  struct Case {
+    int wkid;
+    double centre; // in worlds
+  };
+  for (const Case& c :
+       {Case{3857, 0}, Case{3857, 0.3}, Case{4326, 0}, Case{4326, -0.45}, Case{3832, 0}}) {
+    SCOPED_TRACE(std::to_string(c.wkid) + " " + std::to_string(c.centre));
+    auto level = zone_level(mr::UTM_grid::create());
+    grid_test::Bound_level bound(level, c.wkid);
+    const double world = grid_test::sr(c.wkid)->get_pannable_extent().get_width();
+    const double inches = c.wkid == 4326 ? grid_test::inches_per_metre * 111319.49079327357
+                                         : grid_test::inches_per_metre;
+    auto d = grid_test::wrapping(
+        grid_test::view(Point_2D(c.centre * world, 0), world / 1024, 1024, 1024, 0, inches), world);
+    auto result = bound.calculate(d);
+    ASSERT_TRUE(result.second->all_lines_added);
+    // Each band's stretch of the edge's side, by its ends' northings, at
+    // either edge (within 1e-5 of a world: 22 m of the edge on web
+    // Mercator, where the cells keep 11 m off it).
+    std::map<std::pair<double, double>, int> stretches;
+    int west = 0, east = 0;
+    for (const auto& line : result.second->added_lines())
+      if (line.first.x == line.last.x &&
+          std::fabs(std::fabs(line.first.x) - world / 2) < world * 1e-5) {
+        ++stretches[std::minmax(line.first.y, line.last.y)];
+        ++(line.first.x < 0 ? west : east);
+      }
+    ASSERT_GE(stretches.size(), 19u);
+    for (const auto& stretch : stretches)
+      EXPECT_EQ(stretch.second, 1) << stretch.first.first << " to " << stretch.first.second;
+    EXPECT_TRUE(west == 0 || east == 0) << west << " west, " << east << " east";
+  }
+  // A view that reaches the world's east edge, or a pixel short of it, but
+  // not round it still has the side there: zone 1 is not drawn to stand
+  // for it.
+  for (const double short_of_edge : {0.0, 1.0}) {
+    SCOPED_TRACE(short_of_edge);
+    grid_test::Bound_level bound(zone_level(mr::UTM_grid::create()), 3857);
+    const double world = grid_test::mercator_world, upp = world / 36 / 1024;
+    auto d = grid_test::wrapping(
+        grid_test::view(Point_2D(world / 2 - (512 + short_of_edge) * upp, 0), upp, 1024, 512),
+        world);
+    auto result = bound.calculate(d);
+    ASSERT_FALSE(result.second->split_extent);
+    int east = 0;
+    for (const auto& line : result.second->added_lines())
+      east += line.first.x == line.last.x && std::fabs(line.first.x - world / 2) < 100;
+    EXPECT_GT(east, 0);
+  }
+}

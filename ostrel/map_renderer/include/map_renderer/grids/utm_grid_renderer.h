@@ -61,11 +61,12 @@ private:
   // The cell (or that part of it) was already given lines or labels by
   // this pulse.
   static bool counted_(int key, int part, const std::set<int>& cells, const std::set<int>& parts);
-  // The cell key east of a zone's cell (0 past the last zone or where
-  // none is), and whether this pulse drew the side between a cell and the
-  // one west of it as that one's east side.
-  int east_neighbour_(int zone, char band) const;
-  bool west_side_drawn_(int zone, char band) const;
+  // The cell key east of a zone's cell (0 where none is; past the last
+  // zone, zone 1's when the world's edges meet at the antimeridian), and
+  // whether this pulse drew the side between a cell and the one west of it
+  // as that one's east side.
+  int east_neighbour_(int zone, char band, bool round_the_edge) const;
+  bool west_side_drawn_(int zone, char band, bool round_the_edge) const;
 
   // The cells (zone * 100 + band) given lines and labels by this pulse's
   // envelopes so far, and the parts drawn of cells the map's edge runs
