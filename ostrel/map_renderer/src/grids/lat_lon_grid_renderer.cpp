@@ -342,6 +342,10 @@ void Lat_lon_grid_renderer::calc_intersecting_geographic_(const Envelope_2D& env
   std::vector<std::vector<Point_2D>>& projected = projected_;
   Grid_util::project_and_densify_lines_from_wgs84(ends, 0.001, cache, projected);
 
+  // The crossing of the equator and the prime meridian is labelled "0"
+  // by either line: the meridian's latitude there, added first, stands for
+  // the parallel's longitude too, as any other crossing has one "0".
+  bool origin_labelled = false;
   for (int k = 0; k < meridians; ++k) {
     const double lon = lon_at(k);
     const int i = i0 + k;
@@ -361,6 +365,7 @@ void Lat_lon_grid_renderer::calc_intersecting_geographic_(const Envelope_2D& env
         const bool major = (j0 + m) % lat_label_step_ == 0;
         sequences.add_to_buffer(p, lat_label_(lat_at(m)), major ? 2 : 1, major ? 0 : 1, true, 0.0f,
                                 style);
+        origin_labelled = origin_labelled || (i == 0 && j0 + m == 0);
       }
   }
   for (int m = 0; m < parallels; ++m) {
@@ -377,7 +382,8 @@ void Lat_lon_grid_renderer::calc_intersecting_geographic_(const Envelope_2D& env
     if (crossings && j % lat_label_step_ == 0)
       for (int k = 0; k < meridians; ++k) {
         Point_2D p;
-        if (!Grid_util::from_wgs84(lon_at(k), lat, p, cache))
+        if ((origin_labelled && j == 0 && i0 + k == 0) ||
+            !Grid_util::from_wgs84(lon_at(k), lat, p, cache))
           continue;
         const bool major = (i0 + k) % lon_label_step_ == 0;
         sequences.add_to_buffer(p, lon_label_(lon_at(k)), major ? 0 : 1, major ? 0 : 1, true, 90.0f,

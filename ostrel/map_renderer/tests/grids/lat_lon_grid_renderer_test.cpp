@@ -558,27 +558,39 @@ TEST(Lat_lon_grid_renderer, every_line_and_label_is_added_once_and_no_line_is_a_
   // parallel there, and on EPSG:4326 the side at 90° S over the parallel
   // at 90° S; a view over the north pole of EPSG:3995 had its north side
   // at 90° N, a line of no length at the pole; a wrapping view split at
-  // the antimeridian had labelled it once from each side.
+  // the antimeridian had labelled it once from each side. With labels at
+  // the grid's crossings as well as on two edges (axes label style 19),
+  // the crossing of the equator and the prime meridian had been labelled
+  // "0" both as the meridian's latitude there and as the parallel's
+  // longitude.
   struct Case {
     int wkid;
     Point_2D centre;
     double upp;
     int width, height;
     bool wrap;
+    int label_style = 0; // 0: the level's own
   };
   const double inches_per_degree = grid_test::inches_per_metre * 111319.49079327357;
-  for (const Case& c : {Case{3031, Point_2D(0, 0), upp_at(3000000), 800, 600, false},
-                        Case{3031, Point_2D(150000, -90000), upp_at(1000000), 1000, 700, false},
-                        Case{3995, Point_2D(0, 0), upp_at(3000000), 800, 600, false},
-                        Case{3995, Point_2D(-270063, 556298), 15595, 286, 207, false},
-                        Case{4326, Point_2D(70.42, -80.71), 0.0565, 535, 342, false},
-                        Case{4326, Point_2D(-48.27, -75.11), 0.384, 751, 511, true},
-                        Case{4326, Point_2D(-150.28, 79.41), 0.11825, 1063, 236, true},
-                        Case{3857, Point_2D(19155968.8, 12811761.6), 45723, 588, 583, true},
-                        Case{3832, Point_2D(12440506.7, 3547993.0), 52280, 415, 970, true}}) {
+  for (const Case& c :
+       {Case{3031, Point_2D(0, 0), upp_at(3000000), 800, 600, false},
+        Case{3031, Point_2D(150000, -90000), upp_at(1000000), 1000, 700, false},
+        Case{3995, Point_2D(0, 0), upp_at(3000000), 800, 600, false},
+        Case{3995, Point_2D(-270063, 556298), 15595, 286, 207, false},
+        Case{4326, Point_2D(70.42, -80.71), 0.0565, 535, 342, false},
+        Case{4326, Point_2D(-48.27, -75.11), 0.384, 751, 511, true},
+        Case{4326, Point_2D(-150.28, 79.41), 0.11825, 1063, 236, true},
+        Case{3857, Point_2D(19155968.8, 12811761.6), 45723, 588, 583, true},
+        Case{3832, Point_2D(12440506.7, 3547993.0), 52280, 415, 970, true},
+        Case{3857, Point_2D(11131.9, 11131.9), upp_at(1000000), 500, 400, false, 19},
+        Case{4326, Point_2D(0.3, -0.2), 0.004, 800, 600, false, 19},
+        Case{3857, Point_2D(-500000, 300000), upp_at(30000000), 1024, 800, true, 19}}) {
     SCOPED_TRACE(std::to_string(c.wkid) + " " + std::to_string(c.centre.x) + " " +
                  std::to_string(c.centre.y));
     auto level = grid_level();
+    if (c.label_style != 0)
+      level->apply_properties(
+          {{mr::Grid_property_tag::axes_label_style, mr::Variant(c.label_style)}});
     grid_test::Bound_level bound(level, c.wkid);
     auto d = grid_test::view(c.centre, c.upp, c.width, c.height, 0,
                              c.wkid == 4326 ? inches_per_degree : grid_test::inches_per_metre);
@@ -603,5 +615,13 @@ TEST(Lat_lon_grid_renderer, every_line_and_label_is_added_once_and_no_line_is_a_
     for (const auto& label : q.added_labels())
       EXPECT_EQ(++labels[std::make_tuple(label.text, label.at.x, label.at.y)], 1)
           << label.text << " at " << label.at.x << " " << label.at.y;
+    // The crossing views do hold the origin (within the projection's
+    // rounding of it), labelled once.
+    if (c.label_style == 19) {
+      int at_origin = 0;
+      for (const auto& label : q.added_labels())
+        at_origin += std::fabs(label.at.x) < 1e-6 && std::fabs(label.at.y) < 1e-6;
+      EXPECT_EQ(at_origin, 1);
+    }
   }
 }
