@@ -387,6 +387,19 @@ Label_axis Label_axis::construct(const Point_2D& p0, const Point_2D& p1, double 
     return axis;
   }
   const double i0 = std::floor((s0.x + w / 2) / w), i1 = std::floor((s1.x + w / 2) / w);
+  if (std::fabs(i1 - i0) >= 2) {
+    // Longer than a world (a view a pixel wider than it): the map draws
+    // every world alike, so the stretch across the first world the axis
+    // crosses whole stands for it all. Cut at the worlds' edges where its
+    // two ends lie, it had kept only slivers beside them.
+    const double copy = std::min(i0, i1) + 1;
+    const double e = w / 2 - 1e-8;
+    const auto y_at = [&](double x) { return s0.y + (x - s0.x) / (s1.x - s0.x) * (s1.y - s0.y); };
+    const double west = copy * w - e, east = copy * w + e;
+    axis.first_start = Point_2D(-e, y_at(west));
+    axis.first_end = Point_2D(e, y_at(east));
+    return axis;
+  }
   if (i0 == i1) {
     s0.x -= i0 * w;
     s1.x -= i0 * w;

@@ -12,6 +12,7 @@
 
 #include "common/runtime_environment.h"
 #include "common/string_resources.h"
+#include "geometry/spatial_reference.h"
 #include "map_renderer/display_properties.h"
 #include "map_renderer/grids/projection_cache.h"
 #include "map_renderer/renderer_settings.h"
@@ -71,6 +72,38 @@ bool has_length(const std::vector<Point_2D>& points)
 bool on_side(double line, double side)
 {
   return std::fabs(line - side) < 1e-9;
+}
+
+// Moves a label axis that lies past the world's south or north edge, or
+// nearer it than `inset`, to `inset` inside it: a view taller than the
+// world has its bottom and top axes off the world, where no meridian runs
+// to meet them. Across the west and east edges too on a map that does not
+// wrap, whose views wider than the world end the parallels at its edges.
+void keep_axis_in_world(Grid_util::Label_axis& axis, const Envelope_2D& world, double inset,
+                        bool across)
+{
+  Point_2D* points[] = {&axis.first_start, &axis.first_end, &axis.second_start, &axis.second_end};
+  Envelope_2D reach;
+  reach.set_empty();
+  for (const Point_2D* p : points)
+    if (!p->is_NAN())
+      reach.merge(*p);
+  if (reach.is_empty())
+    return;
+  const auto shift = [inset](double low, double high, double world_low, double world_high) {
+    if (high < world_low + inset)
+      return world_low + inset - high;
+    if (low > world_high - inset)
+      return world_high - inset - low;
+    return 0.0;
+  };
+  const double dy = shift(reach.ymin, reach.ymax, world.ymin, world.ymax);
+  const double dx = across ? shift(reach.xmin, reach.xmax, world.xmin, world.xmax) : 0.0;
+  for (Point_2D* p : points)
+    if (!p->is_NAN()) {
+      p->x += dx;
+      p->y += dy;
+    }
 }
 
 std::string with_letter(std::string text, char letter)
@@ -267,11 +300,18 @@ void Lat_lon_grid_renderer::calc_intersecting_geographic_(const Envelope_2D& env
   const bool crossings = labels && (label_style_ & axes_intersections);
   std::vector<Grid_util::Label_axis> meridian_axes, parallel_axes;
   bool swapped = false;
-  if (axis)
-    Grid_util::construct_screen_axis_lines(label_style_, d,
-                                           axis_offset_ * pixels_per_inch() /
-                                               points_conversion_factor() * sequences.label_scale,
-                                           meridian_axes, parallel_axes, swapped);
+  if (axis) {
+    const double inset =
+        axis_offset_ * pixels_per_inch() / points_conversion_factor() * sequences.label_scale;
+    Grid_util::construct_screen_axis_lines(label_style_, d, inset, meridian_axes, parallel_axes,
+                                           swapped);
+    if (cache.is_pannable()) {
+      const Envelope_2D world = cache.spatial_reference()->get_pannable_extent();
+      for (auto* axes : {&meridian_axes, &parallel_axes})
+        for (auto& a : *axes)
+          keep_axis_in_world(a, world, inset * d.units_per_pixel(), !d.is_wrap_around());
+    }
+  }
   const int i0 = crossings ? clamped_int(std::ceil(west / iv)) : 0;
   const int j0 = crossings ? clamped_int(std::ceil(south / iv)) : 0;
   const int pole = pole_type_();

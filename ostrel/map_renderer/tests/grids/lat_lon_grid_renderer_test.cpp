@@ -388,6 +388,60 @@ TEST(Lat_lon_grid_renderer, a_view_taller_than_the_world_has_every_meridian_and_
   }
 }
 
+TEST(Lat_lon_grid_renderer, meridians_are_labelled_on_views_taller_or_wider_than_the_world)
+{
+  // The default axes lie 30 points (40 pixels) in from the view's left and
+  // bottom edges. A view taller than the world had its bottom axis below
+  // the world's south edge, where no meridian runs, and labelled none; it
+  // is held 40 pixels inside the world instead. A wrapping view a pixel
+  // wider than the world had its bottom axis cut to slivers beside the two
+  // world edges its ends lie past, and labelled none of its meridians but
+  // the antimeridian (web Mercator) or none at all (EPSG:3832). Each
+  // meridian every 15 degrees is labelled once, on one line; the wrapping
+  // views label the antimeridian too, and EPSG:3832 has no meridian at its
+  // own edge, 30° W.
+  struct Case {
+    int wkid;
+    bool wrap;
+    int width, height;
+    int labels;
+  };
+  const Case cases[] = {{3857, true, 1024, 2048, 24}, {3857, false, 1024, 2048, 23},
+                        {4326, true, 1024, 2048, 24}, {3832, true, 1024, 2048, 23},
+                        {3857, true, 1025, 600, 24},  {3832, true, 1025, 600, 23}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.wkid) + (c.wrap ? " wrapping " : " ") + std::to_string(c.width) +
+                 "x" + std::to_string(c.height));
+    auto level = grid_level();
+    grid_test::Bound_level bound(level, c.wkid);
+    const auto world = bound.cache->spatial_reference()->get_pannable_extent();
+    const double inches_per_unit = c.wkid == 4326 ? grid_test::inches_per_metre * metres_per_degree
+                                                  : grid_test::inches_per_metre;
+    const double upp = world.get_width() / 1024;
+    auto d = grid_test::view(Point_2D(0, 0), upp, c.width, c.height, 0, inches_per_unit);
+    if (c.wrap)
+      grid_test::wrapping(d, world.get_width());
+    auto result = bound.calculate(d);
+    ASSERT_TRUE(result.first);
+    ASSERT_DOUBLE_EQ(level->interval(), 15.0);
+    // The view's own bottom axis, or 40 pixels in from the world's south
+    // edge where that lies inside the view.
+    const double axis_y = std::max(-c.height / 2.0 * upp, world.ymin) + 40 * upp;
+    std::map<std::string, int> meridians;
+    for (const auto& label : result.second->added_labels())
+      if (label.angle == 90.0f) {
+        ++meridians[label.text];
+        EXPECT_NEAR(label.at.y, axis_y, 1e-6 * upp) << label.text;
+        EXPECT_LE(std::fabs(label.at.x), world.get_width() / 2) << label.text;
+      }
+    EXPECT_EQ(int(meridians.size()), c.labels);
+    for (const auto& meridian : meridians)
+      EXPECT_EQ(meridian.second, 1) << meridian.first;
+    EXPECT_EQ(meridians.count("0"), 1u);
+    EXPECT_EQ(meridians.count("165w"), 1u);
+  }
+}
+
 TEST(Lat_lon_grid_renderer, parallels_run_once_across_the_whole_view_up_to_the_worlds_edge)
 {
   // Each parallel in view is drawn once at every x of the view inside the
