@@ -1,9 +1,9 @@
 // The latitude-longitude level: its label texts, the interval per scale
 // and format, screen-anchored labels along the default axes, intersection
 // labels on every n-th line, no parallel near the pole of a polar map, and
-// the whole world's lines on views wider or taller than it; each line and
-// label once, no line that is a point, and none round the world from a
-// sliver of view past a map's own edge.
+// the whole world's lines and meridian labels on views wider or taller
+// than it; each line and label once, no line that is a point, and none
+// round the world from a sliver of view past a map's own edge.
 #include "map_renderer/grids/lat_lon_grid_renderer.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,8 @@
 // view with both completeness flags (also on a map centred off Greenwich), shared sides added once,
 // no east side of zone 60 across the antimeridian, and the polar lines and quadrant letters on UPS
 // maps (against PROJ's UPS coordinates); every cell, side, pole line and letter once on views that
-// come as two envelopes, and a side on the edge of a map that does not wrap at both its ends.
+// come as two envelopes, a side on the edge of a map that does not wrap at both its ends, and the
+// side between zones 60 and 1 once where a wrapping map's two edges meet.
 #include "map_renderer/grids/utm_grid_renderer.h"
 
 #include <gtest/gtest.h>
