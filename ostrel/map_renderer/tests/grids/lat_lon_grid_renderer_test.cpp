@@ -1,7 +1,7 @@
 // The latitude-longitude level: its label texts, the interval per scale
 // and format, screen-anchored labels along the default axes, intersection
 // labels on every n-th line, no parallel near the pole of a polar map, and
-// the whole world's lines and meridian labels on views wider or taller
+// the whole world's lines and their labels on views wider or taller
 // than it; each line and label once, no line that is a point, and none
 // round the world from a sliver of view past a map's own edge.
 #include "map_renderer/grids/lat_lon_grid_renderer.h"
@@ -439,6 +439,42 @@ TEST(Lat_lon_grid_renderer, meridians_are_labelled_on_views_taller_or_wider_than
       EXPECT_EQ(meridian.second, 1) << meridian.first;
     EXPECT_EQ(meridians.count("0"), 1u);
     EXPECT_EQ(meridians.count("165w"), 1u);
+  }
+}
+
+TEST(Lat_lon_grid_renderer, parallels_are_labelled_on_views_wider_than_a_world_that_does_not_wrap)
+{
+  // A view twice the world's width on a map that does not wrap: the
+  // parallels end at the world's west and east edges, and the left axis,
+  // 40 pixels in from the view's edge, lay west of the world and labelled
+  // none. It is held 40 pixels inside the world's west edge. Parallels
+  // every 15 degrees up to 72 degrees either side on the Mercator maps,
+  // from the south pole to 75° N on EPSG:4326.
+  struct Case {
+    int wkid;
+    int labels;
+  };
+  for (const Case& c : {Case{3857, 9}, Case{4326, 12}, Case{3832, 9}}) {
+    SCOPED_TRACE(c.wkid);
+    auto level = grid_level();
+    grid_test::Bound_level bound(level, c.wkid);
+    const auto world = bound.cache->spatial_reference()->get_pannable_extent();
+    const double inches_per_unit = c.wkid == 4326 ? grid_test::inches_per_metre * metres_per_degree
+                                                  : grid_test::inches_per_metre;
+    const double upp = world.get_width() / 1024;
+    auto result =
+        bound.calculate(grid_test::view(Point_2D(0, 0), upp, 2048, 600, 0, inches_per_unit));
+    ASSERT_TRUE(result.first);
+    std::map<std::string, int> parallels;
+    for (const auto& label : result.second->added_labels())
+      if (label.angle == 0.0f) {
+        ++parallels[label.text];
+        EXPECT_NEAR(label.at.x, world.xmin + 40 * upp, 1e-6 * upp) << label.text;
+      }
+    EXPECT_EQ(int(parallels.size()), c.labels);
+    for (const auto& parallel : parallels)
+      EXPECT_EQ(parallel.second, 1) << parallel.first;
+    EXPECT_EQ(parallels.count("0"), 1u);
   }
 }
 
