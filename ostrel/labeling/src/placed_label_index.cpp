@@ -470,9 +470,13 @@ void Placed_label_index::for_each_near_(const Geometry::Envelope_2D& e,
   // The envelope is the entry's own copy; whether it is still held is
   // left to on_entry, which reads it only for the entries it may take.
   auto consider = [&](const Entry& entry) {
+    // The tests in one branch, not one each: whether a near entry meets
+    // the envelope, and on which side it misses it, follows no pattern
+    // the processor could learn, and a branch a test made a pass placing
+    // 10,000 point labels some 3 % slower.
     const Geometry::Envelope_2D& f = entry.envelope;
-    if (!f.is_empty() && !e.is_empty() &&
-        (f.xmax < e.xmin || f.xmin > e.xmax || f.ymax < e.ymin || f.ymin > e.ymax))
+    if (!f.is_empty() & !e.is_empty() &
+        ((f.xmax < e.xmin) | (f.xmin > e.xmax) | (f.ymax < e.ymin) | (f.ymin > e.ymax)))
       return;
     on_entry(entry);
   };
