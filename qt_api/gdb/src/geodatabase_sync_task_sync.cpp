@@ -5,8 +5,9 @@
 // generations, downloading the server delta) keeps the record so that the
 // next start retries it. So does a submitted job whose status could not
 // be read: only the service's answer that the job failed, or that it knows
-// no such job, ends it, since a job that finishes after all has taken the
-// uploaded edits. An import that
+// no such job while no upload of it waits for acknowledgement, ends it,
+// since a job that finishes after all has taken the uploaded edits. An
+// import that
 // committed is recorded as done whatever fails after it, so that no start
 // applies the same delta again. The worker holds the geodatabase's open
 // file, not the geodatabase: destroyed meanwhile, the geodatabase leaves
@@ -187,11 +188,13 @@ void Geodatabase_sync_task_impl::run_sync_(const SyncGeodatabaseParameters& para
     // record keeps it submitted, so that the next start asks for its
     // status instead of uploading the same edits again. A job the service
     // says it does not know never finishes: resuming it would fail so at
-    // every start. Its record goes, and the next start syncs afresh; the
-    // edits were not acknowledged, so they go up with it.
+    // every start. Its record goes, and the next start syncs afresh, once
+    // no upload of it waits for acknowledgement: a job the service forgets
+    // after it completed (or while no start polled it) answers alike, and
+    // its edits, taken already, would go up a second time.
     forget_job_(status.jobId());
     file.reset();
-    if (lost)
+    if (lost && (record.acknowledged || record.upload_id.isEmpty()))
       remove_recovery_folder(folder);
     emit geodatabase_error(unread, unread.message());
     emit sync_geodatabase_error(unread);

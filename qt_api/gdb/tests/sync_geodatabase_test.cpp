@@ -781,8 +781,10 @@ TEST_F(Sync_geodatabase, a_job_the_service_does_not_know_ends_its_recovery)
 {
   // Every poll of the submitted job fails alike. Only the service's word
   // that it knows no such job lets the record go: no start would get past
-  // it. The edits were never acknowledged, so the next sync uploads them
-  // again; any other failure keeps the job to be resumed.
+  // it. Any other failure keeps the job to be resumed, and so does a
+  // forgotten job whose upload waits for acknowledgement: a service forgets
+  // a job that completed too, and one that completed while no start polled
+  // it took the edits, which must not go up twice.
   const struct {
     const char* name;
     Http_response answer;
@@ -799,34 +801,77 @@ TEST_F(Sync_geodatabase, a_job_the_service_does_not_know_ends_its_recovery)
   };
   const SyncGeodatabaseParameters parameters = geodatabase_->syncGeodatabaseParameters();
   qint64 well = 2;
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.name);
-    delete_a_well(well++);
-    service_.clear_log();
-    set_poll_failure(row.answer);
-    set_states({""});
-    auto task = make_task();
-    QSignalSpy errors(task.get(), &GeodatabaseSyncTask::geodatabaseError);
-    const Outcome outcome = run_sync(parameters, *task);
-    task.reset();
-    EXPECT_EQ(outcome.completions, 0);
-    EXPECT_EQ(outcome.errors.size(), 1) << listed(outcome.errors);
-    EXPECT_EQ(errors.count(), 1) << "the failure is told once";
-    EXPECT_EQ(service_.count("/FS/jobs/S1"), Geodatabase_sync_task_impl::failed_polls_allowed);
-    EXPECT_TRUE(geodatabase_->hasLocalEdits());
-    EXPECT_EQ(QFileInfo::exists(record_folder()), !row.lost);
+  for (const bool edits : {false, true}) {
+    SCOPED_TRACE(edits ? "an upload waits" : "nothing uploaded");
+    for (const auto& row : rows) {
+      SCOPED_TRACE(row.name);
+      if (edits)
+        delete_a_well(well++);
+      service_.clear_log();
+      set_poll_failure(row.answer);
+      set_states({""});
+      auto task = make_task();
+      QSignalSpy errors(task.get(), &GeodatabaseSyncTask::geodatabaseError);
+      const Outcome outcome = run_sync(parameters, *task);
+      task.reset();
+      EXPECT_EQ(outcome.completions, 0);
+      EXPECT_EQ(outcome.errors.size(), 1) << listed(outcome.errors);
+      EXPECT_EQ(errors.count(), 1) << "the failure is told once";
+      EXPECT_EQ(service_.count("/FS/jobs/S1"), Geodatabase_sync_task_impl::failed_polls_allowed);
+      EXPECT_EQ(geodatabase_->hasLocalEdits(), edits);
+      const bool ended = row.lost && !edits;
+      EXPECT_EQ(QFileInfo::exists(record_folder()), !ended);
 
-    set_states({completed_with("wexoReplicaResponseTypeNoEdits")});
-    auto again = make_task();
-    const Outcome next = run_sync(parameters, *again);
-    again.reset();
-    EXPECT_EQ(listed(next.errors), "");
-    EXPECT_EQ(next.completions, 1);
-    EXPECT_EQ(service_.count("/FS/uploads/register"), row.lost ? 2 : 1) << "a lost job's edits go up again";
-    EXPECT_EQ(service_.count("/FS/synchronizeReplica"), row.lost ? 2 : 1);
-    EXPECT_FALSE(geodatabase_->hasLocalEdits());
-    EXPECT_FALSE(QFileInfo::exists(sync_root()));
+      // The job is known again (or never was forgotten): a kept record
+      // resumes it, an ended one leaves the next sync to start afresh.
+      set_states({completed_with("wexoReplicaResponseTypeNoEdits")});
+      auto again = make_task();
+      const Outcome next = run_sync(parameters, *again);
+      again.reset();
+      EXPECT_EQ(listed(next.errors), "");
+      EXPECT_EQ(next.completions, 1);
+      EXPECT_EQ(service_.count("/FS/uploads/register"), edits ? 1 : 0) << "the edits go up once";
+      EXPECT_EQ(service_.count("/FS/synchronizeReplica"), ended ? 2 : 1);
+      EXPECT_FALSE(geodatabase_->hasLocalEdits());
+      EXPECT_FALSE(QFileInfo::exists(sync_root()));
+    }
   }
+}
+
+TEST_F(Sync_geodatabase, a_forgotten_job_whose_upload_was_acknowledged_ends_its_recovery)
+{
+  // The job completed and its upload was acknowledged, but its server
+  // delta did not arrive; by the next start the service forgot the job.
+  // Nothing waits any more: the record goes, and the sync after asks for
+  // the changes afresh without uploading the edits again.
+  delete_a_well();
+  make_server_delta(88, true);
+  set_states({completed_with("wexoReplicaResponseTypeEdits")});
+  set_delta_download(Http_response::text("busy", 503));
+  const SyncGeodatabaseParameters parameters = geodatabase_->syncGeodatabaseParameters();
+  auto task = make_task();
+  EXPECT_EQ(listed(run_sync(parameters, *task).errors), "Unable to download the server changes.");
+  task.reset();
+  ASSERT_TRUE(record().value("acknowledgedUpload").toBool());
+
+  set_poll_failure(Http_response::text("Not Found", 404));
+  set_states({""});
+  auto forgotten = make_task();
+  EXPECT_EQ(run_sync(parameters, *forgotten).completions, 0);
+  forgotten.reset();
+  EXPECT_FALSE(QFileInfo::exists(record_folder()));
+
+  set_delta_download(Http_response());
+  set_states({completed_with("wexoReplicaResponseTypeEdits")});
+  auto again = make_task();
+  const Outcome next = run_sync(geodatabase_->syncGeodatabaseParameters(), *again);
+  again.reset();
+  EXPECT_EQ(listed(next.errors), "");
+  EXPECT_EQ(next.completions, 1);
+  EXPECT_EQ(service_.count("/FS/uploads/register"), 1);
+  EXPECT_EQ(service_.count("/FS/synchronizeReplica"), 2);
+  EXPECT_EQ(geodatabase_->syncGeodatabaseParameters().getImpl().replica_server_generation, 88);
+  EXPECT_FALSE(QFileInfo::exists(sync_root()));
 }
 
 TEST_F(Sync_geodatabase, an_error_beside_a_status_the_job_goes_on_with_is_news_not_its_end)
