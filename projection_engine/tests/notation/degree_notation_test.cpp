@@ -138,6 +138,48 @@ TEST(Degree_reader, rejects_malformed_strings) {
   EXPECT_FALSE(read(long_text.c_str(), &lon, &lat));
 }
 
+// A part's sign comes from the sign characters at the ends of its degrees
+// and seconds (a minus, a plus or a hemisphere letter), and the one met last
+// wins: "-0 30 00N" is north. Readers that multiply a minus by the letter
+// (GeoConvert, the locator's coordinate input) read some of these on the
+// other side; stored texts and callers rely on this order. The sign is a
+// flag, not the number's, so zero degrees keep it.
+TEST(Degree_reader, takes_the_sign_set_last) {
+  struct Case {
+    const char *text;
+    double lat, lon;
+  } cases[] = {
+      {"-0 30 00 10 00 00E", -0.5, 10.0},   {"-0 30 00N 10 00 00E", 0.5, 10.0},
+      {"-0 30 00S 10 00 00E", -0.5, 10.0},  {"-1 30 00N 10 00 00E", 1.5, 10.0},
+      {"S-0 30 00 10 00 00E", -0.5, 10.0},  {"N-0 30 00 10 00 00E", 0.5, 10.0},
+      {"S 0 30 00, W 0 30 00", -0.5, -0.5}, {"10 00 00N -0 30 00E", 10.0, 0.5},
+      {"10 00 00N W-0 30 00", 10.0, -0.5},  {"10 00 00N, -0 30 00", 10.0, -0.5},
+      {"-0 30N 10 00E", 0.5, 10.0},         {"-0 30 10 00", -0.5, 10.0},
+      {"-0*30'N 10*00'E", 0.5, 10.0},       {"S-0*30' 10*00'E", -0.5, 10.0},
+      {"-0*30'S 10*00'E", -0.5, 10.0},      {"-0.5N 10.0E", 0.5, 10.0},
+      {"-0.5S 10.0E", -0.5, 10.0},          {"-0.5, -0.5", -0.5, -0.5},
+      {"-0030N 01000E", 0.5, 10.0},
+  };
+  for (const Case &c : cases) {
+    double lon, lat;
+    ASSERT_TRUE(read(c.text, &lon, &lat)) << c.text;
+    EXPECT_DOUBLE_EQ(lat, c.lat) << c.text;
+    EXPECT_DOUBLE_EQ(lon, c.lon) << c.text;
+  }
+  // A single number must begin with a digit once its first sign character
+  // is taken off, so a letter and a minus in front of it are refused.
+  double lon, lat;
+  EXPECT_FALSE(read("S-0.5 10.0E", &lon, &lat));
+
+  pe_not_info info;
+  pe_not_info_init(&info);
+  double pt[2];
+  ASSERT_EQ(pe_not_ddp_to_lat_lon(&info, "-0.3000 10.0000", pt), 0);
+  EXPECT_DOUBLE_EQ(pt[1], -0.5);
+  ASSERT_EQ(pe_not_ddp_to_lat_lon(&info, "-0.3000N 10.0000E", pt), 0);
+  EXPECT_DOUBLE_EQ(pt[1], 0.5);
+}
+
 TEST(Packed_degrees, read_d_mmss) {
   pe_not_info info;
   pe_not_info_init(&info);
