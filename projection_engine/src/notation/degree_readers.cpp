@@ -3,6 +3,7 @@
 // the packed form D.MMSS (DDP). A normaliser turns the text into two parts,
 // latitude and longitude, separated by '|'; each part is read from its tokens.
 #include <cctype>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -270,6 +271,14 @@ bool read_part(const Text &part, bool latitude, bool packed_only, double *value)
     double d = std::trunc(x);
     double m = std::trunc((x - d) * 100.0);
     double s = (x - d - m / 100.0) * 10000.0;
+    // The decimal fraction is not held exactly: 45.3000 is 45.29999...,
+    // whose minutes truncate to 29 and whose seconds come out a hair under
+    // 100. Such seconds are the next minute's first, where the text would
+    // otherwise be refused; every text read before reads as it did.
+    if (s >= 100.0 - 1e-6 * (1.0 + std::fabs(x))) {
+      m += 1.0;
+      s = std::max(0.0, s - 100.0);
+    }
     if (d > max_degrees || m > 59.0 || s >= 60.0) return false;
     v = d + m / 60.0 + s / 3600.0;
   } else if (count == 3) {

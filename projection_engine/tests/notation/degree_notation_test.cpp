@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -189,6 +190,31 @@ TEST(Packed_degrees, read_d_mmss) {
   EXPECT_NEAR(pt[0], -(120 + 15 / 60.0 + 30 / 3600.0), 1e-9);
   EXPECT_EQ(pe_not_ddp_to_lat_lon(&info, "45.6015N 120.1530W", pt), -1);  // 60 minutes
   EXPECT_EQ(pe_not_ddp_to_lat_lon(&info, "45 30N 120 15W", pt), -1);      // one token per part
+}
+
+TEST(Packed_degrees, reads_every_minute_and_second_the_text_holds) {
+  // The fractions the doubles cannot hold exactly (45.3000 is 45.2999...)
+  // read as their digits say, over every degree, minute and a spread of
+  // seconds, within a few units of the last place; 60 minutes, or seconds
+  // past 59, are still refused.
+  pe_not_info info;
+  pe_not_info_init(&info);
+  double pt[2];
+  int read = 0;
+  for (int d = 0; d <= 89; ++d)
+    for (int m = 0; m <= 59; ++m)
+      for (const int s : {0, 15, 30, 59}) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%d.%02d%02dN %d.%02d%02dE", d, m, s, d, m, s);
+        ASSERT_EQ(pe_not_ddp_to_lat_lon(&info, text, pt), 0) << text;
+        const double expected = d + m / 60.0 + s / 3600.0;
+        EXPECT_NEAR(pt[1], expected, 1e-8) << text;
+        EXPECT_NEAR(pt[0], expected, 1e-8) << text;
+        ++read;
+      }
+  EXPECT_EQ(read, 90 * 60 * 4);
+  for (const char *refused : {"45.6000N 10.0000E", "45.5999N 10.0000E", "45.2999N 10.0000E"})
+    EXPECT_EQ(pe_not_ddp_to_lat_lon(&info, refused, pt), -1) << refused;
 }
 
 TEST(Notation_convert, recognises_each_notation) {
