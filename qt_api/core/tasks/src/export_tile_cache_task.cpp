@@ -223,6 +223,12 @@ GPJobResource Export_tile_cache_task_impl::fetch_status_(const QString& job_id, 
   if (cancelled_jobs_.contains(job_id)) {
     cancelled_jobs_.removeAll(job_id);
     job.getImpl().job_status = JobStatus::Cancelled;
+  } else if (stopping_) {
+    // A job resumed from a recovery folder, or one whose submission was
+    // answered after the destructor listed the jobs, is in no list the
+    // destructor cancels; without this its worker polls without a pause
+    // for as long as the service runs the job, and the destructor waits.
+    job.getImpl().job_status = JobStatus::Cancelled;
   }
   return job;
 }

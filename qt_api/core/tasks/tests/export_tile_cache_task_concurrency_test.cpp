@@ -400,6 +400,34 @@ TEST_F(Export_service_concurrency, job_folder_holds_the_job_and_is_resumed_from)
   EXPECT_FALSE(QFileInfo::exists(folder));
 }
 
+TEST_F(Export_service_concurrency, destruction_ends_the_polling_of_a_job_resumed_from_an_earlier_run)
+{
+  // The folder an interrupted process left: this task never submitted the
+  // job, and its destruction must still end the polling of it.
+  QList<QByteArray> executing;
+  for (int i = 0; i < 300; ++i)
+    executing.append(status_reply("wexoJobExecuting"));
+  executing.append(status_reply("wexoJobCancelled"));
+  auto statuses = script(executing);
+  auto task = make_task();
+  task->setRecoveryDir(dir.filePath("rec"));
+  const ExportTileCacheParameters p = levels_1_to_3();
+  const QString folder = task->getImpl()->job_folder_for(p);
+  write_file(folder + "/RequestParameters", p.toJson().toUtf8());
+  write_file(folder + "/ExportTileCacheStatus", ExportTileCacheStatus(task_url(), "j1").toJson().toUtf8());
+  write_file(folder + "/TileCachePath", dir.filePath("a.tpk").toUtf8());
+  task->exportTileCache(p, dir.filePath("a.tpk"));
+  ASSERT_TRUE(wait_for([&] { return statuses->count >= 2; }));
+  int before = 0;
+  {
+    std::lock_guard<std::mutex> lock(statuses->mutex);
+    before = statuses->count;
+  }
+  task.reset();
+  EXPECT_LE(statuses->count - before, 2) << "the worker went on polling the service after the task was destroyed";
+  EXPECT_EQ(service.count("/tiles/MapServer/exportTiles/submitJob"), 0);
+}
+
 TEST_F(Export_service_concurrency, another_jobs_folder_under_the_same_hash_is_not_resumed)
 {
   script({status_reply("wexoJobSucceeded")});
