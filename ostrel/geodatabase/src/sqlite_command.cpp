@@ -699,6 +699,9 @@ Bound_row_value& Sqlite_command::operator[](const std::string& name)
   auto found = columns_.find(name);
   if (found != columns_.end())
     return found->second;
+  found = found_names_.find(name);
+  if (found != found_names_.end())
+    return found->second;
   const std::string plain = unquote_name(name);
   found = columns_.find(plain);
   if (found != columns_.end())
@@ -726,8 +729,23 @@ Bound_row_value& Sqlite_command::operator[](const std::string& name)
   if (matched == columns_.end())
     throw Field_not_found_exception("", component);
   // Inserting may rehash, which moves no element: the reference stays good.
-  const Bound_row_value value = matched->second;
-  return columns_.emplace(name, value).first->second;
+  return found_names_.emplace(name, matched->second).first->second;
+}
+
+Bound_row_value& Sqlite_command::field_column(const std::string& held)
+{
+  if (columns_.empty() && statement_ != nullptr)
+    build_column_map_();
+  const std::string name = unquote_name(held);
+  const auto found = columns_.find(name);
+  if (found != columns_.end())
+    return found->second;
+  // SQLite matches names whatever their letter case: a definition may
+  // spell its field otherwise than the table's column.
+  for (auto it = columns_.begin(); it != columns_.end(); ++it)
+    if (boost::algorithm::iequals(it->first, name))
+      return it->second;
+  throw Field_not_found_exception("", component);
 }
 
 std::vector<Field_definition> Sqlite_command::describe()

@@ -436,6 +436,38 @@ TEST_F(Command_test, columns_are_found_by_lenient_names)
   }
 }
 
+TEST_F(Command_test, a_fields_column_is_its_held_name_unquoted_once_and_no_other)
+{
+  // Columns whose names differ by a level of quotes: x, "x" and """x""",
+  // the fields held x (or "x", as caches made before held it), """x"""
+  // and """""""x""""""".
+  db_->execute_sql_(R"(create table T(x text, """x""" text, """""""x""""""" text);)"
+                    R"(insert into T values ('bare', 'once', 'twice'))");
+  auto every = query("select * from T");
+  ASSERT_TRUE(every->next());
+  const struct {
+    const char* held;
+    const char* value;
+  } cases[] = {
+      {"x", "bare"},          {R"("x")", "bare"},     {"X", "bare"},
+      {R"("""x""")", "once"}, {R"("""X""")", "once"}, {R"("""""""x""""""")", "twice"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(c.value, static_cast<std::string>(every->field_column(c.held))) << c.held;
+
+  // Of the column "x" alone: the field held "x" finds no column, where the
+  // lenient look-up takes "x" for its own column; nor does the field held
+  // """""""X""""""" take the column "x" that the lenient look-up found
+  // for """X""" by its letters.
+  auto one = query(R"(select """x""" from T)");
+  ASSERT_TRUE(one->next());
+  EXPECT_EQ("once", static_cast<std::string>((*one)[R"("x")"]));
+  EXPECT_EQ("once", static_cast<std::string>((*one)[R"("""X""")"]));
+  for (const char* held : {"x", R"("x")", R"("""""""X""""""")"})
+    EXPECT_THROW(one->field_column(held), Field_not_found_exception) << held;
+  EXPECT_EQ("once", static_cast<std::string>(one->field_column(R"("""x""")")));
+}
+
 TEST_F(Command_test, a_result_without_object_id_has_no_row_id)
 {
   auto command = query("select 1 as a");

@@ -901,7 +901,7 @@ QList<qint64> Geodatabase_feature_table_impl::existing_ids(const QList<qint64>& 
     gdb::Cursor cursor = data_source_->query(filter);
     cursor.reset();
     where.bind(cursor);
-    const gdb::Bound_row_value& id = cursor[oid_field];
+    const gdb::Bound_row_value& id = cursor.field_column(oid_field);
     const auto hold = cursor.hold_connection();
     while (cursor.next())
       found.append(static_cast<long long>(id));
@@ -968,7 +968,7 @@ Geodatabase_feature_table_impl::row_reader(gdb::Cursor& cursor, const QList<Fiel
       dynamic_cast<const Wexo_ostrel::Map_renderer::Feature_cache::Feature_source*>(data_source_.get());
   if (with_geometry && source && !source->get_geometry_field_name().empty()) {
     try {
-      reader.geometry = &cursor[source->get_geometry_field_name()];
+      reader.geometry = &cursor.field_column(source->get_geometry_field_name());
       reader.spatial_reference = std::make_shared<Spatial_reference_impl>(source->get_spatial_reference());
     } catch (...) {
       reader.geometry = nullptr;
@@ -996,8 +996,11 @@ Geodatabase_feature_table_impl::row_reader(gdb::Cursor& cursor, const QList<Fiel
         continue;
       try {
         // A feature's attribute names are UTF-8 as QString gives them back.
+        // The column is the field's, never one whose own name the held
+        // name spells: beside "x", held """x""", stands the column
+        // """x""" of the field """x""".
         reader.columns.push_back(
-            {name.toStdString(), static_cast<int>(definition.get_type()), &cursor[definition.get_name()]});
+            {name.toStdString(), static_cast<int>(definition.get_type()), &cursor.field_column(definition.get_name())});
       } catch (const gdb::Field_not_found_exception&) {
         // A column the cursor was not asked for: the feature has no such attribute.
       }

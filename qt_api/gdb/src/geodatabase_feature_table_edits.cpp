@@ -463,10 +463,13 @@ QList<qint64> Geodatabase_feature_table_impl::edited_ids(gdb::Difference_cursor:
   gdb::Difference_cursor rows = type == Type::inserts   ? table->get_inserted_rows(from, boost::none, true)
                                 : type == Type::updates ? table->get_changed_rows(from, boost::none, true)
                                                         : table->get_deleted_rows(from, boost::none, true);
-  const std::string oid_field = layer_info->objectIdField().toStdString();
+  // The definition's name, not the service's: an older cache holds the
+  // field "OID" in its column OID, and the column "OID" may be another
+  // field's.
+  const std::string& oid_field = table->describe().get_field_name(gdb::Value_type::OID);
   try {
     while (rows.next()) {
-      const gdb::Bound_row_value& value = rows[oid_field];
+      const gdb::Bound_row_value& value = rows.field_column(oid_field);
       if (!value.is_null())
         ids.append(static_cast<long long>(value));
     }

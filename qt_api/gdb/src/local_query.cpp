@@ -298,7 +298,7 @@ QList<qint64> stepped_ids(Local_query_filter& local, Data_source& source)
   local.filter->set_subfields(gdb::quote_name(oid_field));
   gdb::Cursor cursor = source.query(*local.filter);
   // The column is looked up once; it reads whatever row the cursor is on.
-  const gdb::Bound_row_value& id = cursor[oid_field];
+  const gdb::Bound_row_value& id = cursor.field_column(oid_field);
   // Each row's engine calls re-enter the connection's own lock.
   const auto hold = cursor.hold_connection();
   while (cursor.next())

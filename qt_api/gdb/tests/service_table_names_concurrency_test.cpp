@@ -474,10 +474,9 @@ TEST_F(Older_cache_names_concurrency, quoted_fields_of_a_cache_made_before_read_
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
   const QString file = QDir(folder.path()).filePath(QStringLiteral("older.geodatabase"));
-  // Not x beside """x""": a row read finds its columns by the names the
-  // definition holds, and there the column "x" answers for the field "x",
-  // as it did in the older build; the import below writes them apart.
-  const int fields = static_cast<int>(std::size(older_fields)) - 2;
+  // With x beside """x""": the field "x" reads its column x, never the
+  // column "x" of the field """x""" that its held name spells.
+  const int fields = static_cast<int>(std::size(older_fields));
   write_older_cache(file, fields);
 
   {
@@ -585,8 +584,7 @@ TEST_F(Older_cache_names_concurrency, a_shape_named_in_quotes_leaves_the_older_f
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
   const QString file = QDir(folder.path()).filePath(QStringLiteral("older.geodatabase"));
-  // Not x beside """x""", as in the reading test above.
-  const int fields = static_cast<int>(std::size(older_fields)) - 2;
+  const int fields = static_cast<int>(std::size(older_fields));
   write_older_cache(file, fields);
   execute(file, QStringLiteral(R"(update GDB_ServiceItems set ItemInfo = replace(ItemInfo, '"name":"Shape"', )"
                                R"('"name":"\"Shape\""'))"));

@@ -105,6 +105,13 @@ public:
   // The column of the current row; the reference lives as long as the
   // cursor and reads whatever row it stands on.
   Bound_row_value& operator[](const std::string& name) const { return (*command_)[name]; }
+  // The column of the field a definition holds under this name (see
+  // Database_command::field_column): for a definition's fields, where
+  // operator[] would take the held name for a column's own.
+  Bound_row_value& field_column(const std::string& held) const
+  {
+    return command_->field_column(held);
+  }
   // The query's output reference, else the geometry column's.
   std::shared_ptr<Geometry::Spatial_reference> get_output_spatial_reference() const
   {

@@ -288,6 +288,14 @@ public:
   // names and letter case; a name found late is remembered. The reference
   // lives as long as the command.
   virtual Bound_row_value& operator[](const std::string& name) = 0;
+  // The column of a field whose name a definition holds: the name unquoted
+  // once, then that column of the statement, or failing it the same name
+  // in another letter case; Field_not_found_exception otherwise. Neither
+  // the held name as it is nor a second unquoting: the field held """x"""
+  // is the column "x", while a column """x""" is the field held
+  // """""""x""""""" and a column x the field held x. The reference lives
+  // as long as the command.
+  virtual Bound_row_value& field_column(const std::string& held) = 0;
   virtual std::vector<Field_definition> describe() = 0;
   virtual long long get_inserted_rowid() = 0;
   // The rows the last statement of the connection inserted, updated or

@@ -142,6 +142,7 @@ public:
   std::shared_ptr<Geometry::Spatial_reference> get_output_spatial_reference() override;
   Value_type get_column_type(int column) override;
   Bound_row_value& operator[](const std::string& name) override;
+  Bound_row_value& field_column(const std::string& held) override;
   std::vector<Field_definition> describe() override;
   long long get_inserted_rowid() override;
   long long get_changed_rows() override;
@@ -261,7 +262,13 @@ private:
   int held_ = 0;
   int creator_field_index_ = -1;
   State state_ = State::ready;
+  // The statement's columns under their own names, and apart from them
+  // the other names operator[] found a column by: such a name may spell
+  // another column's own name (a held """x""" found as the column "x"
+  // where no column """x""" was selected), which field_column must never
+  // take for it.
   std::unordered_map<std::string, Bound_row_value> columns_;
+  std::unordered_map<std::string, Bound_row_value> found_names_;
   // Per result column, from the first row on.
   std::vector<Value_type> declared_types_;
 };

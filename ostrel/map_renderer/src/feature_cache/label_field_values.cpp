@@ -142,7 +142,7 @@ void Label_field_values::read_field_value_(const Feature_cache::Feature_source& 
   if (subtypes) {
     // The label query reads the subtype field with the label's fields; a
     // cursor without it throws, and the label pass skips the row.
-    const gdb::Bound_row_value& code = cursor[table.get_subtype_field()];
+    const gdb::Bound_row_value& code = cursor.field_column(table.get_subtype_field());
     subtype = code.is_null() ? table.get_default_subtype() : static_cast<int>(code);
   }
   if (value.is_null())
