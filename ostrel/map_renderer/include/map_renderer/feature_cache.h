@@ -147,6 +147,11 @@ public:
   // (a letter, then letters, digits and "_") that SQLite does not reserve,
   // else in double quotes with every double quote doubled.
   static std::string quote_identifier(const std::string& identifier);
+  // A name as a table's definition holds it (get_oid_field_name and the
+  // like), as SQL text: its column's name, unquoted once, quoted as above.
+  // quote_identifier alone would keep the held quotes as the name's own
+  // and name no column, which SQLite then reads as a text.
+  static std::string quote_held_name(const std::string& held);
   // SQLite's temporary folder for the process; an empty path clears it.
   // Meant to be called at start-up, before statements run.
   static void set_temp_folder(const std::string& path);

@@ -75,9 +75,10 @@ void merge_envelope(Geometry::Envelope& envelope, const Geometry::Geometry& geom
 // The row's geometry column, none when it holds no geometry.
 std::shared_ptr<Geometry::Geometry> geometry_of(gdb::Cursor& cursor, const std::string& field)
 {
-  if (cursor[field].is_null())
+  const gdb::Bound_row_value& column = cursor.field_column(field);
+  if (column.is_null())
     return nullptr;
-  return static_cast<std::shared_ptr<Geometry::Geometry>>(cursor[field]);
+  return static_cast<std::shared_ptr<Geometry::Geometry>>(column);
 }
 
 // Object ids as a quoted list: '3', '7'.
@@ -149,7 +150,7 @@ gdb::Cursor Feature_cache::Data_source::query(gdb::Query_filter& filter)
 std::string
 Feature_cache::Data_source::get_row_id_where_clause(const std::vector<long long>& ids) const
 {
-  std::string text = quote_identifier(oid_field_) + " in (";
+  std::string text = quote_held_name(oid_field_) + " in (";
   for (std::size_t i = 0; i < ids.size(); ++i) {
     if (i > 0)
       text += ", ";
@@ -383,11 +384,11 @@ Feature_cache::Data_source::import_row_(const std::shared_ptr<Common::JSON_objec
   Change_log held(shared_from_this());
   if (!lookups.current) {
     gdb::Query_filter filter;
-    std::string fields = quote_identifier(oid_field_);
+    std::string fields = quote_held_name(oid_field_);
     if (!geometry_field_.empty())
-      fields += ", " + quote_identifier(geometry_field_);
+      fields += ", " + quote_held_name(geometry_field_);
     filter.set_subfields(fields);
-    filter.set_where_clause(quote_identifier(oid_field_) + " = ?1");
+    filter.set_where_clause(quote_held_name(oid_field_) + " = ?1");
     lookups.current.emplace(table_->query(filter));
   }
   std::vector<long long> found;
@@ -586,8 +587,8 @@ void Feature_cache::Data_source::update_row(long long object_id, const gdb::Row_
       }
     }
     gdb::Query_filter filter;
-    filter.set_subfields(quote_identifier(oid_field_) + ", " + quote_identifier(geometry_field_));
-    filter.set_where_clause(quote_identifier(oid_field_) + " == '" + std::to_string(object_id) +
+    filter.set_subfields(quote_held_name(oid_field_) + ", " + quote_held_name(geometry_field_));
+    filter.set_where_clause(quote_held_name(oid_field_) + " == '" + std::to_string(object_id) +
                             "'");
     gdb::Cursor cursor = table_->query(filter);
     if (cursor.next())
@@ -609,12 +610,12 @@ void Feature_cache::Data_source::delete_rows_(const std::vector<long long>& obje
         throw gdb::Access_control_denied("The service does not have \"delete\" capability.",
                                          component_map_renderer);
   gdb::Query_filter filter;
-  std::string fields = quote_identifier(oid_field_);
+  std::string fields = quote_held_name(oid_field_);
   if (!geometry_field_.empty())
-    fields += ", " + quote_identifier(geometry_field_);
+    fields += ", " + quote_held_name(geometry_field_);
   filter.set_subfields(fields);
-  filter.set_where_clause(quote_identifier(oid_field_) + " in ('" +
-                          quoted_ids(*table_, object_ids) + "')");
+  filter.set_where_clause(quote_held_name(oid_field_) + " in ('" + quoted_ids(*table_, object_ids) +
+                          "')");
   std::vector<long long> found;
   Geometry::Envelope envelope;
   {
@@ -649,7 +650,7 @@ void Feature_cache::Data_source::delete_all_rows(bool all)
   {
     gdb::Query_filter filter;
     // Service names reach SQL text only quoted.
-    filter.set_subfields(quote_identifier(oid_field_));
+    filter.set_subfields(quote_held_name(oid_field_));
     gdb::Cursor cursor = table_->query(filter);
     while (cursor.next())
       ids.push_back(cursor.get_id());

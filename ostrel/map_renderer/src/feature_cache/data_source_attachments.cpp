@@ -54,7 +54,7 @@ void Feature_cache::Data_source::check_attachment_table_()
 gdb::Cursor Feature_cache::Data_source::find_row_(long long object_id)
 {
   gdb::Query_filter filter;
-  filter.set_where_clause(quote_identifier(oid_field_) + " == " + std::to_string(object_id));
+  filter.set_where_clause(quote_held_name(oid_field_) + " == " + std::to_string(object_id));
   gdb::Cursor cursor = query(filter);
   if (!cursor.next())
     throw Common::Not_found_exception("Row not found.", component_map_renderer);

@@ -555,6 +555,11 @@ std::string Feature_cache::quote_identifier(const std::string& identifier)
   return quoted;
 }
 
+std::string Feature_cache::quote_held_name(const std::string& held)
+{
+  return quote_identifier(Geodatabase::unquote_name(held));
+}
+
 void Feature_cache::set_temp_folder(const std::string& path)
 {
   // A process-wide setting: one writer at a time.

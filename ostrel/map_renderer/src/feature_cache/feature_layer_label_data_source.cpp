@@ -13,6 +13,7 @@
 #include "labeling/label_expression.h"
 #include "labeling/where_clause.h"
 
+#include "geodatabase/gdb_utility.h"
 #include "geodatabase/geodatabase_exception.h"
 #include "geodatabase/query_filter.h"
 #include "geodatabase/table_definition.h"
@@ -151,7 +152,7 @@ void Feature_layer_label_data_source::set_query(
 
   const std::string clause = joined_clauses(cls.get_where_clause(), layer->label_display_where_());
   if (!ids.empty() && ids.size() <= max_ids_in_where_clause) {
-    where_clause_ = Feature_cache::quote_identifier(source->get_oid_field_name()) + " IN (";
+    where_clause_ = Feature_cache::quote_held_name(source->get_oid_field_name()) + " IN (";
     for (std::size_t i = 0; i < ids.size(); ++i) {
       if (i > 0)
         where_clause_ += ',';
@@ -171,17 +172,22 @@ void Feature_layer_label_data_source::set_query(
                                   cls.get_label_expression().attributes_used().end());
   if (renderer)
     renderer->query_required_fields(fields);
+  // The label's and the symbol's fields go by their columns' names; the
+  // geometry and the subtype field by the names the definition holds,
+  // which are their columns' names unquoted once.
+  const std::size_t first_held = fields.size();
   fields.push_back(source->get_geometry_field_name());
   const gdb::Table_definition& table = source->get_table()->describe();
   if (table.get_subtypes_enabled())
     fields.push_back(table.get_subtype_field());
   std::unordered_set<std::string> seen;
-  for (const std::string& field : fields) {
-    if (field.empty() || !seen.insert(lower_case(field)).second)
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    const std::string column = i < first_held ? fields[i] : gdb::unquote_name(fields[i]);
+    if (column.empty() || !seen.insert(lower_case(column)).second)
       continue;
     if (!subfields_.empty())
       subfields_ += ", ";
-    subfields_ += Feature_cache::quote_identifier(field);
+    subfields_ += Feature_cache::quote_identifier(column);
   }
 }
 
@@ -300,7 +306,8 @@ bool Feature_layer_label_data_source::get_next_feature_(const Feature_label_laye
     return false;
   if (columns_.empty()) {
     // Filled whole or not at all: a missing column raises here on every row.
-    std::vector<const gdb::Bound_row_value*> columns{&cursor[source.get_geometry_field_name()]};
+    std::vector<const gdb::Bound_row_value*> columns{
+        &cursor.field_column(source.get_geometry_field_name())};
     for (const auto& slot : attribute_slots_)
       columns.push_back(&cursor[*slot.first]);
     columns_ = std::move(columns);

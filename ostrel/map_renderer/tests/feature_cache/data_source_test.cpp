@@ -461,6 +461,64 @@ TEST_F(Data_source_rows, where_clauses_of_ids)
   EXPECT_EQ(count, 2);
 }
 
+TEST_F(Data_source_rows, an_object_id_named_in_quotes_of_its_own_finds_its_rows_for_every_write)
+{
+  // The wells under the object id "OID": the definition holds it """OID""",
+  // its column is "OID". Written into SQL as held, the name would be a
+  // column """OID""" that does not exist, which SQLite reads as a text:
+  // no row matched, a replaced row stayed and its new version broke the
+  // id's uniqueness.
+  const auto quoted_ids = [](std::string text) {
+    for (std::size_t at = text.find("\"OBJECTID\""); at != std::string::npos;
+         at = text.find("\"OBJECTID\"", at + 1))
+      text.replace(at, 10, R"("\"OID\"")");
+    return text;
+  };
+  auto layer = std::make_shared<Common::JSON_object>(quoted_ids(read_fixture("wells_layer.json")));
+  layer->put_pair_string("name", "Quoted ids");
+  layer->put_pair_int32("id", 5);
+  cache_->insert_feature_source(layer, 1, nullptr);
+  const std::shared_ptr<Data_source> source = cache_->get_feature_sources().at(1);
+  const std::string page = quoted_ids(read_fixture("wells_page.json"));
+  import_page(*source, page);
+  ASSERT_EQ(ids(*source), (std::vector<long long>{1, 2, 3}));
+
+  EXPECT_EQ(source->get_row_id_where_clause({3, 1}), R"("""OID""" in (3, 1))");
+  {
+    const auto connection = source->lock_connection();
+    gdb::Cursor two = source->query(std::vector<long long>{3, 1});
+    int count = 0;
+    while (two.next())
+      ++count;
+    EXPECT_EQ(count, 2);
+  }
+  // An update tells the box of the geometry it replaced.
+  recorder_->clear();
+  source->add_data_changed_callback(recorder_);
+  source->update_row(2, {{"SHAPE", point(70, 80)}});
+  auto seen = recorder_->seen();
+  ASSERT_EQ(seen.size(), 1u);
+  // As stored, on the file's grid.
+  EXPECT_NEAR(seen[0].xmin, 30, 1e-6);
+  EXPECT_NEAR(seen[0].ymax, 80, 1e-6);
+
+  import_page(*source, page, true);
+  EXPECT_EQ(ids(*source), (std::vector<long long>{1, 2, 3}));
+  close();
+  EXPECT_EQ(rows_of(file_, R"(select "OID", Name from "Quoted ids" order by "OID")"),
+            (std::vector<std::string>{"1|north", "2|south", "3|"}));
+  EXPECT_EQ(rows_of(file_, R"(select count(*) from pragma_table_info('Quoted ids'))"
+                           R"( where name = '"OID"')"),
+            std::vector<std::string>{"1"});
+
+  cache_ = Feature_cache::open(file_, false);
+  const std::shared_ptr<Data_source> reopened = cache_->get_feature_sources().at(1);
+  reopened->delete_rows_({3}, false);
+  EXPECT_EQ(ids(*reopened), (std::vector<long long>{1, 2}));
+  reopened->delete_all_rows(true);
+  EXPECT_TRUE(ids(*reopened).empty());
+}
+
 TEST_F(Data_source_rows, delete_all_rows_keeps_local_edits_and_names_only_the_removed)
 {
   store_replica();
