@@ -44,6 +44,16 @@ TEST(Local_tiled_layer, a_refused_cache_reaches_errored_with_what_was_wrong)
   exploded.replace("wexoMapCacheStorageModeCompact", "wexoMapCacheStorageModeExploded");
   QByteArray no_levels = configuration;
   no_levels.replace("<TileCols>", "<TileCols>-").replace("<TileRows>", "<TileRows>-");
+  // The packet size names every bundle: without one of 1 or more the cache
+  // loaded and never drew a tile.
+  const QByteArray packet = "<PacketSize>128</PacketSize>";
+  ASSERT_TRUE(configuration.contains(packet));
+  auto with_packet = [&](const QByteArray& element) { return QByteArray(configuration).replace(packet, element); };
+  // Levels 1 and 2 both named L01: the finer level drew L01's tiles at its
+  // own resolution, a quarter of their size in the wrong places.
+  QByteArray shared_level = configuration;
+  ASSERT_TRUE(configuration.contains("<LevelID>2</LevelID>"));
+  shared_level.replace("<LevelID>2</LevelID>", "<LevelID>1</LevelID>");
 
   const struct {
     const char* name;
@@ -53,6 +63,13 @@ TEST(Local_tiled_layer, a_refused_cache_reaches_errored_with_what_was_wrong)
       {"no configuration", {}, "conf.xml is missing or unreadable"},
       {"files per tile", exploded, "storage format \"wexoMapCacheStorageModeExploded\" is not supported"},
       {"no tiling scheme", no_levels, "conf.xml holds no usable tiling scheme"},
+      {"no packet size", with_packet(""), "conf.xml has no PacketSize of 1 or more"},
+      {"empty packet size", with_packet("<PacketSize></PacketSize>"), "conf.xml has no PacketSize of 1 or more"},
+      {"packet size 0", with_packet("<PacketSize>0</PacketSize>"), "conf.xml has no PacketSize of 1 or more"},
+      {"negative packet size", with_packet("<PacketSize>-128</PacketSize>"), "conf.xml has no PacketSize of 1 or more"},
+      {"packet size no number", with_packet("<PacketSize>many</PacketSize>"),
+       "conf.xml has no PacketSize of 1 or more"},
+      {"one LevelID for two levels", shared_level, "conf.xml gives LevelID 1 to levels of different resolutions"},
       {"package that is no archive", "not a zip", "May not be a valid tile package"},
   };
   for (const auto& c : cases) {
@@ -101,6 +118,35 @@ TEST(Local_tiled_layer, folders_and_packages_initialise_with_their_levels_and_ex
     layer.setBrightness(-30);
     EXPECT_EQ(layer.brightness(), -30.0f);
   }
+}
+
+// A level written out twice, LevelID and resolution alike, says nothing new:
+// the first is kept and the map has no zoom step that changes nothing.
+TEST(Local_tiled_layer, a_level_listed_twice_is_read_once)
+{
+  QFile compact(cache_fixture("folder/Layers/conf.xml"));
+  ASSERT_TRUE(compact.open(QIODevice::ReadOnly));
+  QByteArray configuration = compact.readAll();
+  const int from = configuration.indexOf("<LODInfo ");
+  const int to = configuration.indexOf("</LODInfo>", from) + int(sizeof "</LODInfo>") - 1;
+  ASSERT_GT(from, 0);
+  ASSERT_GT(to, from);
+  configuration.insert(configuration.indexOf("</LODInfos>"), configuration.mid(from, to - from));
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  ASSERT_TRUE(QFile::copy(cache_fixture("folder/Layers/conf.cdi"), dir.filePath("conf.cdi")));
+  QFile conf(dir.filePath("conf.xml"));
+  ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
+  conf.write(configuration);
+  conf.close();
+
+  Gavlin::TorvikLocalTiledLayer reference(cache_fixture("folder/Layers"));
+  reference.initialize();
+  Gavlin::TorvikLocalTiledLayer layer(dir.path());
+  layer.initialize();
+  EXPECT_EQ(layer.status(), Gavlin::LayerStatusInitialized);
+  EXPECT_EQ(layer.resolutionList(), reference.resolutionList());
+  EXPECT_EQ(reference.resolutionList().size(), 3);
 }
 
 class Local_tiled_in_map : public map_test::Map_window {};

@@ -2,11 +2,14 @@
 // come from the user's device, so sizes that would make the tiling scheme
 // meaningless (tiles of no pixels, levels of no or an infinite resolution)
 // are refused as a configuration error instead of being stored as infinite
-// reciprocals.
+// reciprocals. So is what would leave the layer loaded yet drawing nothing
+// or the wrong tiles: no packet size to name the bundles by, one LevelID
+// (one folder of bundles) for levels of different resolutions.
 #include "map_renderer/tiles/cache_description.h"
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <stdexcept>
 #include <utility>
 
@@ -89,7 +92,34 @@ bool read_level(const std::string& prefix, const Property_set& set, Cache_descri
   return true;
 }
 
-bool read_levels(const Property_set& set, Cache_description& out)
+// A LevelID names the folder a level's bundles lie in, and a bundle holds
+// tiles of one resolution: two levels of one LevelID at different
+// resolutions would draw one's tiles at the other's size. Which of them the
+// bundles were made for is unknown, so the file is refused. A level written
+// twice alike adds nothing and is kept once, the first.
+bool drop_repeated_levels(std::vector<Cache_level>& lods, std::string* why)
+{
+  // By LevelID, the resolution of its first level: a file may list very
+  // many levels, so each is looked up rather than compared with every other.
+  std::map<int, double> first;
+  std::vector<Cache_level> kept;
+  kept.reserve(lods.size());
+  for (const Cache_level& level : lods) {
+    const auto seen = first.emplace(level.level_id, level.resolution);
+    if (seen.second) {
+      kept.push_back(level);
+    } else if (seen.first->second != level.resolution) {
+      if (why)
+        *why = " (conf.xml gives LevelID " + std::to_string(level.level_id) +
+               " to levels of different resolutions)";
+      return false;
+    }
+  }
+  lods = std::move(kept);
+  return true;
+}
+
+bool read_levels(const Property_set& set, Cache_description& out, std::string* why)
 {
   out.lods.clear();
   bool usable = true;
@@ -97,6 +127,9 @@ bool read_levels(const Property_set& set, Cache_description& out)
   if (!read_level(lod_prefix, set, out, usable))
     while (read_level(lod_prefix + std::to_string(out.lods.size()) + "/", set, out, usable)) {
     }
+  // Before the sort: a refused file leaves its levels as it lists them.
+  if (usable && !drop_repeated_levels(out.lods, why))
+    return false;
   // Levels are used coarsest first: the level choice walks them in that
   // order, the coarsest bounds how far out tiles are drawn and each level's
   // stand-in is the one before it. A file listing them in another order is
@@ -227,7 +260,7 @@ void read_resources(JSON_parser& parser, Cache_description& out)
   }
 }
 
-bool read_configuration(const Property_set& conf, Cache_description& out);
+bool read_configuration(const Property_set& conf, Cache_description& out, std::string* why);
 bool read_extent(const Property_set& cdi, Cache_description& out);
 
 } // namespace
@@ -239,15 +272,27 @@ int Cache_description::bundle_level(int position) const
              : -1;
 }
 
-bool read_cache_configuration(const Property_set& conf, Cache_description& out)
+namespace {
+
+// why, when given, receives what made the configuration unusable where the
+// general "no usable tiling scheme" would not tell the user what to mend,
+// in the form the errors append.
+bool try_read_configuration(const Property_set& conf, Cache_description& out, std::string* why)
 {
   // Text that is no number makes the conversions throw; for the cache that
   // is a configuration it cannot use, not another kind of failure.
   try {
-    return read_configuration(conf, out);
+    return read_configuration(conf, out, why);
   } catch (const std::runtime_error&) {
     return false;
   }
+}
+
+} // namespace
+
+bool read_cache_configuration(const Property_set& conf, Cache_description& out)
+{
+  return try_read_configuration(conf, out, nullptr);
 }
 
 bool read_cache_extent(const Property_set& cdi, Cache_description& out)
@@ -261,7 +306,7 @@ bool read_cache_extent(const Property_set& cdi, Cache_description& out)
 
 namespace {
 
-bool read_configuration(const Property_set& conf, Cache_description& out)
+bool read_configuration(const Property_set& conf, Cache_description& out, std::string* why)
 {
   out.tile_width = conf.property(tile_cache_info + "TileCols").value_as_int32();
   out.tile_height = conf.property(tile_cache_info + "TileRows").value_as_int32();
@@ -274,7 +319,7 @@ bool read_configuration(const Property_set& conf, Cache_description& out)
     return false;
   out.origin_x = conf.property(tile_cache_info + "TileOrigin/x").value_as_double();
   out.origin_y = conf.property(tile_cache_info + "TileOrigin/y").value_as_double();
-  if (!read_levels(conf, out))
+  if (!read_levels(conf, out, why))
     return false;
   const bool jpeg = equals_ignoring_case(
       conf.property("/CacheInfo/TileImageInfo/CacheTileFormat").value_as_string(), "JPEG");
@@ -284,7 +329,17 @@ bool read_configuration(const Property_set& conf, Cache_description& out)
           conf.property("/CacheInfo/CacheStorageInfo/StorageFormat").value_as_string(),
           "wexoMapCacheStorageModeCompact"))
     return false;
+  // A bundle's file name comes from the packet size alone (its header is
+  // read only once the file is found), so without one of 1 or more the
+  // layer would load and never find a tile. Set before the reading, which
+  // throws on text that is no number.
+  if (why)
+    *why = " (conf.xml has no PacketSize of 1 or more)";
   out.packet_size = conf.property("/CacheInfo/CacheStorageInfo/PacketSize").value_as_int32();
+  if (out.packet_size < 1)
+    return false;
+  if (why)
+    why->clear();
   return true;
 }
 
@@ -354,7 +409,8 @@ void read_cache_description(const Tile_cache_stream_provider& provider, Cache_de
                                            found ? " (conf.xml is unreadable or larger than 16 MiB)"
                                                  : " (conf.xml is missing or unreadable)",
                                            Common::component_map_renderer);
-  if (!read_cache_configuration(conf, out)) {
+  std::string why;
+  if (!try_read_configuration(conf, out, &why)) {
     const std::string format =
         conf.property("/CacheInfo/CacheStorageInfo/StorageFormat").value_as_string();
     if (!equals_ignoring_case(format, "wexoMapCacheStorageModeCompact")) {
@@ -363,8 +419,9 @@ void read_cache_description(const Tile_cache_stream_provider& provider, Cache_de
       throw Common::Internal_error_exception("Error reading cache configuration!", detail.c_str(),
                                              Common::component_map_renderer);
     }
-    throw Common::Internal_error_exception("Error reading cache configuration!",
-                                           " (conf.xml holds no usable tiling scheme)",
+    if (why.empty())
+      why = " (conf.xml holds no usable tiling scheme)";
+    throw Common::Internal_error_exception("Error reading cache configuration!", why.c_str(),
                                            Common::component_map_renderer);
   }
   const Property_set cdi = parse_xml_file(provider, "conf.cdi", read);

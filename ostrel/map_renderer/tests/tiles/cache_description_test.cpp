@@ -117,12 +117,13 @@ TEST(Cache_description, ServiceDescriptionVariants)
 }
 
 std::string conf_with(const std::string& tile_info, const std::string& lods,
-                      const std::string& format, const std::string& storage)
+                      const std::string& format, const std::string& storage,
+                      const std::string& packet = "<PacketSize>64</PacketSize>")
 {
   return "<CacheInfo><TileCacheInfo>" + tile_info + "<LODInfos>" + lods +
          "</LODInfos></TileCacheInfo>" + "<TileImageInfo><CacheTileFormat>" + format +
          "</CacheTileFormat></TileImageInfo>" + "<CacheStorageInfo><StorageFormat>" + storage +
-         "</StorageFormat><PacketSize>64</PacketSize>" + "</CacheStorageInfo></CacheInfo>";
+         "</StorageFormat>" + packet + "</CacheStorageInfo></CacheInfo>";
 }
 
 std::string lod(int id, const std::string& resolution)
@@ -176,6 +177,24 @@ TEST(Cache_description, ConfigurationVariants)
       {"resolution not a number", conf_with(good_info, lod(0, "NaN"), "PNG", compact), false, 0,
        ""},
       {"resolution text", conf_with(good_info, lod(0, "fine"), "PNG", compact), false, 0, ""},
+      // Bundles are found by the packet size alone.
+      {"no packet size", conf_with(good_info, lod(0, "1"), "PNG", compact, ""), false, 1, ""},
+      {"packet size 0",
+       conf_with(good_info, lod(0, "1"), "PNG", compact, "<PacketSize>0</PacketSize>"), false, 1,
+       ""},
+      {"packet size negative",
+       conf_with(good_info, lod(0, "1"), "PNG", compact, "<PacketSize>-64</PacketSize>"), false, 1,
+       ""},
+      {"packet size text",
+       conf_with(good_info, lod(0, "1"), "PNG", compact, "<PacketSize>big</PacketSize>"), false, 1,
+       ""},
+      // Two levels of one LevelID would read the same bundles at two
+      // resolutions; the same level written twice is kept once.
+      {"LevelID of two resolutions",
+       conf_with(good_info, lod(0, "4") + lod(1, "2") + lod(1, "1"), "PNG", compact), false, 3, ""},
+      {"level written twice",
+       conf_with(good_info, lod(0, "4") + lod(1, "2") + lod(0, "4"), "PNG", compact), true, 2,
+       ".png"},
   };
   for (const Case& c : cases) {
     Property_set set;

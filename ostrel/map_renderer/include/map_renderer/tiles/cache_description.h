@@ -36,7 +36,8 @@ struct Cache_description {
   int packet_size = 0;
   double origin_x = 0;
   double origin_y = 0;
-  // Coarsest first, as the file lists them.
+  // Coarsest first, whatever order the file lists them in; a level the
+  // file repeats (LevelID and resolution alike) is here once.
   std::vector<Cache_level> lods;
   std::string tile_format; // ".jpg" or ".png"
 
@@ -73,7 +74,8 @@ std::unique_ptr<Tile_cache_stream_provider> open_tile_cache(const std::string& p
 void read_cache_description(const Tile_cache_stream_provider& provider, Cache_description& out);
 
 // The steps on their own, for flattened conf.xml and conf.cdi keys and the
-// text of mapserver.json.
+// text of mapserver.json. A configuration without a PacketSize of 1 or more,
+// or giving one LevelID to levels of different resolutions, is refused.
 bool read_cache_configuration(const Property_set& conf, Cache_description& out);
 bool read_cache_extent(const Property_set& cdi, Cache_description& out);
 void parse_service_description(const std::string& json, Cache_description& out);
