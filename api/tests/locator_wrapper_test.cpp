@@ -184,6 +184,36 @@ TEST_F(Quenfel_service_locator, replacing_the_locator_ends_what_it_was_running)
   }
 }
 
+// A script that answers the end of one operation by starting another finds
+// every operation of the replaced locator over already: the find's notice
+// came while the geocode still showed in progress, so a geocode started
+// from it was refused and the wrapper ended up ready with nothing running.
+TEST_F(Quenfel_service_locator, a_script_told_of_one_ended_operation_can_start_another)
+{
+  auto locator = declareLocator();
+  auto parameters = declare<QmlLocatorFindParameters>(QStringLiteral("LocatorFindParameters { text: 'Main' }"));
+  eval(locator.get(), "geocode({Street: '1 Main St'}, [], null)");
+  locator->find(parameters.get());
+  QmlLocator* const wrapper = locator.get();
+  int started = 0;
+  QObject::connect(wrapper, &QmlLocator::findStatusChanged, wrapper, [this, wrapper, &started] {
+    if (wrapper->findStatus() == QmlEnums::FindStatusReady && started++ == 0)
+      eval(wrapper, "geocode({Street: 'again'}, [], null)");
+  });
+  QSignalSpy geocoded(wrapper, &QmlLocator::geocodeStatusChanged);
+  Log_capture log;
+  locator->setUrl(http_.url(QStringLiteral("/geo")));
+  EXPECT_EQ(started, 1);
+  EXPECT_FALSE(log.contains(QStringLiteral("operation currently in progress")));
+  EXPECT_EQ(locator->geocodeStatus(), QmlEnums::GeocodeStatusInProgress);
+  ASSERT_TRUE(geocoded.wait(5000));
+  EXPECT_EQ(locator->geocodeStatus(), QmlEnums::GeocodeStatusCompleted);
+  ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(10000));
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(eval(wrapper, "geocodeResults.length").toInt(), 1);
+}
+
 // Credentials QML hands over and frees while the locator keeps them leave
 // it credentials of its own: the next geocode asks without them and is
 // answered, where it sent with the freed ones (the address checker reports

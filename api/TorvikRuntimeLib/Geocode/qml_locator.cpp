@@ -60,15 +60,18 @@ void QmlLocator::endOperationsOfReplacedLocator()
 {
   // Told through the signal, unlike the start: a script waiting for the
   // answer learns that none comes. Reverse and batch geocodes are never
-  // shown in progress, so only these two can be left waiting.
-  if (findStatus_ == QmlEnums::FindStatusInProgress) {
+  // shown in progress, so only these two can be left waiting. Both are
+  // over before either is told: a script told of one may start the other.
+  const bool find = findStatus_ == QmlEnums::FindStatusInProgress;
+  const bool geocode = geocodeStatus_ == QmlEnums::GeocodeStatusInProgress;
+  if (find)
     findStatus_ = QmlEnums::FindStatusReady;
-    emit findStatusChanged();
-  }
-  if (geocodeStatus_ == QmlEnums::GeocodeStatusInProgress) {
+  if (geocode)
     geocodeStatus_ = QmlEnums::GeocodeStatusReady;
+  if (find)
+    emit findStatusChanged();
+  if (geocode)
     emit geocodeStatusChanged();
-  }
 }
 
 QmlLocatorServiceInfo* QmlLocator::locatorServiceInfo() const
