@@ -761,8 +761,12 @@ bool Construct_offset::build_offset_()
     // corner's loop and leave a ring of those lines that turns against the
     // input: the band between them, all nearer the ring than the distance,
     // which is none of the offset (cut again with some cuts put off, such
-    // rings of combs and stars came to nothing too).
-    return keeps_turn_();
+    // rings of combs and stars came to nothing too). A cut joining the
+    // offset lines of edges far apart round the ring can close a small ring
+    // beside a vertex, such as a five-toothed comb shrunk past its teeth
+    // and its base, that lies wholly within the distance of one edge:
+    // none of the offset either.
+    return keeps_turn_() && !within_reach_of_one_edge_();
   }
   // Round joins route no corner in by its vertex, and a ring of them that
   // the cuts lost has come to nothing: tried again, it only took twice as
@@ -831,6 +835,72 @@ bool Construct_offset::keeps_turn_() const
   for (int i = 1; i + 1 < m_out.size(); ++i)
     out += (m_out[i].xy() - o_out).cross_product(m_out[i + 1].xy() - o_out);
   return in == 0.0 || !(in * out < 0.0);
+}
+
+// Whether every point of the repaired ring of a shrinking ring lies nearer
+// one edge than the distance, farther inside than a rounding. Each point
+// within the distance of an edge, on either side of it, is swept by the
+// edge's band or a join's disc under the round and square joins and the
+// mitres cut no nearer than the distance, so no point of the shrunk ring
+// lies there; under the others only the edge's own band is certain. The
+// points so near one edge make a convex set, so a ring whose points all lie
+// in it encloses nothing else and holds none of the offset. A ring that is
+// right reaches the distance from every edge somewhere, so it never passes
+// for one.
+bool Construct_offset::within_reach_of_one_edge_() const
+{
+  const int n = m_in.size();
+  const int points = m_out.size() - 1;
+  if (points < 3)
+    return false;
+  const double d = m_distance;
+  double area = 0.0;
+  const Point_2D o = m_in[0].xy();
+  for (int i = 1; i + 1 < n; ++i)
+    area += (m_in[i].xy() - o).cross_product(m_in[i + 1].xy() - o);
+  if (!((d > 0.0) == (area < 0.0)))
+    return false;
+  Envelope_2D box;
+  box.set_empty();
+  for (int k = 0; k < points; ++k)
+    box.merge(m_out[k].xy());
+  const double margin =
+      1e-9 * std::fabs(d) + 1e-12 * std::max({std::fabs(box.xmin), std::fabs(box.xmax),
+                                              std::fabs(box.ymin), std::fabs(box.ymax)});
+  const double r = std::fabs(d) - margin;
+  if (!(r > 0.0))
+    return false;
+  const bool discs = m_join != Operator_offset::Bevel &&
+                     (m_join != Operator_offset::Miter || std::fabs(m_bevel_ratio) >= 1.0);
+  for (int i = 0; i < n; ++i) {
+    const Point_2D a = m_in[i].xy(), b = m_in[(i + 1) % n].xy();
+    // The ring's box must lie within the edge's box grown by the distance:
+    // most edges fail this at once, so the check costs little beside the
+    // cuts.
+    if (box.xmin < std::min(a.x, b.x) - r || box.xmax > std::max(a.x, b.x) + r ||
+        box.ymin < std::min(a.y, b.y) - r || box.ymax > std::max(a.y, b.y) + r)
+      continue;
+    const Point_2D ab = b - a;
+    const double len = ab.length();
+    bool all = true;
+    for (int k = 0; all && k < points; ++k) {
+      const Point_2D q = m_out[k].xy();
+      if (discs) {
+        all = distance_to_segment(q, a, b) < r;
+      } else {
+        // Along the edge and on its offset side, within the distance.
+        const double s = len > 0.0 ? ab.dot_product(q - a) / (len * len) : -1.0;
+        const double h = len > 0.0 ? ab.cross_product(q - a) / len : 0.0;
+        // The offset side lies right of the edge for a positive distance.
+        const double across = d > 0.0 ? -h : h;
+        all = s > margin / std::max(len, margin) && s < 1.0 - margin / std::max(len, margin) &&
+              across > margin && across < r;
+      }
+    }
+    if (all)
+      return true;
+  }
+  return false;
 }
 
 // Whether the repaired ring keeps clear of the band each edge sweeps out to

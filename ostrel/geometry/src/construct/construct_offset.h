@@ -69,6 +69,7 @@ private:
   bool remove_bad_segs_fast_();
   bool keeps_turn_() const;
   bool clear_of_joins_() const;
+  bool within_reach_of_one_edge_() const;
   int delete_closed_seg_(int bad);
   // A segment of the ring by the node it ends at, the steps from the bad
   // segment to it and its box.

@@ -1403,3 +1403,82 @@ TEST(Offset, a_comb_shrunk_past_its_base_keeps_its_turn)
     }
   }
 }
+
+// Rings whose cuts joined the offset lines of edges far apart round the
+// ring and closed a small ring beside a vertex, every point of it within
+// the distance of one edge, which came back as the offset: a five-toothed
+// comb shrunk past its teeth and its base under round joins (area 0.0909),
+// and five- and six-vertex rings under each join. GEOS's buffer of each
+// by -d is empty (the driver links libgeos_c and prints the area of
+// GEOSBufferWithStyle_r(h, ring, -d, 64, GEOSBUF_CAP_ROUND, join, ratio),
+// with the round join for the square one, which sweeps more). A ring just
+// at the distance stays: a square of side 2.2 shrunk by 1.0999 keeps its
+// tiny square, whose corners lie at the distance from two edges each.
+TEST(Offset, a_ring_cut_to_a_piece_within_the_distance_of_one_edge_keeps_nothing)
+{
+  struct Case {
+    const char* what;
+    double d;
+    J join;
+    double ratio;
+    Pts ring;
+    double area;
+  };
+  const Case cases[] = {
+      {"a comb under round joins", 1.070941839, J::Round, 4,
+       comb(5, 0.33568021978617713, 0.6923983237580386, 1.3599911991048068, 1.1304845631827143), 0},
+      {"a ring under round joins",
+       1.858881153,
+       J::Round,
+       1.5,
+       {{-0.7287205033, -3.035755526},
+        {-4.069153126, 1.963868487},
+        {-1.098820974, 1.651506545},
+        {-1.178310064, 2.909096456},
+        {3.747451304, 1.805246744}},
+       0},
+      {"a ring under a bevel",
+       2.029088061,
+       J::Bevel,
+       4,
+       {{-1.532155981, -3.302645465},
+        {-1.326834714, -1.45567914},
+        {-1.384164171, 5.597794341},
+        {-0.06146977469, 0.9662810118},
+        {0.1165540893, 2.245452634},
+        {5.55385541, 0.7391221302}},
+       0},
+      {"a ring under a mitre",
+       1.360131684,
+       J::Miter,
+       1.5,
+       {{0.04153580324, -1.949316507},
+        {-3.207755407, 1.939391405},
+        {1.252665477, 1.59061285},
+        {1.172931565, 0.3524947658},
+        {5.977211803, 1.635281287}},
+       0},
+      {"a ring under square joins",
+       2.031182331,
+       J::Square,
+       1.5,
+       {{2.976167517, -1.238850022},
+        {-3.781800682, -4.037513123},
+        {-2.228258836, 1.041028158},
+        {-0.4361630546, 1.168620723},
+        {0.5045411549, 2.24723735}},
+       0},
+      {"a square just wider than twice the distance",
+       1.0999,
+       J::Round,
+       4,
+       {{0, 0}, {0, 2.2}, {2.2, 2.2}, {2.2, 0}},
+       0.0002 * 0.0002},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto got = offset(single_path<Polygon>(c.ring), c.d, c.join, c.ratio, 1e-4);
+    EXPECT_EQ(got->is_empty(), c.area == 0);
+    EXPECT_NEAR(got->calculate_area_2D(), c.area, 1e-6 * c.area);
+  }
+}
