@@ -5,8 +5,9 @@
 // long rough walk whose loops must be cut without trying every pair of its
 // segments, open paths whose loops cannot all be cut where they cross, and
 // open paths whose near side has nothing at the distance, rings whose
-// first cuts would keep only loops still to be cut, and combs shrunk past
-// their base, whose cuts would leave a ring turned against them.
+// first cuts would keep only loops still to be cut, combs shrunk past
+// their base, whose cuts would leave a ring turned against them, and rings
+// whose cuts would leave a small ring within the distance of one edge.
 #include "geometry/envelope.h"
 #include "geometry/line.h"
 #include "geometry/point.h"
