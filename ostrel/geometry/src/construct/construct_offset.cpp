@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -838,15 +839,16 @@ bool Construct_offset::keeps_turn_() const
 }
 
 // Whether every point of the repaired ring of a shrinking ring lies nearer
-// one edge than the distance, farther inside than a rounding. Each point
-// within the distance of an edge, on either side of it, is swept by the
-// edge's band or a join's disc under the round and square joins and the
-// mitres cut no nearer than the distance, so no point of the shrunk ring
-// lies there; under the others only the edge's own band is certain. The
-// points so near one edge make a convex set, so a ring whose points all lie
-// in it encloses nothing else and holds none of the offset. A ring that is
-// right reaches the distance from every edge somewhere, so it never passes
-// for one.
+// one edge than the distance, or within one band or join's corner swept on
+// the way out, farther inside than a rounding. Each point within the
+// distance of an edge, on either side of it, is swept by the edge's band or
+// a join's disc under the round and square joins and the mitres cut no
+// nearer than the distance, so no point of the shrunk ring lies there;
+// under the others only the bands and the joins' corners are certain. Each
+// of those sets is convex, so a ring whose points all lie in one of them
+// encloses nothing else and holds none of the offset. A ring that is right
+// reaches the distance from every edge somewhere, so it never passes for
+// one.
 bool Construct_offset::within_reach_of_one_edge_() const
 {
   const int n = m_in.size();
@@ -872,32 +874,107 @@ bool Construct_offset::within_reach_of_one_edge_() const
     return false;
   const bool discs = m_join != Operator_offset::Bevel &&
                      (m_join != Operator_offset::Miter || std::fabs(m_bevel_ratio) >= 1.0);
+  if (discs) {
+    for (int i = 0; i < n; ++i) {
+      const Point_2D a = m_in[i].xy(), b = m_in[(i + 1) % n].xy();
+      // The ring's box must lie within the edge's box grown by the
+      // distance: most edges fail this at once, so the check costs little
+      // beside the cuts.
+      if (box.xmin < std::min(a.x, b.x) - r || box.xmax > std::max(a.x, b.x) + r ||
+          box.ymin < std::min(a.y, b.y) - r || box.ymax > std::max(a.y, b.y) + r)
+        continue;
+      bool all = true;
+      for (int k = 0; all && k < points; ++k)
+        all = distance_to_segment(m_out[k].xy(), a, b) < r;
+      if (all)
+        return true;
+    }
+  }
+  // Under every join the bands and the joins' corners are swept whole, and
+  // each is convex too.
+  return any_swept_region_(
+      [&](const std::vector<Point_2D>& region) {
+        for (int k = 0; k < points; ++k) {
+          if (!well_inside(region, m_out[k].xy(), margin))
+            return false;
+        }
+        return true;
+      },
+      &box);
+}
+
+// Whether holds is true of one of the convex regions swept on the way out
+// to the offset: each edge's band, and the corner each join sweeps past the
+// bands of its two edges.
+bool Construct_offset::any_swept_region_(
+    const std::function<bool(const std::vector<Point_2D>&)>& holds, const Envelope_2D* within) const
+{
+  const int n = m_in.size();
+  const double d = m_distance;
+  const double l = std::fabs(d * m_bevel_ratio);
+  // The band of p -> v and the corner at v lie within the box of p and v
+  // grown by this much: a square's corners lie sqrt(2) times the distance
+  // out, a mitre's cut the ratio's length out along the bisector and at
+  // most the distance across it.
+  const double reach = std::fabs(d) * std::sqrt(2.0) + (m_join == Operator_offset::Miter ? l : 0.0);
+  std::vector<Point_2D> region;
   for (int i = 0; i < n; ++i) {
-    const Point_2D a = m_in[i].xy(), b = m_in[(i + 1) % n].xy();
-    // The ring's box must lie within the edge's box grown by the distance:
-    // most edges fail this at once, so the check costs little beside the
-    // cuts.
-    if (box.xmin < std::min(a.x, b.x) - r || box.xmax > std::max(a.x, b.x) + r ||
-        box.ymin < std::min(a.y, b.y) - r || box.ymax > std::max(a.y, b.y) + r)
+    const Point_2D p = m_in[(i - 1 + n) % n].xy(), v = m_in[i].xy(), nx = m_in[(i + 1) % n].xy();
+    // Only regions that could hold the box are built, so that a large ring
+    // pays for the angles of few of its vertices.
+    if (within &&
+        (within->xmin < std::min(p.x, v.x) - reach || within->xmax > std::max(p.x, v.x) + reach ||
+         within->ymin < std::min(p.y, v.y) - reach || within->ymax > std::max(p.y, v.y) + reach))
       continue;
-    const Point_2D ab = b - a;
-    const double len = ab.length();
-    bool all = true;
-    for (int k = 0; all && k < points; ++k) {
-      const Point_2D q = m_out[k].xy();
-      if (discs) {
-        all = distance_to_segment(q, a, b) < r;
+    const Point_2D pv = p - v, nv = nx - v;
+    const double alpha = std::atan2(pv.y, pv.x), beta = std::atan2(nv.y, nv.x);
+    const Point_2D a = v + Point_2D(std::cos(alpha + half_pi), std::sin(alpha + half_pi)) * d;
+    // The band the edge p -> v sweeps on its way out to its offset.
+    region.assign({p, v, a, p + (a - v)});
+    if (holds(region))
+      return true;
+    if (!(d * pv.cross_product(nv) < 0.0))
+      continue;
+    // The corner the join sweeps past the two bands.
+    const double beta1 = alpha > beta ? beta + two_pi : beta;
+    const double h = (beta1 - alpha) / 2.0, bis = (alpha + beta1) / 2.0;
+    const Point_2D b = v + Point_2D(std::cos(beta1 - half_pi), std::sin(beta1 - half_pi)) * d;
+    region.assign({v, a});
+    const double m = std::fabs(d / std::sin(h));
+    if (m_join == Operator_offset::Square) {
+      // The square's corners as the join puts them: past a sharp corner
+      // the square across it, elsewhere the mitre.
+      double t, turn;
+      turn_at_corner(alpha, beta, d, t, turn);
+      auto at = [&](double radius, double angle) {
+        return v + Point_2D(std::cos(angle), std::sin(angle)) * radius;
+      };
+      if (turn < half_pi) {
+        const double r = d * std::sqrt(2.0);
+        const double quarter = r < 0.0 ? pi / 4.0 : 3.0 * pi / 4.0;
+        region.push_back(at(r, alpha + quarter));
+        region.push_back(at(r, t - quarter));
       } else {
-        // Along the edge and on its offset side, within the distance.
-        const double s = len > 0.0 ? ab.dot_product(q - a) / (len * len) : -1.0;
-        const double h = len > 0.0 ? ab.cross_product(q - a) / len : 0.0;
-        // The offset side lies right of the edge for a positive distance.
-        const double across = d > 0.0 ? -h : h;
-        all = s > margin / std::max(len, margin) && s < 1.0 - margin / std::max(len, margin) &&
-              across > margin && across < r;
+        const double t2 = alpha > t ? t + two_pi : t;
+        region.push_back(at(d / std::fabs(std::sin((t - alpha) / 2.0)), (alpha + t2) / 2.0));
       }
     }
-    if (all)
+    // A cut nearer the vertex than the offset lines' own points there is
+    // the bevel.
+    if (m_join == Operator_offset::Miter && !(l * m < d * d)) {
+      const Point_2D tip = v + Point_2D(std::cos(bis), std::sin(bis)) * m;
+      if (m <= l) {
+        region.push_back(tip);
+      } else {
+        // The cut square to the bisector l out, where it meets a -> tip
+        // and b -> tip (a and b lie d * d / m out along it).
+        const double t = (l - d * d / m) / (m - d * d / m);
+        region.push_back(a + (tip - a) * t);
+        region.push_back(b + (tip - b) * t);
+      }
+    }
+    region.push_back(b);
+    if (holds(region))
       return true;
   }
   return false;
@@ -916,7 +993,6 @@ bool Construct_offset::clear_of_joins_() const
   if (points < 3 || static_cast<double>(n) * points > 1e7)
     return false;
   const double d = m_distance;
-  const double l = std::fabs(d * m_bevel_ratio);
   const double margin = 1e-9 * std::fabs(d);
   std::vector<Point_2D> probes;
   Point_2D centre(0.0, 0.0);
@@ -960,61 +1036,7 @@ bool Construct_offset::clear_of_joins_() const
     if (discs && near < std::fabs(d) - slack)
       return false;
   }
-  std::vector<Point_2D> region;
-  for (int i = 0; i < n; ++i) {
-    const Point_2D p = m_in[(i - 1 + n) % n].xy(), v = m_in[i].xy(), nx = m_in[(i + 1) % n].xy();
-    const Point_2D pv = p - v, nv = nx - v;
-    const double alpha = std::atan2(pv.y, pv.x), beta = std::atan2(nv.y, nv.x);
-    const Point_2D a = v + Point_2D(std::cos(alpha + half_pi), std::sin(alpha + half_pi)) * d;
-    // The band the edge p -> v sweeps on its way out to its offset.
-    region.assign({p, v, a, p + (a - v)});
-    if (covered(region))
-      return false;
-    if (!(d * pv.cross_product(nv) < 0.0))
-      continue;
-    // The corner the join sweeps past the two bands.
-    const double beta1 = alpha > beta ? beta + two_pi : beta;
-    const double h = (beta1 - alpha) / 2.0, bis = (alpha + beta1) / 2.0;
-    const Point_2D b = v + Point_2D(std::cos(beta1 - half_pi), std::sin(beta1 - half_pi)) * d;
-    region.assign({v, a});
-    const double m = std::fabs(d / std::sin(h));
-    if (m_join == Operator_offset::Square) {
-      // The square's corners as the join puts them: past a sharp corner
-      // the square across it, elsewhere the mitre.
-      double t, turn;
-      turn_at_corner(alpha, beta, d, t, turn);
-      auto at = [&](double radius, double angle) {
-        return v + Point_2D(std::cos(angle), std::sin(angle)) * radius;
-      };
-      if (turn < half_pi) {
-        const double r = d * std::sqrt(2.0);
-        const double quarter = r < 0.0 ? pi / 4.0 : 3.0 * pi / 4.0;
-        region.push_back(at(r, alpha + quarter));
-        region.push_back(at(r, t - quarter));
-      } else {
-        const double t2 = alpha > t ? t + two_pi : t;
-        region.push_back(at(d / std::fabs(std::sin((t - alpha) / 2.0)), (alpha + t2) / 2.0));
-      }
-    }
-    // A cut nearer the vertex than the offset lines' own points there is
-    // the bevel.
-    if (m_join == Operator_offset::Miter && !(l * m < d * d)) {
-      const Point_2D tip = v + Point_2D(std::cos(bis), std::sin(bis)) * m;
-      if (m <= l) {
-        region.push_back(tip);
-      } else {
-        // The cut square to the bisector l out, where it meets a -> tip
-        // and b -> tip (a and b lie d * d / m out along it).
-        const double t = (l - d * d / m) / (m - d * d / m);
-        region.push_back(a + (tip - a) * t);
-        region.push_back(b + (tip - b) * t);
-      }
-    }
-    region.push_back(b);
-    if (covered(region))
-      return false;
-  }
-  return true;
+  return !any_swept_region_(covered, nullptr);
 }
 
 bool Construct_offset::remove_bad_segs_fast_()

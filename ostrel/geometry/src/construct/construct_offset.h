@@ -9,6 +9,7 @@
 #include "geometry/point_2d.h"
 #include "index/quad_tree_impl.h"
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -70,6 +71,10 @@ private:
   bool keeps_turn_() const;
   bool clear_of_joins_() const;
   bool within_reach_of_one_edge_() const;
+  // Whether holds is true of one of the regions swept on the way out; only
+  // those that could hold within, where it is given.
+  bool any_swept_region_(const std::function<bool(const std::vector<Point_2D>&)>& holds,
+                         const Envelope_2D* within) const;
   int delete_closed_seg_(int bad);
   // A segment of the ring by the node it ends at, the steps from the bad
   // segment to it and its box.

@@ -1407,10 +1407,11 @@ TEST(Offset, a_comb_shrunk_past_its_base_keeps_its_turn)
 
 // Rings whose cuts joined the offset lines of edges far apart round the
 // ring and closed a small ring beside a vertex, every point of it within
-// the distance of one edge, which came back as the offset: a five-toothed
-// comb shrunk past its teeth and its base under round joins (area 0.0909),
-// and five- and six-vertex rings under each join. GEOS's buffer of each
-// by -d is empty (the driver links libgeos_c and prints the area of
+// the distance of one edge or within the band of one edge or the corner of
+// one join, which came back as the offset: a five-toothed comb shrunk past
+// its teeth and its base under round joins (area 0.0909), and five- to
+// eight-vertex rings under each join. GEOS's buffer of each by -d is empty
+// (the driver links libgeos_c and prints the area of
 // GEOSBufferWithStyle_r(h, ring, -d, 64, GEOSBUF_CAP_ROUND, join, ratio),
 // with the round join for the square one, which sweeps more). A ring just
 // at the distance stays: a square of side 2.2 shrunk by 1.0999 keeps its
@@ -1468,6 +1469,29 @@ TEST(Offset, a_ring_cut_to_a_piece_within_the_distance_of_one_edge_keeps_nothing
         {-2.228258836, 1.041028158},
         {-0.4361630546, 1.168620723},
         {0.5045411549, 2.24723735}},
+       0},
+      {"a star within a bevel's corner",
+       2.213079177,
+       J::Bevel,
+       2,
+       {{1.412525321, -1.359504825},
+        {-0.4358617139, -9.186347658},
+        {-1.102955934, -1.496598885},
+        {-7.458650514, 1.493720531},
+        {-1.108930336, 0.8629662308},
+        {-1.157826805, 7.388006526},
+        {1.449258319, 1.297333322},
+        {10.38455187, 0.2487932121}},
+       0},
+      {"a ring within a mitre's corner cut nearer than the distance",
+       2.122017853,
+       J::Miter,
+       0.5,
+       {{3.654009571, -3.832085102},
+        {5.102794662, -5.932119801},
+        {-6.231210877, 1.143214227},
+        {-2.937854565, 1.762962703},
+        {-2.07804525, 5.677199768}},
        0},
       {"a square just wider than twice the distance",
        1.0999,
