@@ -767,7 +767,7 @@ bool Construct_offset::build_offset_()
     // beside a vertex, such as a five-toothed comb shrunk past its teeth
     // and its base, that lies wholly within the distance of one edge:
     // none of the offset either.
-    return keeps_turn_() && !within_reach_of_one_edge_();
+    return keeps_turn_() && !within_one_sweep_();
   }
   // Round joins route no corner in by its vertex, and a ring of them that
   // the cuts lost has come to nothing: tried again, it only took twice as
@@ -849,7 +849,7 @@ bool Construct_offset::keeps_turn_() const
 // encloses nothing else and holds none of the offset. A ring that is right
 // reaches the distance from every edge somewhere, so it never passes for
 // one.
-bool Construct_offset::within_reach_of_one_edge_() const
+bool Construct_offset::within_one_sweep_() const
 {
   const int n = m_in.size();
   const int points = m_out.size() - 1;

@@ -70,7 +70,7 @@ private:
   bool remove_bad_segs_fast_();
   bool keeps_turn_() const;
   bool clear_of_joins_() const;
-  bool within_reach_of_one_edge_() const;
+  bool within_one_sweep_() const;
   // Whether holds is true of one of the regions swept on the way out; only
   // those that could hold within, where it is given.
   bool any_swept_region_(const std::function<bool(const std::vector<Point_2D>&)>& holds,
