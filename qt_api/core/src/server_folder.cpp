@@ -133,19 +133,24 @@ bool Server_folder::read_listing(const QString& json, UserCredentials* credentia
   return true;
 }
 
-bool Server_folder::load(bool recurse, bool download_files, const QString& base_directory)
+bool Server_folder::load(bool recurse, bool download_files, const QString& base_directory, const File_gate& gate)
 {
   const QString target = QDir(base_directory).filePath(name_);
   bool ok = true;
   if (download_files) {
     QDir().mkpath(target);
-    for (const auto& file : files_)
+    for (const auto& file : files_) {
+      if (gate && !gate(file))
+        return false;
       ok = file->download(target, false).exists() && ok;
+    }
   }
   if (folders_.isEmpty())
     return ok;
   const QString base = QFileInfo(target).absoluteFilePath();
   for (const auto& folder : folders_) {
+    if (download_files && gate && !gate(nullptr))
+      return false;
     if (!loaded_) {
       QString listing;
       if (!fetch_listing(folder->url_, credentials_, listing) || !folder->read_listing(listing, credentials_)) {
@@ -154,7 +159,7 @@ bool Server_folder::load(bool recurse, bool download_files, const QString& base_
       }
     }
     if (recurse)
-      ok = folder->load(recurse, download_files, base) && ok;
+      ok = folder->load(recurse, download_files, base, gate) && ok;
   }
   loaded_ = true;
   return ok;

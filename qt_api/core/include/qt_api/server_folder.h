@@ -10,6 +10,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace Gavlin {
@@ -30,8 +31,14 @@ public:
                                                   UserCredentials* credentials);
   // False when the text is no listing; the lists keep what they had.
   bool read_listing(const QString& json, UserCredentials* credentials);
-  // False when a sub-folder's listing could not be fetched or read.
-  bool load(bool recurse, bool download_files, const QString& base_directory);
+  // Asked during a download with each file before it is fetched and with
+  // none before each sub-folder; false stops the download there, so that a
+  // caller can record the running file and cancel a tree of many files.
+  using File_gate = std::function<bool(const std::shared_ptr<Server_file>&)>;
+
+  // False when a sub-folder's listing could not be fetched or read, or when
+  // the gate stopped the download.
+  bool load(bool recurse, bool download_files, const QString& base_directory, const File_gate& gate = File_gate());
   bool load_listings(bool recurse) { return load(recurse, false, QString()); }
   bool download_to(const QString& directory);
 

@@ -90,12 +90,14 @@ Export_tile_cache_task_impl::Export_tile_cache_task_impl(const QString& service_
 Export_tile_cache_task_impl::~Export_tile_cache_task_impl()
 {
   {
+    // Set under the lock, so that a tree download's next file either sees
+    // it or is recorded in time to be cancelled here.
     QMutexLocker locker(&mutex_);
+    stopping_ = true;
     cancelled_jobs_.append(submitted_jobs_);
     for (const auto& download : downloads_)
       download->cancel();
   }
-  stopping_ = true;
   // The futures, the last member, wait for the workers before the rest goes.
 }
 
@@ -323,7 +325,25 @@ bool Export_tile_cache_task_impl::download_(const std::shared_ptr<Server_folder>
   }
   // The search read the listings on its way; loading goes on from them
   // rather than reading (and appending) them again.
-  if (!cache->load(true, true, path))
+  // A tree has many files: the running one is recorded for the destructor
+  // to cancel like a package, and the destruction stops the tree before
+  // its next file or folder, so the destructor does not wait for the tree.
+  const auto gate = [this, &job_id](const std::shared_ptr<Server_file>& file) {
+    QMutexLocker locker(&mutex_);
+    if (stopping_) {
+      downloads_.remove(job_id);
+      return false;
+    }
+    if (file)
+      downloads_.insert(job_id, file);
+    return true;
+  };
+  const bool loaded = cache->load(true, true, path, gate);
+  {
+    QMutexLocker locker(&mutex_);
+    downloads_.remove(job_id);
+  }
+  if (!loaded)
     return false;
   local_path = QDir(QFileInfo(path).absoluteFilePath()).filePath(cache->name());
   return true;

@@ -1,6 +1,6 @@
 // The export task's workers. The mutex guards the job lists, the running
-// package downloads and the recovery folders this task made; it is never
-// held across a request.
+// package or tree downloads and the recovery folders this task made; it is
+// never held across a request.
 #pragma once
 
 #include "qt_api/export_tile_cache_task.h"

@@ -23,6 +23,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
+#include <QThread>
 
 #include <atomic>
 #include <functional>
@@ -303,6 +304,51 @@ TEST_F(Export_service_concurrency, cache_tree_lands_as_a_folder_of_its_own_name)
   EXPECT_TRUE(same_bytes(target + "/Layers/_alllayers/R0000C0000.bundle",
                          file_bytes("Layers/_alllayers/R0000C0000.bundle", 4000)));
   EXPECT_TRUE(same_bytes(target + "/Layers/conf.xml", file_bytes("Layers/conf.xml", 800)));
+}
+
+TEST_F(Export_service_concurrency, destruction_stops_a_cache_tree_download_at_its_running_file)
+{
+  // Forty tiles answered slowly take eight seconds in a row; the destructor
+  // must cancel the running one and start no other.
+  script({status_reply("wexoJobSucceeded")});
+  listing("/out/j1", R"({"folders":[{"name":"Layers","url":")" + service.url("/out/j1/Layers").toUtf8() + "\"}]}");
+  listing("/out/j1/Layers", R"({"files":[{"name":"conf.cdi","url":")" + serve_file("Layers/conf.cdi", 200).toUtf8() +
+                                R"("}],"folders":[{"name":"_alllayers","url":")" +
+                                service.url("/out/j1/Layers/_alllayers").toUtf8() + "\"}]}");
+  constexpr int tiles = 40;
+  std::atomic<int> asked{0};
+  QByteArray files;
+  for (int i = 0; i < tiles; ++i) {
+    const QString path = QString("Layers/_alllayers/R%1.bundle").arg(i);
+    service.route("/files/" + path, [&asked, path](const Http_request&) {
+      ++asked;
+      Http_response slow = Http_response::text(file_bytes(path));
+      slow.delay_ms = 200;
+      return slow;
+    });
+    files += QByteArray(i ? "," : "") + R"({"name":")" + QFileInfo(path).fileName().toUtf8() + R"(","url":")" +
+             service.url("/files/" + path).toUtf8() + "\"}";
+  }
+  listing("/out/j1/Layers/_alllayers", "{\"files\":[" + files + "]}");
+  auto task = make_task();
+  task->setRecoveryDir(dir.filePath("rec"));
+  const QString job_folder = task->getImpl()->job_folder_for(levels_1_to_3());
+  QSignalSpy complete(task.get(), &ExportTileCacheTask::exportTileCacheComplete);
+  const QString target = dir.filePath("P");
+  QDir().mkpath(target);
+  task->exportTileCache(levels_1_to_3(), target);
+  ASSERT_TRUE(wait_for([&] { return asked.load() >= 2; }));
+  QElapsedTimer timer;
+  timer.start();
+  task.reset();
+  EXPECT_LT(timer.elapsed(), 1500) << "the destructor waited for the tree";
+  const int after = asked.load();
+  EXPECT_LE(after, 4) << "tiles were still asked for after the destruction";
+  EXPECT_EQ(complete.count(), 0) << "a stopped tree is no finished cache";
+  EXPECT_FALSE(QFileInfo::exists(job_folder)) << "the job folder goes as after a cancelled package";
+  EXPECT_FALSE(QFileInfo::exists(dir.filePath("rec"))) << "the recovery folder this task made goes";
+  QThread::msleep(300);
+  EXPECT_EQ(asked.load(), after) << "the worker went on after the destructor returned";
 }
 
 TEST_F(Export_service_concurrency, a_listing_without_package_or_cache_completes_empty)
