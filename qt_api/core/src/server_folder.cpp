@@ -42,6 +42,9 @@ bool fetch_listing(const QString& url, UserCredentials* credentials, QString& te
 
 Server_folder::Server_folder() = default;
 
+// A QObject is never copied: the copy is a new object with the other's
+// contents, and the shared owner it is handed to is its own.
+// NOLINTNEXTLINE(bugprone-copy-constructor-init)
 Server_folder::Server_folder(const Server_folder& other) : Object_impl(), std::enable_shared_from_this<Server_folder>()
 {
   copy_from_(other);
