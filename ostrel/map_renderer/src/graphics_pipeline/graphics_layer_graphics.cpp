@@ -708,7 +708,12 @@ void Graphics_layer::remove_attribute(int id, const std::string& name)
 {
   Notice_scope notices(*this);
   Lock lock(m_mutex);
-  get_graphic_by_id_(id)->remove_attribute(name);
+  auto g = get_graphic_by_id_(id);
+  g->remove_attribute(name);
+  // The renderer chose the symbol by this value too: an absent value may
+  // choose another, so the graphic is rebuilt as when the value is set.
+  if (m_renderer && m_renderer->uses_attribute(name))
+    create_or_replace_sequences_for_graphic_async_(g, create_or_replace);
   graphic_updated_(id);
 }
 
@@ -717,8 +722,13 @@ void Graphics_layer::remove_attributes(int id, const std::set<std::string>& name
   Notice_scope notices(*this);
   Lock lock(m_mutex);
   auto g = get_graphic_by_id_(id);
-  for (const auto& name : names)
+  bool rebuild = false;
+  for (const auto& name : names) {
     g->remove_attribute(name);
+    rebuild = rebuild || (m_renderer && m_renderer->uses_attribute(name));
+  }
+  if (rebuild)
+    create_or_replace_sequences_for_graphic_async_(g, create_or_replace);
   graphic_updated_(id);
 }
 

@@ -2,7 +2,8 @@
 // before, unbinding empties the queue and rebinding builds again; a
 // batch's null entries leave every graphic around them its own build; queued
 // work is merged per graphic and dropped with the graphic; the changes that
-// rebuild many graphics rebuild only those they concern; prepare keeps
+// rebuild many graphics rebuild only those they concern; removing an
+// attribute the renderer reads rebuilds its graphic; prepare keeps
 // sequences through map motion and rebuilds after it, rebuilds everything
 // when wrap-around toggles and filters by the time extent. Builds are
 // counted by the layer.
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <future>
 #include <list>
 #include <memory>
@@ -30,6 +32,7 @@
 #include "map_renderer/display_properties.h"
 #include "map_renderer/graphics_pipeline/picture_marker_symbol.h"
 #include "map_renderer/graphics_pipeline/text_symbol.h"
+#include "map_renderer/graphics_pipeline/unique_value_renderer.h"
 #include "map_renderer/renderer.h"
 #include "map_renderer/resource_request_manager.h"
 #include "map_renderer/symbol.h"
@@ -448,6 +451,56 @@ TEST(Graphics_layer_bound, geometry_changes_move_points_and_rebuild_the_rest)
   b.layer->set_attribute(id, "kind", mr::Variant(3), mr::Graphics_container::symbology_unchanged);
   ASSERT_TRUE(wait_until_built(*b.layer));
   EXPECT_EQ(b.full(), built + 1);
+}
+
+// The renderer picks the symbol by "kind": removing it picks the default,
+// so the graphic is rebuilt; removing what the renderer never reads is not.
+TEST(Graphics_layer_bound, removing_an_attribute_the_renderer_reads_rebuilds_the_graphic)
+{
+  using Remove = std::function<void(mr::Graphics_layer&, int)>;
+  const struct {
+    const char* name;
+    Remove remove;
+    std::uint64_t rebuilds;
+  } cases[] = {
+      {"the key removed", [](mr::Graphics_layer& l, int id) { l.remove_attribute(id, "kind"); }, 1},
+      {"the key among others",
+       [](mr::Graphics_layer& l, int id) {
+         l.remove_attributes(id, {"note", "kind"});
+       },
+       1},
+      {"another removed", [](mr::Graphics_layer& l, int id) { l.remove_attribute(id, "note"); }, 0},
+      {"others only",
+       [](mr::Graphics_layer& l, int id) {
+         l.remove_attributes(id, {"note", "x"});
+       },
+       0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bound_layer b;
+    auto renderer = mr::Unique_value_renderer::create();
+    renderer->set_attribute_fields({"kind"});
+    renderer->set_default_symbol(
+        mr::Simple_marker_symbol::create(mr::Simple_marker_symbol::Style::x, 9, {0, 0, 0, 255}));
+    mr::Unique_value_info info;
+    info.values = {"a"};
+    info.symbol = mr::Simple_marker_symbol::create(mr::Simple_marker_symbol::Style::circle, 6,
+                                                   {255, 0, 0, 255});
+    renderer->add_unique_value_info(info);
+    b.layer->set_renderer(renderer);
+    b.bind();
+    auto g = mr::Graphic_2D::create(nullptr, std::make_shared<geo::Point>(100, 100));
+    g->set_attribute("kind", mr::Variant(std::string("a")));
+    g->set_attribute("note", mr::Variant(std::string("n")));
+    const int id = b.layer->add_graphic(g);
+    ASSERT_TRUE(wait_until_built(*b.layer));
+    const auto built = b.full();
+    c.remove(*b.layer, id);
+    ASSERT_TRUE(wait_until_built(*b.layer));
+    EXPECT_EQ(b.full(), built + c.rebuilds);
+    EXPECT_TRUE(g->has_sequences());
+  }
 }
 
 TEST(Graphics_layer_bound, moves_wrap_into_the_central_world)
