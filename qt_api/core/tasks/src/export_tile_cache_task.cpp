@@ -108,7 +108,7 @@ QString Export_tile_cache_task_impl::operation_url_(bool estimate) const
 
 QString Export_tile_cache_task_impl::fetch_(const QUrl& request_url)
 {
-  const QString text = fetch_service_text(request_url, credentials);
+  QString text = fetch_service_text(request_url, credentials);
   const QString message = service_error_message(text);
   if (!message.isNull())
     emit export_tile_cache_error({message});
