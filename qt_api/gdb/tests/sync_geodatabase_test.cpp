@@ -914,7 +914,7 @@ TEST_F(Sync_geodatabase, an_error_beside_a_status_the_job_goes_on_with_is_news_n
   // An error beside a failed status, or beside none the job is known by,
   // is the job's end as before.
   const QString failed = R"({"status":"Failed","error":{"code":500,"message":"The export failed"}})";
-  const QString unnamed = R"({"status":"esriJobFailed","error":{"code":500,"message":"The export failed"}})";
+  const QString unnamed = R"({"status":"JobEndedOddly","error":{"code":500,"message":"The export failed"}})";
   for (const QString& state : {failed, unnamed}) {
     SCOPED_TRACE(state.toStdString());
     delete_a_well(well++);
