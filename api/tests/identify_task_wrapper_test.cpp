@@ -225,6 +225,9 @@ TEST_F(Quenfel_identify_task, tolerance_is_whole_pixels_and_notifies_on_a_change
   EXPECT_EQ(changed.count(), 1);
   eval(parameters.get(), "tolerance = 3");
   EXPECT_EQ(changed.count(), 1);
+  // The same whole pixels are no change, whatever their fraction.
+  eval(parameters.get(), "tolerance = 3.7");
+  EXPECT_EQ(changed.count(), 1);
 }
 
 // A tolerance no int holds is refused with a warning and the one set stays,

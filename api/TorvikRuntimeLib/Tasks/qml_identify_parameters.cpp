@@ -135,9 +135,11 @@ void QmlIdentifyParameters::setTolerance(double tolerance)
     qCWarning(QML_TASK) << Q_FUNC_INFO << "Invalid tolerance:" << tolerance;
     return;
   }
-  if (tolerance == parameters_.tolerance())
+  // Compared as the whole pixels kept: 4.9 over 4 is no change.
+  const int pixels = static_cast<int>(tolerance);
+  if (pixels == parameters_.tolerance())
     return;
-  parameters_.setTolerance(static_cast<int>(tolerance));
+  parameters_.setTolerance(pixels);
   emit toleranceChanged();
 }
 
