@@ -570,12 +570,15 @@ void CNMEAParser::ParseRMC(std::int32_t /*nTalker*/, const char* lpcszMessageLin
   ReadCoordinates(tokenizer, &x, &y, &bCoordRead, &bCoordPresent);
   if (!bCoordRead || !read_field(tokenizer, szField))
     return;
+  // An empty speed or course (a receiver between fixes) leaves the last
+  // one, as VTG's do: read as 0 beside the valid bit of an earlier value it
+  // would show a moving receiver standing still and heading north.
   const bool bSpeedPresent = szField[0] != '\0';
-  const double fSpeed = ReadSpeed(szField);
+  const double fSpeed = bSpeedPresent ? ReadSpeed(szField) : info.speed;
   if (!read_field(tokenizer, szField))
     return;
   const bool bCoursePresent = szField[0] != '\0';
-  const double fCourse = ReadCourse(szField);
+  const double fCourse = bCoursePresent ? ReadCourse(szField) : info.course;
   char szDate[short_field_size];
   if (!read_field(tokenizer, szDate, short_field_size))
     return;

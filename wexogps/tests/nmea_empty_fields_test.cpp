@@ -55,7 +55,7 @@ TEST(Nmea_empty_fields, an_empty_gsa_precision_leaves_the_last_one)
   EXPECT_DOUBLE_EQ(parser.GetLocationInfo().pdop, 1.8);
 }
 
-TEST(Nmea_empty_fields, an_empty_vtg_speed_or_course_leaves_the_last_one)
+TEST(Nmea_empty_fields, an_empty_rmc_or_vtg_speed_or_course_leaves_the_last_one)
 {
   struct Case {
     const char* fields; // course, magnetic course, speed in knots
@@ -84,7 +84,40 @@ TEST(Nmea_empty_fields, an_empty_vtg_speed_or_course_leaves_the_last_one)
     EXPECT_EQ(parser.GetChangedMask(), c.velocity_changed ? GPS_CHANGED_VELOCITY : 0);
   }
 
+  // RMC carries speed and course too: a receiver sending both sentences
+  // must not have its RMC undo what an empty VTG field keeps.
+  struct Rmc_case {
+    const char* fields; // speed in knots, true course
+    double speed, course;
+    bool velocity_changed;
+  };
+  // After an RMC of 22.4 knots at 84.4 degrees.
+  const Rmc_case rmc_cases[] = {
+      {",", 22.4, 84.4, false},
+      {",090.0", 22.4, 90.0, true},
+      {"010.0,", 10.0, 84.4, true},
+      {"000.0,000.0", 0, 0, true},
+  };
+  for (const Rmc_case& c : rmc_cases) {
+    SCOPED_TRACE(c.fields);
+    Started_parser parser;
+    parser.ProcessData(
+        nmea("GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W").c_str());
+    ASSERT_TRUE(parser.ProcessData(
+        nmea(std::string("GPRMC,123520,A,4807.038,N,01131.000,E,") + c.fields + ",230394,003.1,W")
+            .c_str()));
+    const GPSLocationInfo& info = parser.GetLocationInfo();
+    EXPECT_DOUBLE_EQ(info.speed, c.speed * knots);
+    EXPECT_DOUBLE_EQ(info.course, c.course * degrees);
+    EXPECT_TRUE(info.validFields & GPS_VALID_SPEED);
+    EXPECT_TRUE(info.validFields & GPS_VALID_COURSE);
+    EXPECT_EQ((parser.GetChangedMask() & GPS_CHANGED_VELOCITY) != 0, c.velocity_changed);
+  }
+
   Started_parser fresh;
+  fresh.ProcessData(nmea("GPRMC,123519,V,,,,,,,230394,,").c_str());
+  EXPECT_EQ(fresh.GetLocationInfo().validFields & (GPS_VALID_SPEED | GPS_VALID_COURSE), 0);
+  EXPECT_EQ(fresh.GetLocationInfo().speed, 0);
   fresh.ProcessData(nmea("GPVTG,,T,,M,,N,,K").c_str());
   EXPECT_EQ(fresh.GetLocationInfo().validFields, 0);
   EXPECT_EQ(fresh.GetLocationInfo().course, 0);
