@@ -197,13 +197,16 @@ bool Graphics_layer::sequence_update_batch_()
     // A graphic whose symbol cannot be made (a renderer refusing one of its
     // attribute values) is left undrawn: left at the front of the queue it
     // would fail every later batch, and no graphic behind it would be
-    // drawn again.
+    // drawn again. One drawn before drops what it drew, as it would for no
+    // symbol: the old symbol is not what its values now choose.
     try {
       create_or_update_sequences_for_graphic_(g, type);
     } catch (const Common::Exception& e) {
       log_task_exception(e);
+      Graphic_2D::Access::delete_sequences(g);
     } catch (const std::exception& e) {
       log_task_exception(e);
+      Graphic_2D::Access::delete_sequences(g);
     }
     if (entry != m_sequence_updates.end())
       m_sequence_updates.erase(entry);

@@ -242,6 +242,7 @@ public:
   }
   void get_symbols_(std::list<std::shared_ptr<mr::Symbol>>&) const override {}
   void query_symbols_(std::list<std::shared_ptr<mr::Symbol>>&) override {}
+  bool uses_attribute(const std::string& name) const override { return name == "broken"; }
 
 private:
   std::shared_ptr<mr::Symbol> symbol_ =
@@ -281,6 +282,35 @@ TEST(Graphics_layer_bound, a_graphic_whose_symbol_fails_leaves_the_others_built)
   EXPECT_EQ(lines, std::vector<std::string>{
                        "Ostrel: Exception thrown in Graphics_layer::sequence_update_task_() - "
                        "\"Conversion failed exception\" @ \"Data type Unknown\""});
+}
+
+// A drawn graphic whose values its renderer comes to refuse is left
+// undrawn as well, where the symbol drawn for its old values stayed; the
+// values taken back draw it again.
+TEST(Graphics_layer_bound, a_drawn_graphic_whose_symbol_then_fails_is_left_undrawn)
+{
+  std::vector<std::string> lines;
+  std::mutex lines_mutex;
+  Wexo_ostrel::Platform::set_log_hook([&](int, const std::string&, const std::string& text) {
+    std::lock_guard<std::mutex> lock(lines_mutex);
+    lines.push_back(text);
+  });
+  Bound_layer b;
+  b.layer->set_renderer(std::make_shared<Failing_renderer>());
+  const auto g = mr::Graphic_2D::create(nullptr, std::make_shared<geo::Point>(100, 100));
+  const int id = b.layer->add_graphic(g);
+  b.bind();
+  ASSERT_TRUE(wait_until_built(*b.layer));
+  ASSERT_TRUE(g->has_sequences());
+  b.layer->set_attribute(id, "broken", mr::Variant(true),
+                         mr::Graphics_container::symbology_may_change);
+  ASSERT_TRUE(wait_until_built(*b.layer));
+  EXPECT_FALSE(g->has_sequences());
+  b.layer->remove_attribute(id, "broken");
+  ASSERT_TRUE(wait_until_built(*b.layer));
+  EXPECT_TRUE(g->has_sequences());
+  Wexo_ostrel::Platform::set_log_hook({});
+  EXPECT_EQ(lines.size(), 1u);
 }
 
 TEST(Graphics_layer_bound, a_removed_graphic_is_never_built_afterwards)
