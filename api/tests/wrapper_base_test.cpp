@@ -1,11 +1,15 @@
 // The wrapper base and its cache: names, text and JSON forms, enumeration
-// helpers, null-assignment warnings, and one wrapper per runtime object for
-// caching classes whichever side goes first.
+// helpers, property maps (a script's numbers taken as the int properties
+// take them), null-assignment warnings, and one wrapper per runtime object
+// for caching classes whichever side goes first.
 #include "quenfel_test_support.h"
 
 #include <TorvikRuntimeLib/Core/qml_debug.h>
 #include <TorvikRuntimeLib/Core/qml_enums.h>
 #include <TorvikRuntimeLib/Core/qml_object.h>
+#include <TorvikRuntimeLib/CommonTypes/qml_query.h>
+#include <TorvikRuntimeLib/Tasks/qml_find_parameters.h>
+#include <TorvikRuntimeLib/Tasks/qml_identify_parameters.h>
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -14,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 using namespace Quenfel_test;
 
@@ -146,6 +152,67 @@ TEST_F(Quenfel_wrapper_base, property_maps)
   EXPECT_FALSE(map.contains("other")); // null
   wrapper.setProperties({{"title", "u"}, {"readOnly", "x"}, {"nothing", 1}});
   EXPECT_EQ(wrapper.title(), "u");
+}
+
+// A script's number in the map the query, find and identify parameters
+// wrappers are made from is taken as the int property takes it from the
+// script: truncated, where Qt's conversion rounded it (4.9 read 5), and one
+// no int holds is refused with a warning and leaves the property as it was,
+// where it read 0 or a wrapped value. Values that are no number convert as
+// they always did.
+TEST_F(Quenfel_wrapper_base, numbers_in_a_property_map_are_taken_as_the_int_properties_take_them)
+{
+  const struct {
+    const char* written;
+    std::optional<int> expected; // none: refused, the wrapper's own value kept
+  } cases[] = {
+      {"4.9", 4},
+      {"-4.9", -4},
+      {"2.5", 2},
+      {"7", 7},
+      {"-0", 0},
+      {"2147483647.5", 2147483647},
+      {"-2147483648.9", -2147483647 - 1},
+      {"NaN", std::nullopt},
+      {"Infinity", std::nullopt},
+      {"1e300", std::nullopt},
+      {"2147483648", std::nullopt},
+      {"-2147483649", std::nullopt},
+      {"'12'", 12},
+      {"true", 1},
+  };
+
+  const auto made = [](const QVariantMap& map) {
+    std::vector<std::unique_ptr<QmlObject>> wrappers;
+    wrappers.emplace_back(new QmlQuery(map, nullptr));
+    wrappers.emplace_back(new QmlFindParameters(map, nullptr));
+    wrappers.emplace_back(new QmlIdentifyParameters(map, nullptr));
+    return wrappers;
+  };
+  const char* const names[] = {"maxFeatures", "geometryPrecision", "mapWidth"};
+  const auto defaults = made({});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.written);
+    QString error;
+    const QVariantMap map =
+        evaluate(
+            *engine_, nullptr,
+            QStringLiteral("({maxFeatures: %1, geometryPrecision: %1, mapWidth: %1})").arg(QLatin1String(c.written)),
+            &error)
+            .toMap();
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    Log_capture log;
+    const auto wrappers = made(map);
+    for (std::size_t i = 0; i < wrappers.size(); ++i) {
+      const char* name = names[i];
+      const int expected = c.expected.value_or(defaults[i]->property(name).toInt());
+      EXPECT_EQ(wrappers[i]->property(name).toInt(), expected) << name;
+    }
+    const bool refused = !c.expected;
+    EXPECT_EQ(log.count(QStringLiteral("Invalid maxFeatures:")), refused ? 1 : 0);
+    EXPECT_EQ(log.count(QStringLiteral("Invalid geometryPrecision:")), refused ? 3 : 0) << "all three have it";
+    EXPECT_EQ(log.count(QStringLiteral("Invalid mapWidth:")), refused ? 1 : 0);
+  }
 }
 
 TEST_F(Quenfel_wrapper_base, null_assignment_says_when)

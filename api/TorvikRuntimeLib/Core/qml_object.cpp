@@ -4,6 +4,7 @@
 #include "qml_object.h"
 
 #include "qml_logging.h"
+#include "qml_numbers.h"
 
 #include <TorvikRuntimeUtilityLib/Utility/json_utility.h>
 #include <TorvikRuntimeUtilityLib/Utility/object_utility.h>
@@ -90,8 +91,22 @@ void QmlObject::setProperties(const QVariantMap& properties)
 {
   for (auto it = properties.constBegin(); it != properties.constEnd(); ++it) {
     const QMetaProperty p = metaProperty(it.key());
-    if (p.isValid() && p.isWritable() && p.isScriptable(this) && p.isStored(this))
-      setProperty(p.name(), it.value());
+    if (!p.isValid() || !p.isWritable() || !p.isScriptable(this) || !p.isStored(this))
+      continue;
+    // A script's number for an int property is taken as the property takes
+    // it from the script, truncated, not through Qt's conversion, which
+    // rounds (4.9 read 5) and reads one no int holds as 0 or a wrapped
+    // value: that one is refused and the property keeps its value.
+    if (p.userType() == QMetaType::Int && isScriptNumber(it.value())) {
+      const std::optional<int> number = scriptInt(it.value());
+      if (number)
+        setProperty(p.name(), *number);
+      else
+        qCWarning(QML_CORE).noquote() << Q_FUNC_INFO << QStringLiteral("Invalid %1:").arg(it.key())
+                                      << it.value().toDouble();
+      continue;
+    }
+    setProperty(p.name(), it.value());
   }
 }
 
