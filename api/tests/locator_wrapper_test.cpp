@@ -237,6 +237,44 @@ TEST_F(Quenfel_service_locator, credentials_qml_frees_leave_the_locator_its_own)
   EXPECT_NE(service->credentials(), nullptr);
 }
 
+// Credentials a script sets again from the notice that setting credentials
+// sends (the running geocode ends) are the ones watched: freed by QML, they
+// leave the locator credentials of its own, and the first ones, no longer
+// the locator's, replace nothing when they go. The watch stayed on the
+// first ones and the next geocode sent with the freed second ones (the
+// address checker reports a use after free).
+TEST_F(Quenfel_service_locator, credentials_set_again_from_the_notice_are_the_ones_watched)
+{
+  auto locator = declareLocator();
+  auto first = declare<QmlUserCredentials>(QStringLiteral("UserCredentials { userName: \"a\"; password: \"b\" }"));
+  auto second = declare<QmlUserCredentials>(QStringLiteral("UserCredentials { userName: \"c\"; password: \"d\" }"));
+  ASSERT_TRUE(first && second);
+  QmlServiceLocator* const wrapper = locator.get();
+  QmlUserCredentials* const again = second.get();
+  int told = 0;
+  QObject::connect(wrapper, &QmlLocator::geocodeStatusChanged, wrapper, [wrapper, again, &told] {
+    if (told++ == 0)
+      wrapper->setCredentials(again);
+  });
+  eval(wrapper, "geocode({Street: '1 Main St'}, [], null)");
+  wrapper->setCredentials(first.get());
+  ASSERT_EQ(told, 1);
+  const Gavlin::Locator* holding = wrapper->rtLocator();
+  second.reset();
+  const Gavlin::Locator* own = wrapper->rtLocator();
+  EXPECT_NE(own, holding) << "the freed credentials' locator is replaced";
+  first.reset();
+  EXPECT_EQ(wrapper->rtLocator(), own) << "credentials the locator no longer holds replace nothing";
+
+  QSignalSpy status(wrapper, &QmlLocator::geocodeStatusChanged);
+  eval(wrapper, "geocode({Street: '1 Main St'}, [], null)");
+  ASSERT_TRUE(status.wait(5000));
+  EXPECT_EQ(wrapper->geocodeStatus(), QmlEnums::GeocodeStatusCompleted);
+  const auto* service = qobject_cast<const Gavlin::ServiceLocator*>(wrapper->rtLocator());
+  ASSERT_NE(service, nullptr);
+  EXPECT_NE(service->credentials(), nullptr);
+}
+
 TEST_F(Quenfel_service_locator, batch_reverse_and_description)
 {
   auto locator = declareLocator();

@@ -378,9 +378,12 @@ void QmlServiceLocator::setUrl(const QString& url)
 void QmlServiceLocator::setCredentials(QmlUserCredentials* credentials)
 {
   Gavlin::UserCredentials* given = credentials ? credentials->rtUserCredentials() : nullptr;
-  replace(url(), given);
   // The locator keeps them by plain pointer and QML may free them: a
-  // locator with credentials of its own then takes its place.
+  // locator with credentials of its own then takes its place. Watched
+  // before the locator takes them: a script told by replace that the
+  // running operations are over may set others at once, and theirs must
+  // be the watch that stays.
   QmlTaskSupport::watchCredentials(credentialsWatch_, this, given, [this] { replace(url(), nullptr); });
+  replace(url(), given);
   emit credentialsChanged();
 }
