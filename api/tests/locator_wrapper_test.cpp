@@ -275,6 +275,53 @@ TEST_F(Quenfel_service_locator, credentials_set_again_from_the_notice_are_the_on
   EXPECT_NE(service->credentials(), nullptr);
 }
 
+// Batch and reverse geocodes never show in progress, yet a script waits for
+// their notice as for the others': a locator replaced while they run tells
+// each of them over, back to ready, where their answers were dropped with
+// no notice at all. One that already answered is not told again, and the
+// next ones run on the new locator.
+TEST_F(Quenfel_service_locator, replacing_the_locator_tells_its_running_batch_and_reverse_geocodes_over)
+{
+  const struct {
+    const char* what;
+    std::function<void(QmlServiceLocator&)> replace;
+  } cases[] = {
+      {"a new url", [this](QmlServiceLocator& l) { l.setUrl(http_.url(QStringLiteral("/geo"))); }},
+      {"credentials", [](QmlServiceLocator& l) { l.setCredentials(nullptr); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto locator = declareLocator();
+    QSignalSpy batch(locator.get(), &QmlLocator::batchGeocodeStatusChanged);
+    QSignalSpy reverse(locator.get(), &QmlLocator::reverseGeocodeStatusChanged);
+    eval(locator.get(), "batchGeocode([{Street: 'a'}], null); reverseGeocode(null, 10, null); "
+                        "reverseGeocode(null, 20, null)");
+    c.replace(*locator);
+    EXPECT_EQ(batch.size(), 1);
+    EXPECT_EQ(reverse.size(), 1) << "told once for both";
+    EXPECT_EQ(locator->batchGeocodeStatus(), QmlEnums::BatchGeocodeStatusReady);
+    EXPECT_EQ(locator->reverseGeocodeStatus(), QmlEnums::ReverseGeocodeStatusReady);
+
+    eval(locator.get(), "batchGeocode([{Street: 'a'}], null); reverseGeocode(null, 10, null)");
+    ASSERT_TRUE(batch.size() > 1 || batch.wait(5000));
+    ASSERT_TRUE(reverse.size() > 1 || reverse.wait(5000));
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(10000));
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(batch.size(), 2) << "the replaced locator's answer is dropped";
+    EXPECT_EQ(reverse.size(), 2);
+    EXPECT_EQ(locator->batchGeocodeStatus(), QmlEnums::BatchGeocodeStatusCompleted);
+    EXPECT_EQ(locator->reverseGeocodeStatus(), QmlEnums::ReverseGeocodeStatusCompleted);
+    EXPECT_EQ(eval(locator.get(), "batchGeocodeResult.locations.length").toInt(), 2);
+
+    c.replace(*locator);
+    EXPECT_EQ(batch.size(), 2) << "nothing was running";
+    EXPECT_EQ(reverse.size(), 2);
+    EXPECT_EQ(locator->batchGeocodeStatus(), QmlEnums::BatchGeocodeStatusCompleted);
+    EXPECT_EQ(locator->reverseGeocodeStatus(), QmlEnums::ReverseGeocodeStatusCompleted);
+  }
+}
+
 TEST_F(Quenfel_service_locator, batch_reverse_and_description)
 {
   auto locator = declareLocator();

@@ -59,19 +59,32 @@ void QmlLocator::disconnectSignals(Gavlin::Locator* locator)
 void QmlLocator::endOperationsOfReplacedLocator()
 {
   // Told through the signal, unlike the start: a script waiting for the
-  // answer learns that none comes. Reverse and batch geocodes are never
-  // shown in progress, so only these two can be left waiting. Both are
-  // over before either is told: a script told of one may start the other.
+  // answer learns that none comes. Reverse and batch geocodes never show in
+  // progress, but a script waits for their notice all the same: those
+  // running are told over once, back to ready. Every operation is over
+  // before any is told: a script told of one may start another.
   const bool find = findStatus_ == QmlEnums::FindStatusInProgress;
   const bool geocode = geocodeStatus_ == QmlEnums::GeocodeStatusInProgress;
+  const bool reverse = reverseGeocodesRunning_ > 0;
+  const bool batch = batchGeocodesRunning_ > 0;
   if (find)
     findStatus_ = QmlEnums::FindStatusReady;
   if (geocode)
     geocodeStatus_ = QmlEnums::GeocodeStatusReady;
+  reverseGeocodesRunning_ = 0;
+  if (reverse)
+    reverseGeocodeStatus_ = QmlEnums::ReverseGeocodeStatusReady;
+  batchGeocodesRunning_ = 0;
+  if (batch)
+    batchGeocodeStatus_ = QmlEnums::BatchGeocodeStatusReady;
   if (find)
     emit findStatusChanged();
   if (geocode)
     emit geocodeStatusChanged();
+  if (reverse)
+    emit reverseGeocodeStatusChanged();
+  if (batch)
+    emit batchGeocodeStatusChanged();
 }
 
 QmlLocatorServiceInfo* QmlLocator::locatorServiceInfo() const
@@ -151,15 +164,19 @@ void QmlLocator::batchGeocode(const QVariantList& addresses, QmlSpatialReference
   for (const QVariant& address : addresses)
     converted.append(Utility::toStringMap(QmlTaskSupport::plainVariant(address).toMap()));
   qCDebug(QML_GEOCODE) << Q_FUNC_INFO << converted;
-  if (Gavlin::Locator* locator = rtLocator())
+  if (Gavlin::Locator* locator = rtLocator()) {
+    ++batchGeocodesRunning_;
     locator->batchGeocode(converted, referenceOf(outSR));
+  }
 }
 
 void QmlLocator::reverseGeocode(QmlPoint* point, double distance, QmlSpatialReference* outSR)
 {
   qCDebug(QML_GEOCODE) << Q_FUNC_INFO;
-  if (Gavlin::Locator* locator = rtLocator())
+  if (Gavlin::Locator* locator = rtLocator()) {
+    ++reverseGeocodesRunning_;
     locator->reverseGeocode(point ? point->rtPoint() : Gavlin::Point(), distance, referenceOf(outSR));
+  }
 }
 
 void QmlLocator::onFindComplete(QList<Gavlin::LocatorGeocodeResult*> rtResults)
@@ -181,6 +198,8 @@ void QmlLocator::onGeocodeComplete(QList<Gavlin::LocatorGeocodeResult*> rtResult
 void QmlLocator::onReverseGeocodeComplete(Gavlin::LocatorReverseGeocodeResult* rtResult)
 {
   qCDebug(QML_GEOCODE) << Q_FUNC_INFO;
+  if (reverseGeocodesRunning_ > 0)
+    --reverseGeocodesRunning_;
   reverseGeocodeResult_.reset(rtResult);
   reverseGeocodeStatus_ = QmlEnums::ReverseGeocodeStatusCompleted;
   emit reverseGeocodeStatusChanged();
@@ -189,6 +208,8 @@ void QmlLocator::onReverseGeocodeComplete(Gavlin::LocatorReverseGeocodeResult* r
 void QmlLocator::onBatchGeocodeComplete(Gavlin::BatchGeocodeResult* rtResult)
 {
   qCDebug(QML_GEOCODE) << Q_FUNC_INFO;
+  if (batchGeocodesRunning_ > 0)
+    --batchGeocodesRunning_;
   // The batch result lists its locations without owning them; here they
   // become its children, so that they go with it.
   if (rtResult)
@@ -218,6 +239,8 @@ void QmlLocator::onGeocodeError(Gavlin::ServiceError rtError)
 void QmlLocator::onReverseGeocodeError(Gavlin::ServiceError rtError)
 {
   qCDebug(QML_GEOCODE) << Q_FUNC_INFO << rtError.message();
+  if (reverseGeocodesRunning_ > 0)
+    --reverseGeocodesRunning_;
   reverseGeocodeError_ = rtError;
   reverseGeocodeStatus_ = QmlEnums::ReverseGeocodeStatusErrored;
   emit reverseGeocodeStatusChanged();
@@ -226,6 +249,8 @@ void QmlLocator::onReverseGeocodeError(Gavlin::ServiceError rtError)
 void QmlLocator::onBatchGeocodeError(Gavlin::ServiceError rtError)
 {
   qCDebug(QML_GEOCODE) << Q_FUNC_INFO << rtError.message();
+  if (batchGeocodesRunning_ > 0)
+    --batchGeocodesRunning_;
   batchGeocodeError_ = rtError;
   batchGeocodeStatus_ = QmlEnums::BatchGeocodeStatusErrored;
   emit batchGeocodeStatusChanged();

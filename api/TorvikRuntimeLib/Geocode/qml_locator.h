@@ -4,8 +4,10 @@
 // last error; results are shared with the wrappers handed to QML, so they
 // outlive the next answer. Assigning a path, settings, url or credentials
 // replaces the API locator; results and errors stay, and an operation the
-// old locator was running is over: its status returns to ready, so that
-// the next start on the new locator is not refused.
+// old locator was running is over: its status returns to ready with a
+// notice, reverse and batch geocodes too, so that the script waiting for
+// the answer hears that none comes and the next start on the new locator
+// is not refused.
 #pragma once
 
 #include "qml_locator_values.h"
@@ -106,6 +108,11 @@ private:
   QmlEnums::BatchGeocodeStatus batchGeocodeStatus_ = QmlEnums::BatchGeocodeStatusReady;
   std::shared_ptr<Gavlin::BatchGeocodeResult> batchGeocodeResult_;
   Gavlin::ServiceError batchGeocodeError_;
+  // The reverse and batch geocodes the current locator still owes an
+  // answer: never refused, several may run, and a replaced locator tells
+  // the script of those it drops.
+  int reverseGeocodesRunning_ = 0;
+  int batchGeocodesRunning_ = 0;
 };
 
 class QmlLocatorSettings : public QmlObject {
