@@ -322,6 +322,35 @@ TEST_F(Quenfel_service_locator, replacing_the_locator_tells_its_running_batch_an
   }
 }
 
+// The online locator sends no request and no signal for empty find
+// parameters: the wrapper's find ends at once with nothing found, where it
+// stayed in progress and refused every later find.
+TEST_F(Quenfel_service_locator, a_find_of_empty_parameters_is_over_at_once)
+{
+  auto locator = declareLocator();
+  QSignalSpy found(locator.get(), &QmlLocator::findStatusChanged);
+  auto empty = declare<QmlLocatorFindParameters>(QStringLiteral("LocatorFindParameters {}"));
+  for (QmlLocatorFindParameters* parameters : {static_cast<QmlLocatorFindParameters*>(nullptr), empty.get()}) {
+    SCOPED_TRACE(parameters ? "empty parameters" : "no parameters");
+    found.clear();
+    locator->find(parameters);
+    EXPECT_EQ(locator->findStatus(), QmlEnums::FindStatusCompleted);
+    EXPECT_EQ(found.size(), 1);
+    EXPECT_EQ(eval(locator.get(), "findResults.length").toInt(), 0);
+  }
+
+  http_.route(QStringLiteral("/geo/find"), Http_response::json(R"({"spatialReference":{"wkid":4326},"locations":[
+      {"name":"1 Main St","extent":{"xmin":9,"ymin":59,"xmax":11,"ymax":61},
+       "feature":{"geometry":{"x":10,"y":60},"attributes":{"Score":100}}}]})"));
+  auto parameters = declare<QmlLocatorFindParameters>(QStringLiteral("LocatorFindParameters { text: 'Main' }"));
+  found.clear();
+  locator->find(parameters.get());
+  EXPECT_EQ(locator->findStatus(), QmlEnums::FindStatusInProgress);
+  ASSERT_TRUE(found.wait(5000));
+  EXPECT_EQ(locator->findStatus(), QmlEnums::FindStatusCompleted);
+  EXPECT_EQ(eval(locator.get(), "findResults.length").toInt(), 1);
+}
+
 TEST_F(Quenfel_service_locator, batch_reverse_and_description)
 {
   auto locator = declareLocator();

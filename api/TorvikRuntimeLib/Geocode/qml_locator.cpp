@@ -140,7 +140,15 @@ void QmlLocator::find(QmlLocatorFindParameters* findParams)
   qCDebug(QML_GEOCODE).noquote() << Q_FUNC_INFO << parameters.toString();
   // Shown through the property only: the answer sends the signal.
   findStatus_ = QmlEnums::FindStatusInProgress;
-  if (Gavlin::Locator* locator = rtLocator())
+  Gavlin::Locator* locator = rtLocator();
+  // The online locator answers empty parameters with an empty list and no
+  // signal at all: the find is over at once with nothing found, where it
+  // would stay in progress and refuse every later find.
+  if (parameters.isEmpty() && qobject_cast<Gavlin::ServiceLocator*>(locator)) {
+    onFindComplete({});
+    return;
+  }
+  if (locator)
     locator->find(parameters);
 }
 
