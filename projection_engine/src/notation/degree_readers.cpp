@@ -3,8 +3,8 @@
 // the packed form D.MMSS (DDP). A normaliser turns the text into two parts,
 // latitude and longitude, separated by '|'; each part is read from its tokens.
 #include <cctype>
-#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "notation/notation_support.h"
@@ -254,6 +254,38 @@ bool letters_allowed(const Text &part, bool latitude) {
 
 bool digits_and_signs(const Text &t) { return pe_str_isnumeric(t.c_str(), 0) != 0; }
 
+// Reads the packed D.MMSS number left once its sign characters are taken
+// off. The minutes and seconds are the fraction's digits as written (MM,
+// then SS and any decimals of the seconds, short fractions padded with
+// zeros): a double holds 45.3000 as 45.2999..., whose arithmetic gives 29
+// minutes and a hair under 100 seconds, and no tolerance on that tells
+// 45.3000 from 45.29999999999, whose 99 seconds are no second at all. A
+// minus left in front is taken as no sign, as the other forms take the
+// magnitudes of their numbers, so "W-0.3000" is west as "W-0 30 00" is.
+// What follows the number is ignored, as the other forms' number reading
+// does.
+bool read_packed(const Text &t, double max_degrees, double *value) {
+  const char *p = t.c_str();
+  if (*p == '-' || *p == '+') ++p;
+  double d = 0.0;
+  for (; std::isdigit(static_cast<unsigned char>(*p)); ++p) d = d * 10.0 + (*p - '0');
+  char fraction[Text::capacity + 8] = "0000";
+  size_t n = 0;
+  if (*p == '.')
+    for (++p; std::isdigit(static_cast<unsigned char>(*p)); ++p) fraction[n++] = *p;
+  if (n < 4) n = 4;
+  fraction[n] = '\0';
+  const double m = (fraction[0] - '0') * 10 + (fraction[1] - '0');
+  // The seconds' decimals go through the number reader, so that they round
+  // once, as a decimal seconds field does.
+  char seconds[Text::capacity + 8];
+  std::snprintf(seconds, sizeof seconds, "%c%c.%s", fraction[2], fraction[3], fraction + 4);
+  const double s = pe_atod(seconds);
+  if (d > max_degrees || m > 59.0 || s >= 60.0) return false;
+  *value = d + m / 60.0 + s / 3600.0;
+  return true;
+}
+
 // Reads one part (latitude or longitude) into degrees.
 bool read_part(const Text &part, bool latitude, bool packed_only, double *value) {
   if (!letters_allowed(part, latitude)) return false;
@@ -266,21 +298,8 @@ bool read_part(const Text &part, bool latitude, bool packed_only, double *value)
   double v;
   const double max_degrees = latitude ? 90.0 : 180.0;
   if (packed_only) {
-    if (!prefix_step(t[0], &sign) || !suffix_step(t[0], &sign)) return false;
-    double x = pe_atod(t[0].c_str());
-    double d = std::trunc(x);
-    double m = std::trunc((x - d) * 100.0);
-    double s = (x - d - m / 100.0) * 10000.0;
-    // The decimal fraction is not held exactly: 45.3000 is 45.29999...,
-    // whose minutes truncate to 29 and whose seconds come out a hair under
-    // 100. Such seconds are the next minute's first, where the text would
-    // otherwise be refused; every text read before reads as it did.
-    if (s >= 100.0 - 1e-6 * (1.0 + std::fabs(x))) {
-      m += 1.0;
-      s = std::max(0.0, s - 100.0);
-    }
-    if (d > max_degrees || m > 59.0 || s >= 60.0) return false;
-    v = d + m / 60.0 + s / 3600.0;
+    if (!prefix_step(t[0], &sign) || !suffix_step(t[0], &sign) || !read_packed(t[0], max_degrees, &v))
+      return false;
   } else if (count == 3) {
     if (!prefix_step(t[0], &sign) || !suffix_step(t[0], &sign) || !suffix_step(t[2], &sign)) return false;
     if (!digits_and_signs(t[0]) || !digits_and_signs(t[1])) return false;

@@ -181,6 +181,40 @@ TEST(Degree_reader, takes_the_sign_set_last) {
   EXPECT_DOUBLE_EQ(pt[1], 0.5);
 }
 
+// A minus inside a part, behind a hemisphere letter or a first minus, is no
+// sign character at a part's ends: the packed form reads it as the spaced
+// DMS form does, taking the number's magnitude, where it multiplied it into
+// the degrees ("W-0.3000" east). GeoConvert multiplies such a minus in, so
+// it is no oracle here.
+TEST(Degree_reader, reads_a_minus_inside_a_part_as_the_spaced_form_does) {
+  struct Case {
+    const char *text, *spaced;
+    double lat, lon;
+  } cases[] = {
+      {"10.0000 W-0.3000", "10 00 00 W-0 30 00", 10.0, -0.5},
+      {"10.0000 E-0.3000", "10 00 00 E-0 30 00", 10.0, 0.5},
+      {"10.0000 W-0.3000E", "10 00 00 W-0 30 00E", 10.0, 0.5},
+      {"N-0.3000 10.0000", "N-0 30 00 10 00 00", 0.5, 10.0},
+      {"S-0.3000 10.0000", "S-0 30 00 10 00 00", -0.5, 10.0},
+      {"--0.3000 10.0000", "--0 30 00 10 00 00", -0.5, 10.0},
+      {"S-1.1530 10.0000", "S-1 15 30 10 00 00", -(1 + 15 / 60.0 + 30 / 3600.0), 10.0},
+      {"S-0.2900 10.0000", "S-0 29 00 10 00 00", -29 / 60.0, 10.0},
+  };
+  pe_not_info info;
+  pe_not_info_init(&info);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.text);
+    double lon, lat;
+    ASSERT_TRUE(read(c.spaced, &lon, &lat)) << c.spaced;
+    EXPECT_DOUBLE_EQ(lat, c.lat) << c.spaced;
+    EXPECT_DOUBLE_EQ(lon, c.lon) << c.spaced;
+    double pt[2];
+    ASSERT_EQ(pe_not_ddp_to_lat_lon(&info, c.text, pt), 0);
+    EXPECT_DOUBLE_EQ(pt[1], c.lat);
+    EXPECT_DOUBLE_EQ(pt[0], c.lon);
+  }
+}
+
 TEST(Packed_degrees, read_d_mmss) {
   pe_not_info info;
   pe_not_info_init(&info);
@@ -215,6 +249,49 @@ TEST(Packed_degrees, reads_every_minute_and_second_the_text_holds) {
   EXPECT_EQ(read, 90 * 60 * 4);
   for (const char *refused : {"45.6000N 10.0000E", "45.5999N 10.0000E", "45.2999N 10.0000E"})
     EXPECT_EQ(pe_not_ddp_to_lat_lon(&info, refused, pt), -1) << refused;
+}
+
+// The minutes and seconds are the fraction's digits, at any count of them:
+// a field past 59 is refused however many nines follow, where arithmetic on
+// the double carried 45.29999999999 into 30 minutes and let 60 seconds
+// (45.3060, 45.5960) through; short fractions are padded with zeros.
+TEST(Packed_degrees, reads_the_fraction_digits_at_every_count) {
+  struct Case {
+    const char *text;
+    bool read;
+    double lat;
+  } cases[] = {
+      {"45", true, 45.0},
+      {"45.", true, 45.0},
+      {"45.3", true, 45.5},
+      {"45.30", true, 45.5},
+      {"45.301", true, 45 + 30 / 60.0 + 10 / 3600.0},
+      {"045.3000", true, 45.5},
+      {".3000", true, 0.5},
+      {"45.305912345678", true, 45 + 30 / 60.0 + 59.12345678 / 3600.0},
+      {"45.5959999999", true, 45 + 59 / 60.0 + 59.999999 / 3600.0},
+      {"89.595999999999", true, 89 + 59 / 60.0 + 59.99999999 / 3600.0},
+      {"90.0000", true, 90.0},
+      {"45.3060", false, 0},
+      {"45.5960", false, 0},
+      {"0.0060", false, 0},
+      {"45.29999999999", false, 0},
+      {"45.299999999999", false, 0},
+      {"45.6", false, 0},
+      {"90.0001", false, 0},
+  };
+  pe_not_info info;
+  pe_not_info_init(&info);
+  for (const Case &c : cases) {
+    const std::string text = std::string(c.text) + "N 10.0000E";
+    double pt[2];
+    if (!c.read) {
+      EXPECT_EQ(pe_not_ddp_to_lat_lon(&info, text.c_str(), pt), -1) << text;
+      continue;
+    }
+    ASSERT_EQ(pe_not_ddp_to_lat_lon(&info, text.c_str(), pt), 0) << text;
+    EXPECT_NEAR(pt[1], c.lat, 1e-13) << text;
+  }
 }
 
 TEST(Notation_convert, recognises_each_notation) {
