@@ -142,6 +142,13 @@ bool normalise(const char *text, Text *out_text) {
       if ((state == State::number || state == State::letter || state == State::mark) && breaks) {
         emit(' ');
         state = State::blank;
+      } else if (state == State::mark && (std::isdigit(next) || next == '.')) {
+        // A minus on the number after a mark begins that number's token, as
+        // a digit there does: glued to the number before it, "0*-30'" read
+        // as the degrees "0^-30", its minutes lost.
+        emit(' ');
+        emit('-');
+        state = State::letter;
       } else {
         emit('-');
         state = State::letter;

@@ -181,11 +181,14 @@ TEST(Degree_reader, takes_the_sign_set_last) {
   EXPECT_DOUBLE_EQ(pt[1], 0.5);
 }
 
-// A minus inside a part, behind a hemisphere letter or a first minus, is no
-// sign character at a part's ends: the packed form reads it as the spaced
-// DMS form does, taking the number's magnitude, where it multiplied it into
-// the degrees ("W-0.3000" east). GeoConvert multiplies such a minus in, so
-// it is no oracle here.
+// A minus inside a part, behind a hemisphere letter or a first minus or in
+// front of the minutes or seconds, is no sign character at a part's ends:
+// every form reads it as the spaced DMS form does, taking the number's
+// magnitude. The packed form multiplied it into the degrees ("W-0.3000"
+// east), and after a mark it was glued to the number before ("0*-30'N"
+// read as 0, its minutes lost, "0*30'-15\"N" lost its seconds); a minus
+// after a mark that begins the longitude is its sign, as in the spaced form.
+// GeoConvert multiplies such a minus in, so it is no oracle here.
 TEST(Degree_reader, reads_a_minus_inside_a_part_as_the_spaced_form_does) {
   struct Case {
     const char *text, *spaced;
@@ -199,6 +202,18 @@ TEST(Degree_reader, reads_a_minus_inside_a_part_as_the_spaced_form_does) {
       {"--0.3000 10.0000", "--0 30 00 10 00 00", -0.5, 10.0},
       {"S-1.1530 10.0000", "S-1 15 30 10 00 00", -(1 + 15 / 60.0 + 30 / 3600.0), 10.0},
       {"S-0.2900 10.0000", "S-0 29 00 10 00 00", -29 / 60.0, 10.0},
+      {"0*-30'N 10*00'E", "0 -30 00N 10 00 00E", 0.5, 10.0},
+      {"0*-30'S 10*00'E", "0 -30 00S 10 00 00E", -0.5, 10.0},
+      {"0*-30' 10*00'E", "0 -30 00 10 00 00E", 0.5, 10.0},
+      {"-0*-30' 10*00'E", "-0 -30 00 10 00 00E", -0.5, 10.0},
+      {"S-0*-30' 10*00'E", "S-0 -30 00 10 00 00E", -0.5, 10.0},
+      {"0*-30'00\"N 10*00'E", "0 -30 00N 10 00 00E", 0.5, 10.0},
+      {"0*30'-15\"N 10*00'E", "0 30 -15N 10 00 00E", 0.5 + 15 / 3600.0, 10.0},
+      {"0*-.5'N 10*00'E", "0 -.5N 10 00E", 0.5 / 60.0, 10.0},
+      // A minus after a mark that begins the longitude is its sign, where
+      // "45*30'-122*15'" read the longitude as 30.25.
+      {"45*30'-122*15'", "45 30 -122 15", 45.5, -122.25},
+      {"45*-122*", "45 -122", 45.0, -122.0},
   };
   pe_not_info info;
   pe_not_info_init(&info);
@@ -209,7 +224,11 @@ TEST(Degree_reader, reads_a_minus_inside_a_part_as_the_spaced_form_does) {
     EXPECT_DOUBLE_EQ(lat, c.lat) << c.spaced;
     EXPECT_DOUBLE_EQ(lon, c.lon) << c.spaced;
     double pt[2];
-    ASSERT_EQ(pe_not_ddp_to_lat_lon(&info, c.text, pt), 0);
+    const bool packed = std::strchr(c.text, '*') == nullptr;
+    if (packed)
+      ASSERT_EQ(pe_not_ddp_to_lat_lon(&info, c.text, pt), 0);
+    else
+      ASSERT_EQ(pe_not_dms_to_lat_lon(&info, c.text, pt), 0);
     EXPECT_DOUBLE_EQ(pt[1], c.lat);
     EXPECT_DOUBLE_EQ(pt[0], c.lon);
   }
