@@ -303,9 +303,15 @@ bool Export_tile_cache_task_impl::download_(const std::shared_ptr<Server_folder>
   folder->load_listings(false);
   if (folder->has_files()) {
     const std::shared_ptr<Server_file> file = folder->files().first();
-    if (!job_id.isEmpty()) {
+    {
+      // Read under the lock the destructor sets it under: a destruction
+      // while the result was fetched found no download to cancel, and the
+      // package would be fetched whole while the destructor waits.
       QMutexLocker locker(&mutex_);
-      downloads_.insert(job_id, file);
+      if (stopping_)
+        return false;
+      if (!job_id.isEmpty())
+        downloads_.insert(job_id, file);
     }
     const QFileInfo info = file->download(path, true);
     {

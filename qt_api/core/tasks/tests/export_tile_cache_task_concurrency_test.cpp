@@ -37,6 +37,7 @@ using namespace Gavlin;
 using Gavlin_test::Http_request;
 using Gavlin_test::Http_response;
 using Gavlin_test::Local_service;
+using Gavlin_test::Route;
 
 namespace {
 
@@ -349,6 +350,55 @@ TEST_F(Export_service_concurrency, destruction_stops_a_cache_tree_download_at_it
   EXPECT_FALSE(QFileInfo::exists(dir.filePath("rec"))) << "the recovery folder this task made goes";
   QThread::msleep(300);
   EXPECT_EQ(asked.load(), after) << "the worker went on after the destructor returned";
+}
+
+TEST_F(Export_service_concurrency, destruction_while_the_result_is_fetched_starts_no_package_download)
+{
+  // The job succeeded at its last status; the task is destroyed while it
+  // asks for the result's address or for the listing there, before any
+  // download is running for the destructor to cancel. A package answered
+  // slowly would keep the destructor waiting for the whole of it.
+  const char* const slow_steps[] = {"/tiles/MapServer/exportTiles/jobs/j1/results/out_service_url", "/out/j1"};
+  for (const char* slow_step : slow_steps) {
+    SCOPED_TRACE(slow_step);
+    script({status_reply("wexoJobSucceeded")});
+    std::atomic<bool> met{false};
+    std::atomic<int> asked{0};
+    const auto met_slowly = [&met](Http_response answer) {
+      answer.delay_ms = 400;
+      return [&met, answer](const Http_request&) {
+        met = true;
+        return answer;
+      };
+    };
+    const Http_response result = Http_response::json(
+        R"({"paramName":"out_service_url","dataType":"GPString","value":")" + service.url("/out/j1").toUtf8() + "\"}");
+    const Http_response listed = Http_response::json(R"({"files":[{"name":"Layers.tpk","url":")" +
+                                                     service.url("/files/Layers.tpk").toUtf8() + "\"}]}");
+    const bool result_slow = slow_step == slow_steps[0];
+    service.route(slow_steps[0],
+                  result_slow ? Route(met_slowly(result)) : Route([result](const Http_request&) { return result; }));
+    service.route(slow_steps[1],
+                  result_slow ? Route([listed](const Http_request&) { return listed; }) : Route(met_slowly(listed)));
+    Http_response package = Http_response::text(file_bytes("Layers.tpk"));
+    package.delay_ms = 3000;
+    service.route("/files/Layers.tpk", [&asked, package](const Http_request&) {
+      ++asked;
+      return package;
+    });
+    auto task = make_task();
+    QSignalSpy complete(task.get(), &ExportTileCacheTask::exportTileCacheComplete);
+    const QString path = dir.filePath(result_slow ? "a.tpk" : "b.tpk");
+    task->exportTileCache(levels_1_to_3(), path);
+    ASSERT_TRUE(wait_for([&] { return met.load(); }));
+    QElapsedTimer timer;
+    timer.start();
+    task.reset();
+    EXPECT_LT(timer.elapsed(), 1500) << "the destructor waited for the package";
+    EXPECT_EQ(asked.load(), 0) << "the package was asked for after the destruction";
+    EXPECT_EQ(complete.count(), 0);
+    EXPECT_FALSE(QFileInfo::exists(path));
+  }
 }
 
 TEST_F(Export_service_concurrency, a_listing_without_package_or_cache_completes_empty)
