@@ -128,8 +128,15 @@ Server_file::Attempt Server_file::attempt_(const QString& part_path, qint64 offs
 
 QFileInfo Server_file::download(const QString& path, bool is_file_path)
 {
-  cancelled_ = false;
+  clear_cancel();
+  return download_unless_cancelled(path, is_file_path);
+}
+
+QFileInfo Server_file::download_unless_cancelled(const QString& path, bool is_file_path)
+{
   http_status_ = 0;
+  if (cancelled_)
+    return QFileInfo();
   const QString target = is_file_path ? path : QDir(path).filePath(name_);
   const QString part_path = target + QStringLiteral(".part");
   local_directory_ = path;

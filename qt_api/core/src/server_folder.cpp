@@ -143,9 +143,16 @@ bool Server_folder::load(bool recurse, bool download_files, const QString& base_
   if (download_files) {
     QDir().mkpath(target);
     for (const auto& file : files_) {
-      if (gate && !gate(file))
+      if (!gate) {
+        ok = file->download(target, false).exists() && ok;
+        continue;
+      }
+      // Cleared before the gate records the file, so that a cancel the
+      // record lets another thread make before the download starts holds.
+      file->clear_cancel();
+      if (!gate(file))
         return false;
-      ok = file->download(target, false).exists() && ok;
+      ok = file->download_unless_cancelled(target, false).exists() && ok;
     }
   }
   if (folders_.isEmpty())

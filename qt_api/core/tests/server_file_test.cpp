@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 using namespace Gavlin;
@@ -170,6 +172,49 @@ TEST_F(Downloads, cancel_ends_a_download_the_server_keeps_waiting)
   EXPECT_TRUE(info.filePath().isEmpty());
   EXPECT_TRUE(file.is_cancelled());
   EXPECT_TRUE(QFile::exists(target() + ".part"));
+}
+
+// A task records the file it lets through for its destructor to cancel; a
+// cancel that comes after the record but before the download starts must
+// hold, where download() clears it and fetched the whole file while the
+// destructor waited. download() itself still starts afresh.
+TEST_F(Downloads, a_cancel_made_before_the_start_holds_once_cleared_before_the_record)
+{
+  service_.route("/a", Http_response::text(content));
+  {
+    Server_file file(service_.url("/a"));
+    file.set_name("a.dat");
+    file.clear_cancel();
+    file.cancel();
+    EXPECT_TRUE(file.download_unless_cancelled(dir_.path(), false).filePath().isEmpty());
+    EXPECT_EQ(service_.count("/a"), 0);
+    EXPECT_FALSE(QFile::exists(target()));
+    EXPECT_EQ(read_all(file.download(dir_.path(), false).filePath()), content) << "download() starts afresh";
+  }
+
+  // A tree's gate that records each file, and a cancel arriving at once.
+  service_.route("/b", Http_response::text(content));
+  service_.route("/list/sub",
+                 Http_response::json(
+                     QStringLiteral(R"({"files":[{"name":"b.dat","url":"%1"}]})").arg(service_.url("/b")).toUtf8()));
+  auto root = Server_folder::from_json(QStringLiteral(R"({"files":[{"name":"a.dat","url":"%1"}],)"
+                                                      R"("folders":[{"name":"sub","url":"%2"}]})")
+                                           .arg(service_.url("/a"), service_.url("/list/sub")),
+                                       "out", nullptr);
+  service_.clear_log();
+  int let_through = 0;
+  const auto cancel_at_once = [&let_through](const std::shared_ptr<Server_file>& file) {
+    if (file) {
+      ++let_through;
+      file->cancel();
+    }
+    return true;
+  };
+  EXPECT_FALSE(root->load(true, true, dir_.path(), cancel_at_once));
+  EXPECT_EQ(let_through, 2);
+  EXPECT_EQ(service_.count("/a") + service_.count("/b"), 0) << "a cancelled file was fetched";
+  EXPECT_FALSE(QFile::exists(dir_.filePath("out/a.dat")));
+  EXPECT_FALSE(QFile::exists(dir_.filePath("out/sub/b.dat")));
 }
 
 TEST(Server_folder_listing, reads_folders_and_files_and_refuses_unsafe_names)

@@ -43,6 +43,12 @@ public:
   // existing file only after a complete download), or an empty info when
   // cancelled.
   QFileInfo download(const QString& path, bool is_file_path);
+  // download() forgets a cancel that came before it started. A caller that
+  // records the file for another thread to cancel clears an earlier cancel
+  // before recording it and then downloads with download_unless_cancelled(),
+  // so that a cancel between the record and the start is kept.
+  void clear_cancel() { cancelled_ = false; }
+  QFileInfo download_unless_cancelled(const QString& path, bool is_file_path);
   void cancel();
   bool is_cancelled() const { return cancelled_.load(); }
   // The HTTP status of the last answer this object's download had, 0 when

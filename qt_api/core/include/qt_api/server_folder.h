@@ -33,7 +33,9 @@ public:
   bool read_listing(const QString& json, UserCredentials* credentials);
   // Asked during a download with each file before it is fetched and with
   // none before each sub-folder; false stops the download there, so that a
-  // caller can record the running file and cancel a tree of many files.
+  // caller can record the running file and cancel a tree of many files. A
+  // cancel of the file once the gate let it through stops it, even one made
+  // before its download started.
   using File_gate = std::function<bool(const std::shared_ptr<Server_file>&)>;
 
   // False when a sub-folder's listing could not be fetched or read, or when

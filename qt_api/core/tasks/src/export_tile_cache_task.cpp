@@ -310,10 +310,13 @@ bool Export_tile_cache_task_impl::download_(const std::shared_ptr<Server_folder>
       QMutexLocker locker(&mutex_);
       if (stopping_)
         return false;
+      // Cleared before the record, so that the destructor's cancel holds
+      // even when it comes before the download starts.
+      file->clear_cancel();
       if (!job_id.isEmpty())
         downloads_.insert(job_id, file);
     }
-    const QFileInfo info = file->download(path, true);
+    const QFileInfo info = file->download_unless_cancelled(path, true);
     {
       QMutexLocker locker(&mutex_);
       downloads_.remove(job_id);
