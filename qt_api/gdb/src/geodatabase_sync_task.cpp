@@ -413,9 +413,11 @@ QFileInfo Geodatabase_sync_task_impl::download_file_(const QString& job_id, cons
         it = it.value() == file ? task->downloads_.erase(it) : std::next(it);
     }
   } unlisted{this, file};
-  const QFileInfo downloaded = file->download(path, true);
-  // A cancel that came between listing the download and its start is
-  // seen by the mark.
+  // The file is new, so no earlier cancel is held: one that came between
+  // listing the download and its start stops it before a byte is fetched,
+  // where download() would forget it and fetch the whole replica while a
+  // destructor waits. The mark tells such a cancel too.
+  const QFileInfo downloaded = file->download_unless_cancelled(path, true);
   cancelled = take_cancel_mark_(job_id) || file->is_cancelled();
   if (http_status)
     *http_status = file->http_status();
