@@ -326,16 +326,19 @@ Row_identity identity_of(Cursor& source, const Copy_setup& setup, const Sync_pro
 // Records the row's failure; whether the copy ends there is the caller's.
 // True for a row refused for pending edits, which never ends it. A refusal
 // of the database (a CHECK, NOT NULL or UNIQUE rule, a trigger's RAISE)
-// comes without words of its own: the engine's, kept by the statement that
-// failed, say which rule refused the row.
+// comes without words of its own: the engine's, read off the statement
+// whose run refused this row (words), say which rule refused it. They are
+// taken when that run fails and passed on: a statement kept from row to
+// row still holds an earlier row's words when another step, such as the
+// end of the old version, refused this one.
 bool record_failure(const Common::Exception& failure, const Row_identity& row,
                     const Table_definition& definition, const Sync_properties& properties,
                     bool update, std::int64_t target, std::vector<Sync_error>& errors,
-                    const Database_command& failed)
+                    const std::string& words)
 {
   std::string description = update ? "Update failure. " : "Insert error. ";
   if (*failure.message() == '\0' && dynamic_cast<const Common::Sqlite_exception*>(&failure))
-    description += failed.engine_message_();
+    description += words;
   else
     description += failure.message();
   const bool pending_row = failure.code() == pending_edits_code;
@@ -349,6 +352,17 @@ bool record_failure(const Common::Exception& failure, const Row_identity& row,
     error.parent_global_id = row.parent_global_id;
   errors.push_back(std::move(error));
   return pending_row;
+}
+
+// Runs the command, keeping SQLite's words for its refusal in words.
+void execute_keeping_words(Database_command& command, std::string& words)
+{
+  try {
+    command.execute();
+  } catch (const Common::Exception&) {
+    words = command.engine_message_();
+    throw;
+  }
 }
 
 // Each field's column of the source, found by name once: the reference
@@ -391,8 +405,8 @@ void copy_rows_(Database_command& command, const Table_definition& definition, C
     const std::int64_t target = map != nullptr ? map->find(global_id) : -1;
     if (update && target == -1)
       continue;
-    // The statement run for the row, whose failure the error tells.
-    Database_command* run = &command;
+    // SQLite's words for the row's refusal, from the run that refused it.
+    std::string words;
     try {
       if (setup.is_pending(properties, global_id))
         throw Feature_has_pending_edits_exception("", Common::component_geodatabase);
@@ -400,7 +414,6 @@ void copy_rows_(Database_command& command, const Table_definition& definition, C
       Database_command* const version =
           versions != nullptr ? versions->version_update_command_(names, target) : nullptr;
       Database_command& into = version != nullptr ? *version : command;
-      run = &into;
       if (version == nullptr)
         command.clear_bindings();
       find_columns(source, fields, values);
@@ -415,12 +428,13 @@ void copy_rows_(Database_command& command, const Table_definition& definition, C
       if (update)
         into.bind(position, static_cast<long long>(target));
       if (version != nullptr)
-        versions->update_version_();
+        versions->update_version_(&words);
       else
-        command.execute();
+        execute_keeping_words(command, words);
     } catch (const Common::Exception& failure) {
-      const bool pending_row = record_failure(failure, identity_of(source, setup, properties),
-                                              definition, properties, update, target, errors, *run);
+      const bool pending_row =
+          record_failure(failure, identity_of(source, setup, properties), definition, properties,
+                         update, target, errors, words);
       if (!properties.continue_on_error && !pending_row)
         throw;
     }
@@ -496,7 +510,8 @@ void copy_new_rows_in_batches(Database_command& batch, int rows_per_statement,
       try {
         batch.execute();
       } catch (const Common::Exception& failure) {
-        record_failure(failure, rows[i], definition, properties, false, -1, errors, batch);
+        record_failure(failure, rows[i], definition, properties, false, -1, errors,
+                       batch.engine_message_());
         if (!properties.continue_on_error)
           throw;
       }
@@ -521,10 +536,10 @@ void copy_new_rows_in_batches(Database_command& batch, int rows_per_statement,
                          !properties.texts_read_as_numbers);
     } catch (const Common::Exception& failure) {
       // The rows before this one are stored before its error is recorded;
-      // its place stays outside the range stored.
+      // its place stays outside the range stored. No statement ran for it.
       store_held();
       const bool pending_row = record_failure(failure, identity_of(source, setup, properties),
-                                              definition, properties, false, -1, errors, batch);
+                                              definition, properties, false, -1, errors, {});
       if (!properties.continue_on_error && !pending_row)
         throw;
       continue;

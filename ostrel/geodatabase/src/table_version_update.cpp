@@ -202,7 +202,7 @@ Table::Version_schema_hold::~Version_schema_hold()
   table_.version_update_.checked = false;
 }
 
-void Table::update_version_()
+void Table::update_version_(std::string* refusal)
 {
   Version_update_& kept = version_update_;
   // Without a row in the view the trigger never runs: nothing changes.
@@ -221,7 +221,13 @@ void Table::update_version_()
   long long closed = 0;
   {
     Reset reset{close};
-    close.execute();
+    try {
+      close.execute();
+    } catch (...) {
+      if (refusal != nullptr)
+        *refusal = close.engine_message_();
+      throw;
+    }
     closed = close.get_changed_rows();
   }
   Database_command& store = *kept.store;
@@ -229,6 +235,8 @@ void Table::update_version_()
     Reset reset{store};
     store.execute();
   } catch (...) {
+    if (refusal != nullptr)
+      *refusal = store.engine_message_();
     // The view's statement is one change: a refused new version leaves
     // the old one current, as it was. (Only the end date was written; a
     // trigger of the table's own acting on that would run once more.)

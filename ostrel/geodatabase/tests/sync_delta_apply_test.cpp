@@ -767,4 +767,57 @@ TEST_F(Sync_delta_apply_more, updated_rows_stored_directly_equal_those_the_edit_
   EXPECT_EQ(errors[0].description, errors[1].description);
 }
 
+// Each refused update is told with the words of the step that refused it,
+// whichever of the table's version statements ran last for another row: 5's
+// new version is refused, then the end of 6's old version, then nothing of
+// 7. The twin whose view carries one more trigger goes the view's way and
+// must tell the same.
+TEST_F(Sync_delta_apply_more, each_refused_update_is_told_with_its_own_words)
+{
+  const std::vector<std::string> tables = {"Direct", "Direct_view"};
+  for (const std::string& table : tables) {
+    gdb::Table_definition typed = typed_table(table);
+    typed.set_change_tracked(true);
+    create(typed);
+    db_->execute_sql_("create trigger " + table + "_refused before insert on " + table +
+                      " when new.Label = 'refused' begin select raise(abort, 'refused'); end");
+    db_->execute_sql_("create trigger " + table + "_kept before update on " + table +
+                      " when old.Label = 'local 6' begin select raise(abort, 'kept ''6'' "
+                      "\xC3\xA5 l\xC3\xA4nge'); end");
+  }
+  at(loaded_, [&] {
+    for (const std::string& table : tables) {
+      std::shared_ptr<gdb::Table> opened = db_->open<gdb::Table>(table);
+      for (int n = 5; n <= 7; ++n)
+        opened->insert({{"GlobalID", gdb::Row_value(guid(n))},
+                        {"Label", gdb::Row_value("local " + std::to_string(n))}});
+    }
+  });
+  db_->execute_sql_("create trigger Direct_view_evw_noted instead of insert on Direct_view_evw "
+                    "begin select 1; end");
+  gdb::Sync_replica_definition replica = store_replica(tables, gdb::Sync_model::per_layer);
+  new_delta();
+  for (std::size_t i = 0; i < tables.size(); ++i) {
+    changed_dataset(tables[i], static_cast<std::int64_t>(i), 11, {DataChangesDelta_type::updates},
+                    gdb::DataChangesDatasets_type::table);
+    delta_->execute_sql_("insert into T_" + std::to_string(i + 1) +
+                         "_updates (OBJECTID, GlobalID, Label) values (200, '" + guid_text(5) +
+                         "', 'refused'), (201, '" + guid_text(6) + "', 'new 6'), (202, '" +
+                         guid_text(7) + "', 'new 7')");
+  }
+  std::vector<gdb::Sync_error> errors;
+  apply(replica, errors);
+
+  ASSERT_EQ(4u, errors.size());
+  for (std::size_t i = 0; i < tables.size(); ++i) {
+    SCOPED_TRACE(tables[i]);
+    EXPECT_EQ(guid(5), errors[2 * i].global_id);
+    EXPECT_EQ("Update failure. refused", errors[2 * i].description);
+    EXPECT_EQ(guid(6), errors[2 * i + 1].global_id);
+    EXPECT_EQ("Update failure. kept '6' \xC3\xA5 l\xC3\xA4nge", errors[2 * i + 1].description);
+    EXPECT_EQ((std::vector<std::string>{"1|local 5", "2|local 6", "3|new 7"}),
+              rows("select OBJECTID, Label from " + tables[i] + "_evw order by OBJECTID"));
+  }
+}
+
 } // namespace

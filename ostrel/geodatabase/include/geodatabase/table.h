@@ -145,8 +145,10 @@ public:
                                             long long object_id);
   // Ends the current version version_update_command_ found and stores the
   // bound new one; nothing when the object had none. A refused new version
-  // leaves the old one current and raises.
-  void update_version_();
+  // leaves the old one current and raises, with SQLite's words for the
+  // refusal in refusal when given: two statements run, and only the one
+  // that refused has them.
+  void update_version_(std::string* refusal = nullptr);
   // While one lives, version_update_command_ checks the file's schema once,
   // at its first call, instead of at every call (where it asks whether
   // SQLite had to compile its kept statements again): for a run of updates
