@@ -65,6 +65,12 @@ QString temporary_download_path(const QString& target)
 // status is why.
 bool ends_with_error(GeodatabaseStatus status) { return is_final(status) && status != GeodatabaseStatus::Completed; }
 
+// The same word of the service, as it repeats one at each poll.
+bool same_error(const ServiceError& one, const ServiceError& other)
+{
+  return one.code() == other.code() && one.message() == other.message() && one.details() == other.details();
+}
+
 void remove_download(const QString& temporary)
 {
   QFile::remove(temporary);
@@ -277,7 +283,7 @@ GeodatabaseSyncStatusInfo Geodatabase_sync_task_impl::create_replica(const Gener
 
 bool Geodatabase_sync_task_impl::poll_job_status(const QString& status_url, const QString& job_id, const QString& kind,
                                                  Network_manager& manager, GeodatabaseSyncStatusInfo& status,
-                                                 ServiceError& error)
+                                                 ServiceError& error, ServiceError& news)
 {
   const QUrl request_url(status_url);
   const QString text =
@@ -287,14 +293,17 @@ bool Geodatabase_sync_task_impl::poll_job_status(const QString& status_url, cons
   const bool read = read_job_status(text, polled, error);
   // The job's own answer that it failed, with the service's reason. Beside
   // a status that goes on or completed, the error is news of the job, not
-  // its end.
-  if (read && !error.isEmpty()) {
+  // its end: a service names a slow step so at every poll while it lasts,
+  // and it is told when its words change, not at each poll.
+  const bool ended = read && !error.isEmpty() && ends_with_error(polled.status());
+  if (read && !error.isEmpty() && (ended || !same_error(error, news)))
     emit geodatabase_error(error, error.message());
-    if (ends_with_error(polled.status()) && kind == generate_kind)
-      emit generate_geodatabase_error(error);
-    else if (ends_with_error(polled.status()))
-      emit sync_geodatabase_error(error);
-  }
+  if (ended && kind == generate_kind)
+    emit generate_geodatabase_error(error);
+  else if (ended)
+    emit sync_geodatabase_error(error);
+  if (read && !ended)
+    news = error;
   if (!read && error.isEmpty())
     error = ServiceError(-1, QStringLiteral("The service's answer to the job's status request holds no status."),
                          text.left(200));
@@ -334,10 +343,12 @@ GeodatabaseSyncStatusInfo Geodatabase_sync_task_impl::wait_for_job(int interval_
   int failed = 0;
   int unknown = 0;
   ServiceError failure;
+  // The error last read beside a status the job went on with.
+  ServiceError news;
   // A poll the task's destruction ended is no answer of the service: the
   // job stays resumable from its saved folder. True when a status was read.
   auto poll = [&] {
-    bool read = poll_job_status(status_url, job_id, kind, manager, status, failure);
+    bool read = poll_job_status(status_url, job_id, kind, manager, status, failure, news);
     // A job that ended with an error was told it as the job's error.
     if (read && !failure.isEmpty() && ends_with_error(status.status()) && told)
       told->error = true;

@@ -51,9 +51,11 @@ public:
 
   // One status request. False, with the reason in error, when its answer
   // was no status (see sync_task::read_job_status); status is then left
-  // as it was. A job marked cancelled reads Cancelled either way.
+  // as it was. A job marked cancelled reads Cancelled either way. news is
+  // the error last read beside a status the job goes on with (empty when
+  // the last status came without one): the same again is not told again.
   bool poll_job_status(const QString& status_url, const QString& job_id, const QString& kind, Network_manager& manager,
-                       GeodatabaseSyncStatusInfo& status, ServiceError& error);
+                       GeodatabaseSyncStatusInfo& status, ServiceError& error, ServiceError& news);
   // What a wait for a job has already told its listeners of the job's
   // end, so that the caller does not tell it again.
   struct Told_end {

@@ -927,3 +927,54 @@ TEST_F(Sync_geodatabase, an_error_beside_a_status_the_job_goes_on_with_is_news_n
     EXPECT_TRUE(geodatabase_->hasLocalEdits());
   }
 }
+
+TEST_F(Sync_geodatabase, an_error_the_service_repeats_beside_a_running_job_is_told_once_per_change)
+{
+  // A service names a slow step at every poll while it lasts: its
+  // listeners hear it when its words change, not once a poll, and the job
+  // runs on to its end.
+  const auto beside = [](const char* status, int code, const char* message) {
+    return QString(R"({"status":"%1","error":{"code":%2,"message":"%3"}})").arg(status).arg(code).arg(message);
+  };
+  const QString slow = beside("InProgress", 500, "The export is slow");
+  const QString plain = R"({"status":"InProgress"})";
+  const QString done = completed_with("wexoReplicaResponseTypeNoEdits");
+  QStringList twenty;
+  for (int i = 0; i < 20; ++i)
+    twenty.append(slow);
+  const struct {
+    const char* name;
+    QStringList states; // one a poll, the job's end last
+    const char* told;
+  } rows[] = {
+      {"twenty polls alike", twenty + QStringList{done}, "The export is slow"},
+      {"words that change",
+       {slow, slow, beside("InProgress", 500, "The export is stuck"), beside("InProgress", 503, "The export is stuck"),
+        plain, slow, slow, beside("Pending", 500, "The export is slow"), done},
+       "The export is slow|The export is stuck|The export is stuck|The export is slow"},
+      {"a failed poll between", {slow, "", slow, done}, "The export is slow"},
+      {"alike at completion",
+       {slow,
+        completed_with("wexoReplicaResponseTypeNoEdits", R"(,"error":{"code":500,"message":"The export is slow"})")},
+       "The export is slow"},
+  };
+  qint64 well = 2;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    delete_a_well(well++);
+    service_.clear_log();
+    set_states(row.states);
+    auto task = make_task();
+    QSignalSpy messages(task.get(), &GeodatabaseSyncTask::geodatabaseError);
+    const Outcome outcome = run_sync(geodatabase_->syncGeodatabaseParameters(), *task);
+    task.reset();
+    EXPECT_EQ(listed(outcome.errors), "");
+    EXPECT_EQ(outcome.completions, 1);
+    QStringList told;
+    for (const QList<QVariant>& call : messages)
+      told.append(call.at(1).toString());
+    EXPECT_EQ(listed(told), row.told);
+    EXPECT_EQ(service_.count("/FS/jobs/S1"), row.states.size()) << "every poll up to the job's end";
+    EXPECT_FALSE(geodatabase_->hasLocalEdits());
+  }
+}
