@@ -199,8 +199,8 @@ void insert_rows(std::shared_ptr<Database>& replica_db, const Table_definition& 
                               write_target(replica_db, definition), Database_command::Type::insert);
   try {
     if (batch)
-      copy_new_rows_in_batches(*batch, rows_per_statement, definition, rows, properties, errors,
-                               next_oid, known);
+      copy_new_rows_in_batches(*replica_db, *batch, rows_per_statement, definition, rows,
+                               properties, errors, next_oid, known);
     else if (known != nullptr)
       copy_new_rows(*command, definition, rows, properties, errors, &next_oid, *known);
     else

@@ -471,7 +471,7 @@ void copy_new_rows(Database_command& command, const Table_definition& definition
   copy_rows_(command, definition, source, properties, errors, false, next_oid, nullptr, &known);
 }
 
-void copy_new_rows_in_batches(Database_command& batch, int rows_per_statement,
+void copy_new_rows_in_batches(Database& database, Database_command& batch, int rows_per_statement,
                               const Table_definition& definition, Cursor& source,
                               const Sync_properties& properties, std::vector<Sync_error>& errors,
                               std::int64_t& next_oid, const Global_id_map* known)
@@ -483,6 +483,24 @@ void copy_new_rows_in_batches(Database_command& batch, int rows_per_statement,
   std::vector<const Bound_row_value*> values;
   std::vector<Row_identity> held;
   held.reserve(static_cast<std::size_t>(rows_per_statement));
+
+  // Runs the batch's statement in a savepoint, so that one that fails
+  // leaves nothing behind: SQLite undoes a failed statement's rows for most
+  // refusals, but a trigger's RAISE(FAIL) or a rule's ON CONFLICT FAIL keeps
+  // those stored before the failure, which the rows one by one would then
+  // store again, or meet as repeats of themselves. The failure is thrown on
+  // once undone; the command keeps SQLite's words for it.
+  const auto execute_alone = [&] {
+    database.execute_sql_("savepoint gdb_new_batch");
+    try {
+      batch.execute();
+    } catch (const Common::Exception&) {
+      database.execute_sql_("rollback to gdb_new_batch");
+      database.execute_sql_("release gdb_new_batch");
+      throw;
+    }
+    database.execute_sql_("release gdb_new_batch");
+  };
 
   // Stores the rows held. A statement that fails stores none of them; they
   // then go one by one, still bound, so that exactly the rows the single
@@ -497,7 +515,7 @@ void copy_new_rows_in_batches(Database_command& batch, int rows_per_statement,
     batch.bind(range, 1LL);
     batch.bind(range + 1, static_cast<long long>(rows.size()));
     try {
-      batch.execute();
+      execute_alone();
       return;
     } catch (const Common::Exception&) {
       // Found again row by row below.
@@ -508,7 +526,7 @@ void copy_new_rows_in_batches(Database_command& batch, int rows_per_statement,
       batch.bind(range, place);
       batch.bind(range + 1, place);
       try {
-        batch.execute();
+        execute_alone();
       } catch (const Common::Exception& failure) {
         record_failure(failure, rows[i], definition, properties, false, -1, errors,
                        batch.engine_message_());

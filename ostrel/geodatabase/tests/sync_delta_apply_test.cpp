@@ -820,4 +820,44 @@ TEST_F(Sync_delta_apply_more, each_refused_update_is_told_with_its_own_words)
   }
 }
 
+// A trigger that fails a new row with RAISE(FAIL) keeps what its statement
+// stored before it: the copy must not store those rows again, nor tell them
+// refused as repeats of themselves. Only the failed row is an error, and
+// every other row is stored once, whether the rows go in by the table's
+// own statements or through its edit view.
+TEST_F(Sync_delta_apply_more, a_new_row_a_trigger_fails_leaves_the_others_stored_once)
+{
+  const std::vector<std::string> tables = {"Direct", "Direct_view"};
+  for (const std::string& table : tables) {
+    gdb::Table_definition typed = typed_table(table);
+    typed.set_change_tracked(true);
+    create(typed);
+    db_->execute_sql_("create trigger " + table + "_refused before insert on " + table +
+                      " when new.Label = 'refused' begin select raise(fail, 'refused'); end");
+  }
+  db_->execute_sql_("create trigger Direct_view_evw_noted instead of insert on Direct_view_evw "
+                    "begin select 1; end");
+  gdb::Sync_replica_definition replica = store_replica(tables, gdb::Sync_model::per_layer);
+  new_delta();
+  for (std::size_t i = 0; i < tables.size(); ++i) {
+    changed_dataset(tables[i], static_cast<std::int64_t>(i), 11, {DataChangesDelta_type::inserts},
+                    gdb::DataChangesDatasets_type::table);
+    delta_->execute_sql_("insert into T_" + std::to_string(i + 1) +
+                         "_inserts (OBJECTID, GlobalID, Label) values (100, '" + guid_text(21) +
+                         "', 'first'), (101, '" + guid_text(22) + "', 'second'), (102, '" +
+                         guid_text(23) + "', 'refused'), (103, '" + guid_text(24) + "', 'fourth')");
+  }
+  std::vector<gdb::Sync_error> errors;
+  apply(replica, errors);
+
+  ASSERT_EQ(tables.size(), errors.size());
+  for (std::size_t i = 0; i < tables.size(); ++i) {
+    SCOPED_TRACE(tables[i]);
+    EXPECT_EQ(guid(23), errors[i].global_id);
+    EXPECT_EQ("Insert error. refused", errors[i].description);
+    EXPECT_EQ((std::vector<std::string>{"first", "second", "fourth"}),
+              rows("select Label from " + tables[i] + " order by OBJECTID"));
+  }
+}
+
 } // namespace

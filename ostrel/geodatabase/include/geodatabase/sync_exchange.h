@@ -199,8 +199,9 @@ void copy_new_rows(Database_command& command, const Table_definition& definition
 // for the rows it does not pair), through a statement of
 // version_insert_rows_sql for that many rows: the same rows stored and the
 // same errors recorded, in the same order, with one statement per batch of
-// rows instead of one per row.
-void copy_new_rows_in_batches(Database_command& batch, int rows_per_statement,
+// rows instead of one per row. Each statement runs in a savepoint of
+// database, the batch's, so that one that fails leaves nothing behind.
+void copy_new_rows_in_batches(Database& database, Database_command& batch, int rows_per_statement,
                               const Table_definition& definition, Cursor& source,
                               const Sync_properties& properties, std::vector<Sync_error>& errors,
                               std::int64_t& next_oid, const Global_id_map* known);
