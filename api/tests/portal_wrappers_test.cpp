@@ -8,6 +8,7 @@
 #include <TorvikRuntimeLib/Portal/qml_portal_task.h>
 #include <TorvikRuntimeUtilityLib/Utility/file_utility.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -106,6 +107,33 @@ TEST_F(Quenfel_portal, sign_in_failures_reach_qml_only_as_sign_in_errors)
   }
   EXPECT_TRUE(log_->contains(QStringLiteral("void QmlPortal::onSslError(QNetworkReply*, QList<QSslError>)")));
   EXPECT_TRUE(log_->contains(QStringLiteral("void QmlPortal::onSignInError(const Gavlin::ServiceError&)")));
+}
+
+// An error a handler keeps in a script stays the script's: a later failed
+// sign-in freed the earlier error, and the script then held null.
+TEST_F(Quenfel_portal, sign_in_errors_a_script_keeps_outlive_later_ones)
+{
+  service.route(QStringLiteral("/sharing/rest/generateToken"),
+                Http_response::json(R"({"error":{"code":400,"message":"Invalid username or password."}})"));
+  auto portal =
+      declare<QmlPortal>(QStringLiteral("Portal { url: '%1'; property var kept: []; onSignInError: kept.push(error); "
+                                        "credentials: UserCredentials { userName: 'ann'; password: '%2' } }")
+                             .arg(service.base_url(), QLatin1String(password)));
+  QSignalSpy failed(portal.get(), &QmlPortal::signInError);
+  for (int attempt = 1; attempt <= 2; ++attempt) {
+    portal->signIn();
+    ASSERT_TRUE(failed.count() == attempt || failed.wait(60000)) << "attempt " << attempt;
+  }
+  ASSERT_EQ(eval(portal.get(), "kept.length").toInt(), 2);
+  for (const char* script : {"kept[0].message", "kept[1].message"})
+    EXPECT_EQ(eval(portal.get(), script).toString(), QStringLiteral("Invalid username or password.")) << script;
+  EXPECT_EQ(eval(portal.get(), "kept[0].code").toInt(), 400);
+
+  // Dropped by the script, an error is the engine's to collect.
+  eval(portal.get(), "kept = []");
+  engine_->collectGarbage();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(portal->findChildren<QmlServiceError*>().isEmpty());
 }
 
 TEST_F(Quenfel_portal, setters_notify_a_change_and_credentials_every_write)

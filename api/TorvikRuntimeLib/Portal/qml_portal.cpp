@@ -13,7 +13,9 @@
 #include <qt_api/portal_user_info.h>
 #include <qt_api/user_credentials.h>
 
+#include <QJSEngine>
 #include <QNetworkReply>
+#include <QQmlEngine>
 
 QmlPortal::QmlPortal(QObject* parent) : QmlObject(parent), portal_(new Gavlin::Portal(this))
 {
@@ -144,11 +146,20 @@ void QmlPortal::onSignInError(const Gavlin::ServiceError& error)
 {
   qCDebug(QML_PORTAL).noquote() << Q_FUNC_INFO << error.code() << DebugUtility::redactedText(error.message())
                                 << DebugUtility::redactedText(error.details());
-  // The wrapper keeps the last error it sent, and only that one: an error
-  // nobody takes would otherwise never be freed.
+  // The wrapper keeps the last error no script took, and only that one: an
+  // error nobody takes would otherwise never be freed. One that a handler
+  // took into a script is the engine's from then on, so that a later error
+  // never frees it under the script that holds it.
   delete lastSignInError_;
-  lastSignInError_ = new QmlServiceError(error, this);
-  emit signInError(lastSignInError_);
+  const QPointer<QmlServiceError> sent = new QmlServiceError(error, this);
+  lastSignInError_ = sent;
+  const QPointer<QmlPortal> self(this);
+  emit signInError(sent);
+  if (!self || !sent || !qjsEngine(sent))
+    return;
+  lastSignInError_ = nullptr;
+  sent->setParent(nullptr);
+  QQmlEngine::setObjectOwnership(sent, QQmlEngine::JavaScriptOwnership);
 }
 
 void QmlPortal::onSignedInChanged()
