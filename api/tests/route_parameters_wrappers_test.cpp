@@ -11,6 +11,7 @@
 #include <TorvikRuntimeLib/TN/qml_route_task_parameters.h>
 #include <TorvikRuntimeLib/TN/qml_tn_features.h>
 
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QSignalSpy>
 
@@ -195,6 +196,32 @@ OnlineRouteTaskParameters {
   EXPECT_TRUE(api->attributeParameterValues().isEmpty());
   EXPECT_GE(changed.count(), 1);
   EXPECT_EQ(eval(parameters.get(), "attributeParameterValues.length").toInt(), 0);
+}
+
+// The public parameters hold the values by plain pointer: one whose object
+// QML destroys leaves the list, where reading or sending the list went
+// through the freed value.
+TEST_F(Quenfel_route_parameters, an_attribute_parameter_value_whose_object_goes_leaves_the_list)
+{
+  auto parameters = declare<QmlOnlineRouteTaskParameters>(QStringLiteral(
+      "OnlineRouteTaskParameters { property QtObject holder: QtObject {}; property var gone; property var kept }"));
+  eval(parameters.get(), "(function() {"
+                         "  const make = v => Qt.createQmlObject('import Torvik.Runtime 10.26; "
+                         "AttributeParameterValue { attributeName: \"Height\"; parameterName: \"Vehicle\"; "
+                         "value: \"' + v + '\" }', holder);"
+                         "  gone = make('4'); kept = make('5');"
+                         "  attributeParameterValues = [gone, kept];"
+                         "})()");
+  ASSERT_EQ(parameters->rtRouteTaskParameters()->attributeParameterValues().size(), 2);
+  QSignalSpy changed(parameters.get(), &QmlTNTaskParameters::attributeParameterValuesChanged);
+  eval(parameters.get(), "gone.destroy()");
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(changed.count(), 1);
+  ASSERT_EQ(eval(parameters.get(), "attributeParameterValues.length").toInt(), 1);
+  EXPECT_EQ(eval(parameters.get(), "attributeParameterValues[0].value").toString(), QStringLiteral("5"));
+  ASSERT_EQ(parameters->rtRouteTaskParameters()->attributeParameterValues().size(), 1);
+  EXPECT_EQ(parameters->rtRouteTaskParameters()->attributeParameterValues()[0]->value(), QStringLiteral("5"));
+  eval(parameters.get(), "JSON.stringify(json)");
 }
 
 } // namespace

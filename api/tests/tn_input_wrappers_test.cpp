@@ -1,27 +1,37 @@
 // The network-analysis inputs and network description from QML: the
-// graphics list of a features input, the unchanged writes that announce
-// nothing, the null spatial filter, a stop's 64-bit time windows and its
-// life after its public stop went, and the description's lists.
+// graphics list of a features input, graphics and inputs whose objects QML
+// destroys, the unchanged writes that announce nothing, the null spatial
+// filter, a stop's 64-bit time windows and its life after its public stop
+// went, and the description's lists.
 #include "declaring_test.h"
 #include "network_test_data.h"
 
 #include <TorvikRuntimeLib/Geometry/qml_graphic.h>
 #include <TorvikRuntimeLib/Geometry/qml_point.h>
+#include <TorvikRuntimeLib/TN/qml_closest_facility_task_parameters.h>
 #include <TorvikRuntimeLib/TN/qml_network_description.h>
+#include <TorvikRuntimeLib/TN/qml_route_task_parameters.h>
+#include <TorvikRuntimeLib/TN/qml_service_area_task_parameters.h>
 #include <TorvikRuntimeLib/TN/qml_stop_graphic.h>
 #include <TorvikRuntimeLib/TN/qml_tn_features.h>
 #include <TorvikRuntimeLib/Tasks/qml_spatial_filter.h>
 
 #include <qt_api/geometry/point.h>
 
+#include <QCoreApplication>
 #include <QJsonDocument>
+#include <QMetaProperty>
 #include <QSignalSpy>
 
 using namespace Quenfel_test;
 
 namespace {
 
-class Quenfel_tn_inputs : public Declaring_test {};
+class Quenfel_tn_inputs : public Declaring_test {
+protected:
+  // What QML's destroy() leaves for the event loop.
+  static void deleteDestroyed() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+};
 
 TEST_F(Quenfel_tn_inputs, features_list_follows_every_change_of_the_graphics)
 {
@@ -49,6 +59,90 @@ TEST_F(Quenfel_tn_inputs, features_list_follows_every_change_of_the_graphics)
   eval(features.get(), "clearFeatures()");
   EXPECT_EQ(eval(features.get(), "features.length").toInt(), 0);
   EXPECT_EQ(changed.count(), 4);
+}
+
+// The public input lists graphics by plain pointer: one whose object QML
+// destroys leaves the list, where reading or sending the list went through
+// the freed graphic.
+TEST_F(Quenfel_tn_inputs, a_graphic_whose_object_goes_leaves_the_features)
+{
+  auto features = declare<QmlTNFeaturesAsFeature>(
+      QStringLiteral("TNFeaturesAsFeature { property QtObject holder: QtObject {}; property var kept }"));
+  QSignalSpy changed(features.get(), &QmlTNFeaturesAsFeature::featuresChanged);
+  eval(features.get(), "(function() {"
+                       "  const make = () => Qt.createQmlObject('import Torvik.Runtime 10.26; Graphic {}', holder);"
+                       "  const gone = make(); kept = make();"
+                       "  addFeature(gone); addFeature(kept); addFeature({geometry: {x: 3, y: 0}}); addFeature(gone);"
+                       "  gone.destroy();"
+                       "})()");
+  ASSERT_EQ(changed.count(), 4);
+  ASSERT_EQ(features->rtTNFeaturesAsFeature()->features().size(), 4);
+  deleteDestroyed();
+  EXPECT_EQ(changed.count(), 5);
+  ASSERT_EQ(eval(features.get(), "features.length").toInt(), 2) << "both places of the graphic";
+  const QList<Gavlin::Graphic*> left = features->rtTNFeaturesAsFeature()->features();
+  ASSERT_EQ(left.size(), 2);
+  EXPECT_NE(left[0]->parent(), features.get()) << "the kept graphic, its own object's";
+  EXPECT_EQ(eval(features.get(), "features[1].geometry.x").toDouble(), 3.0);
+  EXPECT_EQ(eval(features.get(), "json.features.length").toInt(), 2);
+
+  // A graphic no longer listed goes unannounced.
+  eval(features.get(), "setFeatures([{geometry: {x: 4, y: 0}}])");
+  changed.clear();
+  eval(features.get(), "kept.destroy()");
+  deleteDestroyed();
+  EXPECT_EQ(changed.count(), 0);
+  EXPECT_EQ(eval(features.get(), "features.length").toInt(), 1);
+}
+
+// Parameters name their inputs by plain pointer: an input whose object QML
+// destroys is dropped as a null assignment drops it, where reading the
+// property or solving went through the freed input. Another input assigned
+// since stays.
+TEST_F(Quenfel_tn_inputs, parameters_drop_an_input_whose_object_goes)
+{
+  struct Case {
+    const char* parameters;
+    const char* input;
+  };
+  const Case cases[] = {
+      {"OnlineRouteTaskParameters", "stops"},
+      {"OnlineRouteTaskParameters", "pointBarriers"},
+      {"OnlineRouteTaskParameters", "polygonBarriers"},
+      {"ClosestFacilityTaskParameters", "facilities"},
+      {"ClosestFacilityTaskParameters", "incidents"},
+      {"ServiceAreaTaskParameters", "facilities"},
+      {"ServiceAreaTaskParameters", "polylineBarriers"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.parameters) + "." + c.input);
+    auto parameters = declare<QmlTNTaskParameters>(
+        QStringLiteral("%1 { property QtObject holder: QtObject {}; property var first; property var second }")
+            .arg(QLatin1String(c.parameters)));
+    ASSERT_TRUE(parameters);
+    const QMetaProperty property =
+        parameters->metaObject()->property(parameters->metaObject()->indexOfProperty(c.input));
+    QSignalSpy changed(parameters.get(), property.notifySignal());
+    const QByteArray assign = QStringLiteral("(function() {"
+                                             "  const make = name => Qt.createQmlObject('import Torvik.Runtime "
+                                             "10.26; TNFeaturesAsFeature { url: \"' + name + '\" }', holder);"
+                                             "  first = make('first'); second = make('second');"
+                                             "  %1 = first; %1 = second;"
+                                             "})()")
+                                  .arg(QLatin1String(c.input))
+                                  .toUtf8();
+    eval(parameters.get(), assign.constData());
+    eval(parameters.get(), "first.destroy()");
+    deleteDestroyed();
+    EXPECT_EQ(eval(parameters.get(), (std::string(c.input) + ".url").c_str()).toString(), QStringLiteral("second"));
+    EXPECT_EQ(changed.count(), 2) << "the two assignments alone";
+
+    eval(parameters.get(), "second.destroy()");
+    deleteDestroyed();
+    EXPECT_TRUE(eval(parameters.get(), (std::string(c.input) + " === null").c_str()).toBool());
+    EXPECT_EQ(changed.count(), 3);
+    eval(parameters.get(), "JSON.stringify(json)");
+  }
 }
 
 TEST_F(Quenfel_tn_inputs, writes_of_the_value_held_announce_nothing)

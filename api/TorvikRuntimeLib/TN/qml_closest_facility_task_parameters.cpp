@@ -74,8 +74,14 @@ void QmlClosestFacilityTaskParameters::setFacilities(QmlTNFeatures* value)
 {
   if (!value)
     setPropertyNullWarning(QStringLiteral("facilities"));
+  Gavlin::TNFeatures* input = value ? value->rtTNFeatures() : nullptr;
   if (parameters_)
-    parameters_->setFacilities(value ? value->rtTNFeatures() : nullptr);
+    parameters_->setFacilities(input);
+  watchInput(
+      QStringLiteral("facilities"), input, parameters_.data(),
+      [](Gavlin::ClosestFacilityTaskParameters& p, Gavlin::TNFeatures* features) { p.setFacilities(features); },
+      [](const Gavlin::ClosestFacilityTaskParameters& p) { return p.facilities(); },
+      &QmlClosestFacilityTaskParameters::facilitiesChanged);
   emit facilitiesChanged();
 }
 
@@ -88,8 +94,14 @@ void QmlClosestFacilityTaskParameters::setIncidents(QmlTNFeatures* value)
 {
   if (!value)
     setPropertyNullWarning(QStringLiteral("incidents"));
+  Gavlin::TNFeatures* input = value ? value->rtTNFeatures() : nullptr;
   if (parameters_)
-    parameters_->setIncidents(value ? value->rtTNFeatures() : nullptr);
+    parameters_->setIncidents(input);
+  watchInput(
+      QStringLiteral("incidents"), input, parameters_.data(),
+      [](Gavlin::ClosestFacilityTaskParameters& p, Gavlin::TNFeatures* features) { p.setIncidents(features); },
+      [](const Gavlin::ClosestFacilityTaskParameters& p) { return p.incidents(); },
+      &QmlClosestFacilityTaskParameters::incidentsChanged);
   emit incidentsChanged();
 }
 

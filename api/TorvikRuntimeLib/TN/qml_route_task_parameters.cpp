@@ -185,7 +185,9 @@ QmlTNFeatures* QmlRouteTaskParameters::stops() const
 
 void QmlRouteTaskParameters::setStops(QmlTNFeatures* value)
 {
-  writeInput(k_stops, value, rtRouteTaskParameters(), [](R& p, Gavlin::TNFeatures* input) { p.setStops(input); });
+  writeInput(
+      k_stops, value, rtRouteTaskParameters(), [](R& p, Gavlin::TNFeatures* input) { p.setStops(input); },
+      [](const R& p) { return p.stops(); }, &QmlRouteTaskParameters::stopsChanged);
   emit stopsChanged();
 }
 

@@ -72,8 +72,14 @@ void QmlServiceAreaTaskParameters::setFacilities(QmlTNFeatures* value)
 {
   if (!value)
     setPropertyNullWarning(QStringLiteral("facilities"));
+  Gavlin::TNFeatures* input = value ? value->rtTNFeatures() : nullptr;
   if (parameters_)
-    parameters_->setFacilities(value ? value->rtTNFeatures() : nullptr);
+    parameters_->setFacilities(input);
+  watchInput(
+      QStringLiteral("facilities"), input, parameters_.data(),
+      [](Gavlin::ServiceAreaTaskParameters& p, Gavlin::TNFeatures* features) { p.setFacilities(features); },
+      [](const Gavlin::ServiceAreaTaskParameters& p) { return p.facilities(); },
+      &QmlServiceAreaTaskParameters::facilitiesChanged);
   emit facilitiesChanged();
 }
 

@@ -82,22 +82,51 @@ void QmlTNFeaturesAsFeature::addFeature(const QVariant& feature)
 {
   qCDebug(QML_TN) << Q_FUNC_INFO << feature;
   if (features_)
-    if (Gavlin::Graphic* graphic = QmlGraphic::rtGraphic(feature, this))
+    if (Gavlin::Graphic* graphic = QmlGraphic::rtGraphic(feature, this)) {
       features_->addFeature(graphic);
+      watchFeatures({graphic});
+    }
   resetFeaturesList();
 }
 
 void QmlTNFeaturesAsFeature::addFeatures(const QVariant& features)
 {
-  if (features_)
-    features_->addFeatures(QmlGraphic::rtGraphics(features, this));
+  if (features_) {
+    const QList<Gavlin::Graphic*> graphics = QmlGraphic::rtGraphics(features, this);
+    features_->addFeatures(graphics);
+    watchFeatures(graphics);
+  }
   resetFeaturesList();
 }
 
 void QmlTNFeaturesAsFeature::setFeatures(const QVariant& features)
 {
-  if (features_)
-    features_->setFeatures(QmlGraphic::rtGraphics(features, this));
+  if (features_) {
+    const QList<Gavlin::Graphic*> graphics = QmlGraphic::rtGraphics(features, this);
+    features_->setFeatures(graphics);
+    watchFeatures(graphics);
+  }
+  resetFeaturesList();
+}
+
+void QmlTNFeaturesAsFeature::watchFeatures(const QList<Gavlin::Graphic*>& graphics)
+{
+  for (Gavlin::Graphic* graphic : graphics)
+    if (graphic && !watched_.contains(graphic))
+      watched_.insert(graphic,
+                      connect(graphic, &QObject::destroyed, this, [this, graphic] { forgetFeature(graphic); }));
+}
+
+// The pointer is only compared: the graphic is being destroyed.
+void QmlTNFeaturesAsFeature::forgetFeature(Gavlin::Graphic* gone)
+{
+  watched_.remove(gone);
+  if (!features_)
+    return;
+  QList<Gavlin::Graphic*> graphics = features_->features();
+  if (graphics.removeAll(gone) == 0)
+    return;
+  features_->setFeatures(graphics);
   resetFeaturesList();
 }
 

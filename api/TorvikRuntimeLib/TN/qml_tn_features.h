@@ -3,6 +3,10 @@
 // (TNFeaturesAsFeature) or as a network-analysis layer of the service
 // (TNFeaturesAsLayer). A wrapper QML makes owns its input; one made around
 // an existing input borrows it, and reads neutral values once it is gone.
+//
+// The public input lists its graphics by plain pointer, and QML may destroy
+// a graphic's object (a created Graphic destroyed, a delegate gone) while it
+// is listed: such a graphic leaves the list, announced as any change of it.
 #pragma once
 
 #include <TorvikRuntimeLib/Core/qml_object.h>
@@ -10,6 +14,7 @@
 #include <qt_api/tn_features_as_feature.h>
 #include <qt_api/tn_features_as_layer.h>
 
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QQmlListProperty>
@@ -78,9 +83,13 @@ signals:
 
 private:
   void resetFeaturesList();
+  // Watches each graphic handed to the input, once, until it goes.
+  void watchFeatures(const QList<Gavlin::Graphic*>& graphics);
+  void forgetFeature(Gavlin::Graphic* gone);
 
   QPointer<Gavlin::TNFeaturesAsFeature> features_;
   QList<Gavlin::Graphic*> featuresCache_;
+  QHash<Gavlin::Graphic*, QMetaObject::Connection> watched_;
 };
 
 class QmlTNFeaturesAsLayer : public QmlTNFeatures {

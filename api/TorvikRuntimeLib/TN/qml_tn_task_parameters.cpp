@@ -260,8 +260,9 @@ QmlTNFeatures* QmlTNTaskParameters::pointBarriers() const
 
 void QmlTNTaskParameters::setPointBarriers(QmlTNFeatures* value)
 {
-  writeInput(k_pointBarriers, value, rtTNTaskParameters(),
-             [](P& p, Gavlin::TNFeatures* input) { p.setPointBarriers(input); });
+  writeInput(
+      k_pointBarriers, value, rtTNTaskParameters(), [](P& p, Gavlin::TNFeatures* input) { p.setPointBarriers(input); },
+      [](const P& p) { return p.pointBarriers(); }, &QmlTNTaskParameters::pointBarriersChanged);
   emit pointBarriersChanged();
 }
 
@@ -272,8 +273,10 @@ QmlTNFeatures* QmlTNTaskParameters::polylineBarriers() const
 
 void QmlTNTaskParameters::setPolylineBarriers(QmlTNFeatures* value)
 {
-  writeInput(k_polylineBarriers, value, rtTNTaskParameters(),
-             [](P& p, Gavlin::TNFeatures* input) { p.setPolylineBarriers(input); });
+  writeInput(
+      k_polylineBarriers, value, rtTNTaskParameters(),
+      [](P& p, Gavlin::TNFeatures* input) { p.setPolylineBarriers(input); },
+      [](const P& p) { return p.polylineBarriers(); }, &QmlTNTaskParameters::polylineBarriersChanged);
   emit polylineBarriersChanged();
 }
 
@@ -284,8 +287,10 @@ QmlTNFeatures* QmlTNTaskParameters::polygonBarriers() const
 
 void QmlTNTaskParameters::setPolygonBarriers(QmlTNFeatures* value)
 {
-  writeInput(k_polygonBarriers, value, rtTNTaskParameters(),
-             [](P& p, Gavlin::TNFeatures* input) { p.setPolygonBarriers(input); });
+  writeInput(
+      k_polygonBarriers, value, rtTNTaskParameters(),
+      [](P& p, Gavlin::TNFeatures* input) { p.setPolygonBarriers(input); },
+      [](const P& p) { return p.polygonBarriers(); }, &QmlTNTaskParameters::polygonBarriersChanged);
   emit polygonBarriersChanged();
 }
 
@@ -367,6 +372,7 @@ void QmlTNTaskParameters::appendAttributeParameterValue(QQmlListProperty<QmlAttr
   if (!value || !value->rtAttributeParameterValue())
     return;
   self->attributeParameterValues_.append(value->rtAttributeParameterValue());
+  self->watchAttributeParameterValue(value->rtAttributeParameterValue());
   self->updateAttributeParameterValues();
 }
 
@@ -397,6 +403,32 @@ void QmlTNTaskParameters::updateAttributeParameterValues()
   // the list is kept here and handed over by the flush.
   if (Gavlin::TNTaskParameters* parameters = rtTNTaskParameters())
     parameters->setAttributeParameterValues(attributeParameterValues_);
+  emit attributeParameterValuesChanged();
+}
+
+void QmlTNTaskParameters::watchAttributeParameterValue(Gavlin::AttributeParameterValue* value)
+{
+  if (!valueWatches_.contains(value))
+    valueWatches_.insert(
+        value, connect(value, &QObject::destroyed, this, [this, value] { forgetAttributeParameterValue(value); }));
+}
+
+// The pointer is only compared: the value is being destroyed.
+void QmlTNTaskParameters::forgetAttributeParameterValue(Gavlin::AttributeParameterValue* gone)
+{
+  valueWatches_.remove(gone);
+  if (attributeParameterValues_.removeAll(gone) > 0) {
+    updateAttributeParameterValues();
+    return;
+  }
+  // Handed over before this list was read again from a new public object.
+  Gavlin::TNTaskParameters* parameters = rtTNTaskParameters();
+  if (!parameters)
+    return;
+  QList<Gavlin::AttributeParameterValue*> sent = parameters->attributeParameterValues();
+  if (sent.removeAll(gone) == 0)
+    return;
+  parameters->setAttributeParameterValues(sent);
   emit attributeParameterValuesChanged();
 }
 

@@ -5,6 +5,12 @@
 // then store under the property's name, getters read the cache or the
 // cache defaults, and the cache is applied through the setters once the
 // public object exists. Setters always announce, without comparing.
+//
+// The public parameters name their inputs and attribute parameter values by
+// plain pointer, and QML may destroy the object that owns one (a created
+// input destroyed, a delegate gone) while they still name it: the input is
+// then dropped as an assignment of null drops it, and the value leaves the
+// list, each announced by its change signal.
 #pragma once
 
 #include <TorvikRuntimeLib/Core/qml_enums.h>
@@ -161,9 +167,16 @@ protected:
     write(*parameters);
     tnWroteProperty(name);
   }
-  // Inputs: null warns; while caching, null stores nothing.
-  template <typename P, typename Set>
-  void writeInput(const QString& name, QmlTNFeatures* value, P* parameters, Set set);
+  // Inputs: null warns; while caching, null stores nothing. An input
+  // written to the public object is watched (watchInput).
+  template <typename P, typename Set, typename Get, typename Owner>
+  void writeInput(const QString& name, QmlTNFeatures* value, P* parameters, Set set, Get get, void (Owner::*changed)());
+  // Until `input` goes: then, when `parameters` still name it, `set` gives
+  // them null and `changed` announces it. A later watch under the same name
+  // replaces this one.
+  template <typename P, typename Set, typename Get, typename Owner>
+  void watchInput(const QString& name, Gavlin::TNFeatures* input, P* parameters, Set set, Get get,
+                  void (Owner::*changed)());
   template <typename P, typename Get>
   QmlTNFeatures* readInput(const QString& name, const P* parameters, Get get) const;
   // A property written straight to the public object.
@@ -184,13 +197,18 @@ private:
                                                                int index);
   static void clearAttributeParameterValues(QQmlListProperty<QmlAttributeParameterValue>* list);
   void updateAttributeParameterValues();
+  void watchAttributeParameterValue(Gavlin::AttributeParameterValue* value);
+  void forgetAttributeParameterValue(Gavlin::AttributeParameterValue* gone);
 
   QList<Gavlin::AttributeParameterValue*> attributeParameterValues_;
   QHash<QString, QVariant> cache_;
+  QHash<QString, QMetaObject::Connection> inputWatches_;
+  QHash<Gavlin::AttributeParameterValue*, QMetaObject::Connection> valueWatches_;
 };
 
-template <typename P, typename Set>
-void QmlTNTaskParameters::writeInput(const QString& name, QmlTNFeatures* value, P* parameters, Set set)
+template <typename P, typename Set, typename Get, typename Owner>
+void QmlTNTaskParameters::writeInput(const QString& name, QmlTNFeatures* value, P* parameters, Set set, Get get,
+                                     void (Owner::*changed)())
 {
   Gavlin::TNFeatures* input = value ? value->rtTNFeatures() : nullptr;
   if (!value)
@@ -204,7 +222,27 @@ void QmlTNTaskParameters::writeInput(const QString& name, QmlTNFeatures* value, 
   if (!parameters)
     return;
   set(*parameters, input);
+  watchInput(name, input, parameters, set, get, changed);
   tnWroteProperty(name);
+}
+
+template <typename P, typename Set, typename Get, typename Owner>
+void QmlTNTaskParameters::watchInput(const QString& name, Gavlin::TNFeatures* input, P* parameters, Set set, Get get,
+                                     void (Owner::*changed)())
+{
+  QObject::disconnect(inputWatches_.take(name));
+  if (!input || !parameters)
+    return;
+  // Guarded: local parameters take new public objects, and a task deletes
+  // the ones it made. The gone input is only compared.
+  const QPointer<P> target(parameters);
+  inputWatches_.insert(name, connect(input, &QObject::destroyed, this, [this, name, input, target, set, get, changed] {
+                         inputWatches_.remove(name);
+                         if (!target || get(*target) != input)
+                           return;
+                         set(*target, nullptr);
+                         emit(static_cast<Owner*>(this)->*changed)();
+                       }));
 }
 
 template <typename P, typename Get>
