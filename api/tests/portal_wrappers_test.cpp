@@ -218,6 +218,43 @@ TEST_F(Quenfel_portal, request_states_follow_the_request_and_wait_for_the_next)
   EXPECT_TRUE(log_->contains(QStringLiteral("void QmlPortalTask::onRequestComplete()")));
 }
 
+// A request whose portal goes while it runs ends in an error, so that the
+// operation can run again over another portal, where it stayed InProgress
+// for ever and refused every later request as busy.
+TEST_F(Quenfel_portal, a_request_whose_portal_goes_while_it_runs_ends_and_the_next_goes_out)
+{
+  Http_response slow = Http_response::json(R"({"id":"good","title":"Kept"})");
+  slow.delay_ms = 300;
+  service.route(QStringLiteral("/sharing/rest/content/items/good"), slow);
+  auto task = declare<QmlPortalDownloadItemInfo>(QStringLiteral("PortalDownloadItemInfo {}"));
+  QSignalSpy status(task.get(), &QmlPortalTask::requestStatusChanged);
+  QSignalSpy errors(task.get(), &QmlObject::error);
+  const auto settled = [&] {
+    while (task->requestStatus() == QmlEnums::PortalRequestStatusInProgress)
+      if (!status.wait(60000))
+        return false;
+    return true;
+  };
+  {
+    auto going = signed_in_portal();
+    task->setPortal(going.get());
+    task->downloadItemInfo(QStringLiteral("good"));
+    ASSERT_EQ(task->requestStatus(), QmlEnums::PortalRequestStatusInProgress);
+  }
+  ASSERT_TRUE(settled());
+  EXPECT_EQ(task->requestStatus(), QmlEnums::PortalRequestStatusErrored);
+  EXPECT_EQ(eval(task.get(), "requestError.message").toString(), QStringLiteral("Invalid Portal"));
+  EXPECT_EQ(eval(task.get(), "itemInfo.title").toString(), QString());
+
+  auto portal = signed_in_portal();
+  task->setPortal(portal.get());
+  task->downloadItemInfo(QStringLiteral("good"));
+  ASSERT_TRUE(settled());
+  EXPECT_EQ(task->requestStatus(), QmlEnums::PortalRequestStatusCompleted);
+  EXPECT_EQ(eval(task.get(), "itemInfo.title").toString(), QStringLiteral("Kept"));
+  EXPECT_EQ(errors.count(), 0) << "no wrapper error";
+}
+
 TEST_F(Quenfel_portal, the_response_file_resolves_qml_paths_and_refuses_folders_and_nothing)
 {
   QTemporaryDir home;

@@ -398,6 +398,20 @@ void Portal_task_impl::connect_reply_(QNetworkReply* sent, int timeout_ms, bool 
   reply = sent;
   if (sent == nullptr)
     return;
+  // A reply goes unfinished when the portal whose manager sent it goes
+  // first: the request then ends with the portal's error, where it stayed
+  // loading for ever and every later request was refused as busy. Told
+  // once control returns, when the portal is wholly gone. A reply released
+  // or finished is no longer heard (release_reply_, on_finished).
+  connect(sent, &QObject::destroyed, this, [this] {
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          if (ready_state == PortalReadyState::Loading && reply.isNull())
+            end_without_reply_();
+        },
+        Qt::QueuedConnection);
+  });
   // Every download report comes with its data, which on_ready_read
   // notes the time of.
   connect(sent, &QNetworkReply::readyRead, this, &Portal_task_impl::on_ready_read);
@@ -511,6 +525,13 @@ void Portal_task_impl::send(QNetworkAccessManager* manager, const QString& token
   }
   // Only now: see finished_reply.
   drop_finished_reply_();
+}
+
+void Portal_task_impl::end_without_reply_()
+{
+  release_upload_body_();
+  close_response_file_();
+  raise_error(PortalTask::invalid_portal_error());
 }
 
 void Portal_task_impl::abort_request()
@@ -686,6 +707,7 @@ void Portal_task_impl::on_finished(QNetworkAccessManager* manager, QNetworkReply
     finished->deleteLater();
     return;
   }
+  disconnect(finished, &QObject::destroyed, this, nullptr);
   const int status = finished->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
   const QString content_type = finished->header(QNetworkRequest::ContentTypeHeader).toString();
   const QUrl target = finished->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();

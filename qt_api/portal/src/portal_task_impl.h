@@ -135,6 +135,8 @@ private:
   // itself (0: none); uploads: whether the request sends a body, whose
   // progress moves the time-out on too.
   void connect_reply_(QNetworkReply* reply, int timeout_ms, bool uploads);
+  // The request's reply went unfinished, with the portal that sent it.
+  void end_without_reply_();
   // Takes the transfer time-out off the request for the task's own timer:
   // Qt sets its timer again through a queued call at every progress report,
   // which wakes the event loop each time.
