@@ -7,12 +7,15 @@
 #include "network_test_data.h"
 
 #include <TorvikRuntimeLib/TN/qml_attribute_parameter_value.h>
+#include <TorvikRuntimeLib/TN/qml_closest_facility_task_parameters.h>
 #include <TorvikRuntimeLib/TN/qml_local_route_task_parameters.h>
 #include <TorvikRuntimeLib/TN/qml_route_task_parameters.h>
+#include <TorvikRuntimeLib/TN/qml_service_area_task_parameters.h>
 #include <TorvikRuntimeLib/TN/qml_tn_features.h>
 
 #include <QCoreApplication>
 #include <QJsonDocument>
+#include <QMetaProperty>
 #include <QSignalSpy>
 
 #include <cmath>
@@ -222,6 +225,56 @@ TEST_F(Quenfel_route_parameters, an_attribute_parameter_value_whose_object_goes_
   ASSERT_EQ(parameters->rtRouteTaskParameters()->attributeParameterValues().size(), 1);
   EXPECT_EQ(parameters->rtRouteTaskParameters()->attributeParameterValues()[0]->value(), QStringLiteral("5"));
   eval(parameters.get(), "JSON.stringify(json)");
+}
+
+// A script may assign any number to an enumeration; one that is none of
+// its values is refused with a warning and the value held stays, where it
+// was stored, announced and sent as an empty request field (such as
+// travelDirection=) that the service cannot read.
+TEST_F(Quenfel_route_parameters, enumerations_refuse_numbers_that_are_none_of_their_values)
+{
+  struct Case {
+    const char* parameters;
+    const char* property;
+    int held;
+  };
+  const Case cases[] = {
+      {"OnlineRouteTaskParameters", "outputGeometryPrecisionUnits", 9},
+      {"OnlineRouteTaskParameters", "restrictUTurns", 2},
+      {"OnlineRouteTaskParameters", "outputLines", 1},
+      {"OnlineRouteTaskParameters", "directionsLengthUnit", 3},
+      {"OnlineRouteTaskParameters", "directionsOutputType", 4},
+      {"LocalRouteTaskParameters", "restrictUTurns", 3},
+      {"LocalRouteTaskParameters", "directionsLengthUnit", 2},
+      {"ClosestFacilityTaskParameters", "directionsOutputType", 1},
+      {"ClosestFacilityTaskParameters", "directionsLengthUnit", 0},
+      {"ClosestFacilityTaskParameters", "travelDirection", 1},
+      {"ClosestFacilityTaskParameters", "timeOfDayUsage", 2},
+      {"ServiceAreaTaskParameters", "outputPolygons", 2},
+      {"ServiceAreaTaskParameters", "trimPolygonDistanceUnits", 10},
+      {"ServiceAreaTaskParameters", "travelDirection", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.parameters) + "." + c.property);
+    auto parameters = declare<QObject>(QString::fromLatin1(c.parameters) + QStringLiteral(" {}"));
+    ASSERT_TRUE(parameters);
+    ASSERT_TRUE(parameters->setProperty(c.property, c.held));
+    // The request fields, for the parameters that have them.
+    const auto request = [&] { return parameters->property("json").toMap(); };
+    const QVariantMap sent = request();
+    const QMetaProperty property =
+        parameters->metaObject()->property(parameters->metaObject()->indexOfProperty(c.property));
+    QSignalSpy changed(parameters.get(), property.notifySignal());
+    Log_capture log;
+    for (const char* number : {"99", "-1", "NaN", "2147483648"}) {
+      // The engine itself refuses some of them for some enumerations.
+      evaluate(*engine_, parameters.get(), QString::fromLatin1(c.property) + QStringLiteral(" = ") + number);
+      EXPECT_EQ(parameters->property(c.property).toInt(), c.held) << number;
+    }
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_GE(log.count(QStringLiteral("Invalid value:")), 2) << "99 and -1 at least";
+    EXPECT_EQ(request(), sent);
+  }
 }
 
 } // namespace

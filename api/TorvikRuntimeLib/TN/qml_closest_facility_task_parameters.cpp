@@ -135,6 +135,8 @@ QmlEnums::DirectionsOutputType QmlClosestFacilityTaskParameters::directionsOutpu
 
 void QmlClosestFacilityTaskParameters::setDirectionsOutputType(QmlEnums::DirectionsOutputType value)
 {
+  if (!acceptedEnumValue(value, Q_FUNC_INFO))
+    return;
   if (!parameters_ || directionsOutputType() == value)
     return;
   parameters_->setDirectionsOutputType(static_cast<Gavlin::DirectionsOutputType>(value));
@@ -166,6 +168,8 @@ QmlEnums::DirectionsLengthUnit QmlClosestFacilityTaskParameters::directionsLengt
 
 void QmlClosestFacilityTaskParameters::setDirectionsLengthUnit(QmlEnums::DirectionsLengthUnit value)
 {
+  if (!acceptedEnumValue(value, Q_FUNC_INFO))
+    return;
   if (!parameters_ || directionsLengthUnit() == value)
     return;
   parameters_->setDirectionsLengthUnit(static_cast<Gavlin::DirectionsLengthUnit>(value));
@@ -256,6 +260,8 @@ QmlEnums::TNTravelDirection QmlClosestFacilityTaskParameters::travelDirection() 
 
 void QmlClosestFacilityTaskParameters::setTravelDirection(QmlEnums::TNTravelDirection value)
 {
+  if (!acceptedEnumValue(value, Q_FUNC_INFO))
+    return;
   if (!parameters_ || travelDirection() == value)
     return;
   parameters_->setTravelDirection(static_cast<Gavlin::TNTravelDirection>(value));
@@ -287,6 +293,8 @@ QmlEnums::TNTimeOfDayUsage QmlClosestFacilityTaskParameters::timeOfDayUsage() co
 
 void QmlClosestFacilityTaskParameters::setTimeOfDayUsage(QmlEnums::TNTimeOfDayUsage value)
 {
+  if (!acceptedEnumValue(value, Q_FUNC_INFO))
+    return;
   if (!parameters_ || timeOfDayUsage() == value)
     return;
   parameters_->setTimeOfDayUsage(static_cast<Gavlin::TNTimeOfDayUsage>(value));

@@ -211,6 +211,8 @@ QmlEnums::DirectionsLengthUnit QmlRouteTaskParameters::directionsLengthUnit() co
 
 void QmlRouteTaskParameters::setDirectionsLengthUnit(QmlEnums::DirectionsLengthUnit value)
 {
+  if (!acceptedEnumValue(value, Q_FUNC_INFO))
+    return;
   cachedWrite(k_directionsLengthUnit, static_cast<int>(value), rtRouteTaskParameters(),
               [value](R& p) { p.setDirectionsLengthUnit(static_cast<Gavlin::DirectionsLengthUnit>(value)); });
   emit directionsLengthUnitChanged();
@@ -303,6 +305,8 @@ QmlEnums::DirectionsOutputType QmlOnlineRouteTaskParameters::directionsOutputTyp
 
 void QmlOnlineRouteTaskParameters::setDirectionsOutputType(QmlEnums::DirectionsOutputType value)
 {
+  if (!acceptedEnumValue(value, Q_FUNC_INFO))
+    return;
   if (!parameters_ || directionsOutputType() == value)
     return;
   parameters_->setDirectionsOutputType(static_cast<Gavlin::DirectionsOutputType>(value));

@@ -130,6 +130,8 @@ QmlEnums::TNOutputPolygon QmlServiceAreaTaskParameters::outputPolygons() const
 
 void QmlServiceAreaTaskParameters::setOutputPolygons(QmlEnums::TNOutputPolygon value)
 {
+  if (!acceptedEnumValue(value, Q_FUNC_INFO))
+    return;
   if (!parameters_ || outputPolygons() == value)
     return;
   parameters_->setOutputPolygons(static_cast<Gavlin::TNOutputPolygon>(value));
@@ -211,6 +213,8 @@ QmlEnums::WexoUnit QmlServiceAreaTaskParameters::trimPolygonDistanceUnits() cons
 
 void QmlServiceAreaTaskParameters::setTrimPolygonDistanceUnits(QmlEnums::WexoUnit value)
 {
+  if (!acceptedEnumValue(value, Q_FUNC_INFO))
+    return;
   if (!parameters_ || trimPolygonDistanceUnits() == value)
     return;
   parameters_->setTrimPolygonDistanceUnits(static_cast<Gavlin::WexoUnit>(value));
@@ -253,6 +257,8 @@ QmlEnums::TNTravelDirection QmlServiceAreaTaskParameters::travelDirection() cons
 
 void QmlServiceAreaTaskParameters::setTravelDirection(QmlEnums::TNTravelDirection value)
 {
+  if (!acceptedEnumValue(value, Q_FUNC_INFO))
+    return;
   if (!parameters_ || travelDirection() == value)
     return;
   parameters_->setTravelDirection(static_cast<Gavlin::TNTravelDirection>(value));

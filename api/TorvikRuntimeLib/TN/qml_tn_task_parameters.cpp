@@ -104,6 +104,8 @@ QmlEnums::WexoUnit QmlTNTaskParameters::outputGeometryPrecisionUnits() const
 
 void QmlTNTaskParameters::setOutputGeometryPrecisionUnits(QmlEnums::WexoUnit value)
 {
+  if (!acceptedEnumValue(value, Q_FUNC_INFO))
+    return;
   cachedWrite(k_outputGeometryPrecisionUnits, static_cast<int>(value), rtTNTaskParameters(),
               [value](P& p) { p.setOutputGeometryPrecisionUnits(static_cast<Gavlin::WexoUnit>(value)); });
   emit outputGeometryPrecisionUnitsChanged();
@@ -123,6 +125,8 @@ QmlEnums::UTurnRestriction QmlTNTaskParameters::restrictUTurns() const
 
 void QmlTNTaskParameters::setRestrictUTurns(QmlEnums::UTurnRestriction value)
 {
+  if (!acceptedEnumValue(value, Q_FUNC_INFO))
+    return;
   cachedWrite(k_restrictUTurns, static_cast<int>(value), rtTNTaskParameters(),
               [value](P& p) { p.setRestrictUTurns(static_cast<Gavlin::UTurnRestriction>(value)); });
   emit restrictUTurnsChanged();
@@ -181,6 +185,8 @@ QmlEnums::TNOutputLine QmlTNTaskParameters::outputLines() const
 
 void QmlTNTaskParameters::setOutputLines(QmlEnums::TNOutputLine value)
 {
+  if (!acceptedEnumValue(value, Q_FUNC_INFO))
+    return;
   cachedWrite(k_outputLines, static_cast<int>(value), rtTNTaskParameters(),
               [value](P& p) { p.setOutputLines(static_cast<Gavlin::TNOutputLine>(value)); });
   emit outputLinesChanged();

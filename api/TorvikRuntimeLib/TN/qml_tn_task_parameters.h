@@ -4,7 +4,8 @@
 // object yet (local route parameters before their network opened): setters
 // then store under the property's name, getters read the cache or the
 // cache defaults, and the cache is applied through the setters once the
-// public object exists. Setters always announce, without comparing.
+// public object exists. Setters always announce, without comparing; an
+// enumeration refuses a number that is none of its values.
 //
 // The public parameters name their inputs and attribute parameter values by
 // plain pointer, and QML may destroy the object that owns one (a created
@@ -14,6 +15,7 @@
 #pragma once
 
 #include <TorvikRuntimeLib/Core/qml_enums.h>
+#include <TorvikRuntimeLib/Core/qml_logging.h>
 #include <TorvikRuntimeLib/Core/qml_object.h>
 #include <TorvikRuntimeLib/TN/qml_tn_features.h>
 
@@ -181,6 +183,17 @@ protected:
   QmlTNFeatures* readInput(const QString& name, const P* parameters, Get get) const;
   // A property written straight to the public object.
   virtual void tnWroteProperty(const QString&) {}
+  // A number that is none of the enumeration's values (a script may assign
+  // any) is refused with a warning, the value held kept and nothing
+  // announced: the public parameters would send it as an empty field.
+  template <typename E>
+  static bool acceptedEnumValue(E value, const char* signature)
+  {
+    if (isQmlEnumValue(value))
+      return true;
+    qCWarning(QML_TN).noquote() << signature << "Invalid value:" << static_cast<int>(value);
+    return false;
+  }
   // Hands the cache over (and empties it) for the flush.
   QHash<QString, QVariant> takeCache();
   void applyCachedInput(const QString& name, const QVariant& value, void (QmlTNTaskParameters::*set)(QmlTNFeatures*));
