@@ -53,6 +53,52 @@ TEST_F(Quenfel_portal_values, the_portal_mode_is_stored_without_a_signal)
   EXPECT_EQ(info->rtPortalInfo().portalMode(), Gavlin::PortalMode::SingleTenant);
 }
 
+// A script may assign any number to an enumeration; one that is none of
+// its values is refused with a warning and the value held stays, where the
+// portal's texts read it as another: an access of 99 or -1 was public.
+TEST_F(Quenfel_portal_values, enumerations_refuse_numbers_that_are_none_of_their_values)
+{
+  struct Case {
+    const char* name;
+    std::function<std::unique_ptr<QObject>()> make;
+    const char* property;
+    int held;
+  };
+  const auto declared = [this](const char* type) {
+    return [this, type] { return std::unique_ptr<QObject>(declare<QObject>(QString::fromLatin1(type) + " {}")); };
+  };
+  const std::vector<Case> cases{
+      {"item access", declared("PortalItemInfo"), "access", 1},
+      {"item type", declared("PortalItemInfo"), "itemType", 3},
+      {"analysis file type", declared("PortalAnalyzeParameters"), "fileType", 1},
+      {"publish file type", declared("PortalPublishItemParameters"), "fileType", 0},
+      {"portal access", [] { return std::make_unique<QmlPortalInfo>(Gavlin::PortalInfo(), nullptr); }, "access", 0},
+      {"portal mode", [] { return std::make_unique<QmlPortalInfo>(Gavlin::PortalInfo(), nullptr); }, "portalMode", 1},
+      {"user access", [] { return std::make_unique<QmlPortalUserInfo>(Gavlin::PortalUserInfo(), nullptr); }, "access",
+       1},
+      {"group access", [] { return std::make_unique<QmlPortalGroupInfo>(Gavlin::PortalGroupInfo(), nullptr); },
+       "access", 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::unique_ptr<QObject> value = c.make();
+    ASSERT_TRUE(value);
+    value->setProperty(c.property, c.held);
+    ASSERT_EQ(value->property(c.property).toInt(), c.held);
+    const QVariantMap json = value->property("json").toMap();
+    Signal_recorder seen(value.get());
+    Log_capture log;
+    for (const char* number : {"99", "-2", "NaN"}) {
+      // The engine itself refuses some of them for some enumerations.
+      evaluate(*engine_, value.get(), QString::fromLatin1(c.property) + QStringLiteral(" = ") + number);
+      EXPECT_EQ(value->property(c.property).toInt(), c.held) << number;
+    }
+    EXPECT_EQ(value->property("json").toMap(), json);
+    EXPECT_TRUE(seen.names.isEmpty()) << seen.names.join(',').toStdString();
+    EXPECT_GE(log.count(QStringLiteral("Invalid value:")), 2) << "99 and -2 at least";
+  }
+}
+
 // Sizes beyond 32 bits cross as decimal texts; a text that is no number
 // stores 0.
 TEST_F(Quenfel_portal_values, sixty_four_bit_sizes_cross_as_texts)

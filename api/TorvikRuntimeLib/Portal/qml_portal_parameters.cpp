@@ -47,6 +47,8 @@ QmlPortalAnalyzeParameters::QmlPortalAnalyzeParameters(const Gavlin::PortalAnaly
 
 void QmlPortalAnalyzeParameters::setFileType(QmlEnums::PortalFileType value)
 {
+  if (!acceptedEnumValue(value, Q_FUNC_INFO))
+    return;
   if (fileType() == value)
     return;
   value_.setFileType(static_cast<Gavlin::PortalFileType>(value));
@@ -71,6 +73,8 @@ QmlPortalPublishItemParameters::QmlPortalPublishItemParameters(const Gavlin::Por
 
 void QmlPortalPublishItemParameters::setFileType(QmlEnums::PortalFileType value)
 {
+  if (!acceptedEnumValue(value, Q_FUNC_INFO))
+    return;
   if (fileType() == value)
     return;
   value_.setFileType(static_cast<Gavlin::PortalFileType>(value));

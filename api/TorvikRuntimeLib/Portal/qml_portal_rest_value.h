@@ -4,6 +4,8 @@
 // sends the copy or QML reads it.
 #pragma once
 
+#include <TorvikRuntimeLib/Core/qml_enums.h>
+#include <TorvikRuntimeLib/Core/qml_logging.h>
 #include <TorvikRuntimeLib/Core/qml_object.h>
 
 #include <qt_api/portal_rest_value.h>
@@ -46,6 +48,17 @@ signals:
   void jsonChanged();
 
 protected:
+  // A number that is none of the enumeration's values (a script may assign
+  // any) is refused with a warning and the value held kept: the portal's
+  // texts would read it as another value, an unknown access as public.
+  template <typename E>
+  static bool acceptedEnumValue(E value, const char* signature)
+  {
+    if (isQmlEnumValue(value))
+      return true;
+    qCWarning(QML_PORTAL).noquote() << signature << "Invalid value:" << static_cast<int>(value);
+    return false;
+  }
   // The local file a value attaches, as QML reads it, and the path a QML
   // URL names ("qrc", path variables and "~" resolved).
   static QUrl contentUrl(const QString& path);

@@ -28,6 +28,8 @@ void QmlPortalInfo::setPortal(QmlPortal* portal)
 
 void QmlPortalInfo::setAccess(QmlEnums::PortalAccess value)
 {
+  if (!acceptedEnumValue(value, Q_FUNC_INFO))
+    return;
   if (access() == value)
     return;
   value_.setAccess(static_cast<Gavlin::PortalAccess>(value));
@@ -170,6 +172,8 @@ void QmlPortalInfo::setPortalHostname(const QString& value)
 // it again only with the whole value.
 void QmlPortalInfo::setPortalMode(QmlEnums::PortalMode value)
 {
+  if (!acceptedEnumValue(value, Q_FUNC_INFO))
+    return;
   value_.setPortalMode(static_cast<Gavlin::PortalMode>(value));
 }
 
@@ -312,6 +316,8 @@ void QmlPortalItemInfo::setPortal(QmlPortal* portal)
 
 void QmlPortalItemInfo::setAccess(QmlEnums::PortalAccess value)
 {
+  if (!acceptedEnumValue(value, Q_FUNC_INFO))
+    return;
   if (access() == value)
     return;
   value_.setAccess(static_cast<Gavlin::PortalAccess>(value));
@@ -392,6 +398,8 @@ void QmlPortalItemInfo::setItemId(const QString& value)
 
 void QmlPortalItemInfo::setItemType(QmlEnums::PortalItemType value)
 {
+  if (!acceptedEnumValue(value, Q_FUNC_INFO))
+    return;
   if (itemType() == value)
     return;
   value_.setItemType(static_cast<Gavlin::PortalItemType>(value));
@@ -532,6 +540,8 @@ void QmlPortalUserInfo::setPortal(QmlPortal* portal)
 
 void QmlPortalUserInfo::setAccess(QmlEnums::PortalAccess value)
 {
+  if (!acceptedEnumValue(value, Q_FUNC_INFO))
+    return;
   if (access() == value)
     return;
   value_.setAccess(static_cast<Gavlin::PortalAccess>(value));
@@ -676,6 +686,8 @@ void QmlPortalGroupInfo::setPortal(QmlPortal* portal)
 
 void QmlPortalGroupInfo::setAccess(QmlEnums::PortalAccess value)
 {
+  if (!acceptedEnumValue(value, Q_FUNC_INFO))
+    return;
   if (access() == value)
     return;
   value_.setAccess(static_cast<Gavlin::PortalAccess>(value));
