@@ -50,6 +50,42 @@ TEST_F(Quenfel_tn_results, routes_are_copies_per_read_and_an_index_past_the_end_
   EXPECT_EQ(eval(result.get(), "stops.graphics.length").toInt(), 3);
 }
 
+// After a json write the lists read what the result now holds, where the
+// routes and messages read before the write stayed until the wrapper went.
+TEST_F(Quenfel_tn_results, lists_read_after_a_json_write_follow_it)
+{
+  struct Case {
+    const char* declaration;
+    const char* first;
+    int routes;
+    const char* second;
+    int routesAfter;
+  };
+  const Case cases[] = {
+      {"RoutingResult {}", "solve_two_routes.json", 2, "solve_totals.json", 1},
+      {"RoutingResult {}", "solve_two_routes.json", 2, "solve_no_routes.json", 0},
+      {"ClosestFacilityResult {}", "closest_facility.json", 2, "solve_no_routes.json", 0},
+      {"ServiceAreaResult {}", "service_area.json", -1, "solve_no_routes.json", -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.declaration) + " " + c.first + " then " + c.second);
+    auto result = declare<QmlTNResult>(QString::fromLatin1(c.declaration));
+    ASSERT_TRUE(result);
+    for (const char* reply_name : {c.first, c.second}) {
+      result->setJson(reply(reply_name));
+      const int routes = reply_name == c.first ? c.routes : c.routesAfter;
+      if (routes >= 0) {
+        EXPECT_EQ(eval(result.get(), "routes.length").toInt(), routes) << reply_name;
+      }
+      EXPECT_EQ(eval(result.get(), "messages.length").toInt(), result->rtTNResult()->messages().size()) << reply_name;
+    }
+    if (c.routesAfter > 0) {
+      EXPECT_EQ(eval(result.get(), "routes[0].totalMinutes").toDouble(),
+                static_cast<Gavlin::RoutingResult*>(result->rtTNResult())->routes().value(0).totalMinutes());
+    }
+  }
+}
+
 TEST_F(Quenfel_tn_results, route_shapes_measure_as_geographiclib_measures_the_reply)
 {
   QFile file(QStringLiteral(GAVLIN_TEST_DATA_DIR "/route_geodesic_lengths.tsv"));

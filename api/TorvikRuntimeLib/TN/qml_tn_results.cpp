@@ -41,7 +41,12 @@ QmlRoutingResult::QmlRoutingResult(std::shared_ptr<Gavlin::RoutingResult> result
 {
 }
 
-void QmlRoutingResult::setJson(const QVariantMap& json) { result_->fromJson(JsonUtility::toString(json)); }
+void QmlRoutingResult::setJson(const QVariantMap& json)
+{
+  result_->fromJson(JsonUtility::toString(json));
+  routes_.clear();
+  forgetMessages();
+}
 
 QQmlListProperty<QmlRoute> QmlRoutingResult::routes()
 {
@@ -61,7 +66,12 @@ QmlClosestFacilityResult::QmlClosestFacilityResult(std::shared_ptr<Gavlin::Close
 {
 }
 
-void QmlClosestFacilityResult::setJson(const QVariantMap& json) { result_->fromJSON(JsonUtility::toString(json)); }
+void QmlClosestFacilityResult::setJson(const QVariantMap& json)
+{
+  result_->fromJSON(JsonUtility::toString(json));
+  routes_.clear();
+  forgetMessages();
+}
 
 QQmlListProperty<QmlRoute> QmlClosestFacilityResult::routes()
 {
@@ -82,7 +92,11 @@ QmlServiceAreaResult::QmlServiceAreaResult(std::shared_ptr<Gavlin::ServiceAreaRe
 {
 }
 
-void QmlServiceAreaResult::setJson(const QVariantMap& json) { result_->fromJSON(JsonUtility::toString(json)); }
+void QmlServiceAreaResult::setJson(const QVariantMap& json)
+{
+  result_->fromJSON(JsonUtility::toString(json));
+  forgetMessages();
+}
 
 QmlFeatureSet* QmlServiceAreaResult::serviceAreaPolygons() const { return featureSet(result_->serviceAreaPolygons()); }
 

@@ -49,6 +49,8 @@ protected:
   // A new wrapper (owned by the QML engine) of a feature set of the
   // result, keeping the result alive; null for none.
   QmlFeatureSet* featureSet(Gavlin::FeatureSet* set) const;
+  // After a json write: the lists are read again from the new content.
+  void forgetMessages() { messages_.clear(); }
 
 private:
   QList<Gavlin::TNMessage> messages_;
