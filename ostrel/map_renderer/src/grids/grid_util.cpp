@@ -375,7 +375,7 @@ Point_2D position_cylindrical_label(const Display_properties& d, const std::vect
 }
 
 Label_axis Label_axis::construct(const Point_2D& p0, const Point_2D& p1, double dx, double dy,
-                                 const Display_properties& d)
+                                 const Display_properties& d, const Geometry::Envelope_2D* world)
 {
   Label_axis axis;
   Point_2D s0 = d.display_to_map(Point_2D(p0.x + dx, p0.y + dy));
@@ -387,17 +387,46 @@ Label_axis Label_axis::construct(const Point_2D& p0, const Point_2D& p1, double 
     return axis;
   }
   const double i0 = std::floor((s0.x + w / 2) / w), i1 = std::floor((s1.x + w / 2) / w);
-  if (std::fabs(i1 - i0) >= 2) {
-    // Longer than a world (a view a pixel wider than it): the map draws
-    // every world alike, so the stretch across the first world the axis
-    // crosses whole stands for it all. Cut at the worlds' edges where its
-    // two ends lie, it had kept only slivers beside them.
-    const double copy = std::min(i0, i1) + 1;
-    const double e = w / 2 - 1e-8;
+  const double west = std::min(s0.x, s1.x), east = std::max(s0.x, s1.x);
+  if (east - west > w) {
+    // Longer than a world (a view wider than it): the map draws every world
+    // alike, so one world's width of the axis stands for it all, and meets
+    // each meridian once. Cut at the worlds' edges where its two ends lie,
+    // it had kept only slivers beside them.
     const auto y_at = [&](double x) { return s0.y + (x - s0.x) / (s1.x - s0.x) * (s1.y - s0.y); };
-    const double west = copy * w - e, east = copy * w + e;
-    axis.first_start = Point_2D(-e, y_at(west));
-    axis.first_end = Point_2D(e, y_at(east));
+    // Without a world to aim at, the first world the axis crosses whole.
+    double from = std::fabs(i1 - i0) >= 2 ? (std::min(i0, i1) + 1) * w - w / 2 : west;
+    if (world != nullptr && !world->is_empty()) {
+      // On a turned map the axis climbs or falls across the worlds, each
+      // width of it at other latitudes: the width kept is the one over the
+      // stretch inside the world's south and north edges, or beside the
+      // end nearest them, so that no meridian it could label is lost.
+      double lo = west, hi = east;
+      if (s0.y != s1.y) {
+        const double xa = s0.x + (world->ymin - s0.y) / (s1.y - s0.y) * (s1.x - s0.x);
+        const double xb = s0.x + (world->ymax - s0.y) / (s1.y - s0.y) * (s1.x - s0.x);
+        lo = std::max(lo, std::min(xa, xb));
+        hi = std::min(hi, std::max(xa, xb));
+      }
+      double middle = (lo + hi) / 2;
+      if (!(lo <= hi) || s0.y == s1.y) {
+        const bool west_nearer = std::fabs(y_at(west) - (world->ymin + world->ymax) / 2) <
+                                 std::fabs(y_at(east) - (world->ymin + world->ymax) / 2);
+        middle = s0.y == s1.y ? (west + east) / 2 : west_nearer ? west : east;
+      }
+      from = std::min(std::max(middle - w / 2, west), east - w);
+    }
+    // The width from `from` east, cut where it crosses a world's edge.
+    const double e = w / 2 - 1e-8;
+    const double copy = std::floor((from + w / 2) / w);
+    const double start = std::max(from, copy * w - e), edge = copy * w + e;
+    axis.first_start = Point_2D(start - copy * w, y_at(start));
+    axis.first_end = Point_2D(e, y_at(edge));
+    const double end = std::min(from + w, (copy + 1) * w + e);
+    if (end > (copy + 1) * w - e) {
+      axis.second_start = Point_2D(-e, y_at((copy + 1) * w - e));
+      axis.second_end = Point_2D(end - (copy + 1) * w, y_at(end));
+    }
     return axis;
   }
   if (i0 == i1) {
@@ -409,11 +438,15 @@ Label_axis Label_axis::construct(const Point_2D& p0, const Point_2D& p1, double 
   }
   Point_2D m = d.display_to_map(Point_2D((p0.x + p1.x) / 2 + dx, (p0.y + p1.y) / 2 + dy));
   const double im = std::floor((m.x + w / 2) / w);
+  // Whether the axis runs east is told by its ends as the map has them:
+  // moved into their worlds, an axis longer than half a world can end
+  // east of where it starts while it runs west, or the other way round.
+  const bool eastward = s1.x > s0.x;
   s0.x -= i0 * w;
   s1.x -= i1 * w;
   m.x -= im * w;
   double e = w / 2 - 1e-8;
-  if (s0.x > s1.x)
+  if (eastward)
     e = -e;
   // The latitude where the axis meets the antimeridian, on the half that crosses it.
   double y;
@@ -463,7 +496,7 @@ bool Label_axis::intersect(const Label_axis& other, Point_2D& out) const
 
 void construct_screen_axis_lines(int style, const Display_properties& d, float inset,
                                  std::vector<Label_axis>& first, std::vector<Label_axis>& second,
-                                 bool& swapped)
+                                 bool& swapped, const Geometry::Envelope_2D* world)
 {
   const double w = d.width(), h = d.height();
   const Point_2D c00(0, 0), c0h(0, h), cwh(w, h), cw0(w, 0);
@@ -486,7 +519,7 @@ void construct_screen_axis_lines(int style, const Display_properties& d, float i
   for (const auto& row : rows)
     if (style & row.bit)
       (row.into_first ? first : second)
-          .push_back(Label_axis::construct(row.p0, row.p1, row.dx, row.dy, d));
+          .push_back(Label_axis::construct(row.p0, row.p1, row.dx, row.dy, d, world));
   if (swapped)
     std::swap(first, second);
 }

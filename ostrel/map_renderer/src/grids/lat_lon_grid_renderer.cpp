@@ -303,10 +303,13 @@ void Lat_lon_grid_renderer::calc_intersecting_geographic_(const Envelope_2D& env
   if (axis) {
     const double inset =
         axis_offset_ * pixels_per_inch() / points_conversion_factor() * sequences.label_scale;
+    Envelope_2D world;
+    world.set_empty();
+    if (cache.is_pannable())
+      world = cache.spatial_reference()->get_pannable_extent();
     Grid_util::construct_screen_axis_lines(label_style_, d, inset, meridian_axes, parallel_axes,
-                                           swapped);
-    if (cache.is_pannable()) {
-      const Envelope_2D world = cache.spatial_reference()->get_pannable_extent();
+                                           swapped, &world);
+    if (!world.is_empty()) {
       for (auto* axes : {&meridian_axes, &parallel_axes})
         for (auto& a : *axes)
           keep_axis_in_world(a, world, inset * d.units_per_pixel(), !d.is_wrap_around());

@@ -2,14 +2,17 @@
 // and format, screen-anchored labels along the default axes, intersection
 // labels on every n-th line, no parallel near the pole of a polar map, and
 // the whole world's lines and their labels on views wider or taller
-// than it; each line and label once, no line that is a point, and none
-// round the world from a sliver of view past a map's own edge.
+// than it, turned or not; each line and label once, no line that is a
+// point, and none round the world from a sliver of view past a map's own
+// edge.
 #include "map_renderer/grids/lat_lon_grid_renderer.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -439,6 +442,82 @@ TEST(Lat_lon_grid_renderer, meridians_are_labelled_on_views_taller_or_wider_than
       EXPECT_EQ(meridian.second, 1) << meridian.first;
     EXPECT_EQ(meridians.count("0"), 1u);
     EXPECT_EQ(meridians.count("165w"), 1u);
+  }
+}
+
+TEST(Lat_lon_grid_renderer, meridians_are_labelled_along_the_axis_of_turned_or_wide_wrapping_views)
+{
+  // Wrapping views whose bottom axis, 40 pixels in from the view's bottom
+  // edge, is wider than half the world and crosses one of its edges, or is
+  // turned so that it climbs or falls across the worlds. Moved into their
+  // worlds, the ends of such an axis told the wrong way it ran: one part
+  // ran back across the whole world at other latitudes, which put labels off
+  // the axis (15e to 75e in the middle of a 4326 view turned by 30 degrees
+  // that shows the whole world) and dropped the meridians of the rest (150w
+  // to 60w of a view 1.3 worlds wide centred at 72 degrees east). Of an axis
+  // longer than a world, the first world crossed whole was kept, where a
+  // turned axis can lie south of the world while another world's width of
+  // it crosses the meridians. Each meridian the axis meets inside the
+  // world, in any of the worlds the view shows, is labelled once, where the
+  // axis meets it.
+  struct Case {
+    int wkid;
+    double rotation;
+    double centre; // in worlds east of Greenwich
+    double worlds; // the view's width
+    int height;    // pixels, 1024 wide
+  };
+  const Case cases[] = {{4326, 30, 0, 1.3, 768},     {4326, 30, 0, 2, 768},
+                        {4326, -30, 0.5, 1.3, 768},  {4326, 150, 0.2, 1.6, 768},
+                        {4326, 10, -0.35, 0.8, 768}, {3857, 30, 0.5, 1.3, 768},
+                        {4326, 0, 0.2, 1.3, 360},    {3857, 0, -0.35, 1.6, 400}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.wkid << " turned by " << c.rotation << " at " << c.centre
+                                    << ", " << c.worlds << " worlds wide");
+    auto level = grid_level();
+    grid_test::Bound_level bound(level, c.wkid);
+    const auto world = bound.cache->spatial_reference()->get_pannable_extent();
+    const double w = world.get_width();
+    const double inches_per_unit = c.wkid == 4326 ? grid_test::inches_per_metre * metres_per_degree
+                                                  : grid_test::inches_per_metre;
+    const int width = 1024, height = c.height;
+    const double upp = w * c.worlds / width;
+    auto d = grid_test::wrapping(
+        grid_test::view(Point_2D(c.centre * w, 0), upp, width, height, c.rotation, inches_per_unit),
+        w);
+    auto result = bound.calculate(d);
+    ASSERT_TRUE(result.first);
+    ASSERT_DOUBLE_EQ(level->interval(), 15.0);
+    // The meridians the axis meets inside the world, by their degrees east
+    // in [0, 360).
+    const Point_2D s0 = d->display_to_map(Point_2D(0, 40)),
+                   s1 = d->display_to_map(Point_2D(width, 40));
+    std::set<int> want;
+    for (int east = 0; east < 360; east += 15)
+      for (int copy = -3; copy <= 3; ++copy) {
+        const double x = (east > 180 ? east - 360 : east) / 360.0 * w + copy * w;
+        const double t = (x - s0.x) / (s1.x - s0.x);
+        const double y = s0.y + t * (s1.y - s0.y);
+        if (t > 0 && t < 1 && std::fabs(y) < world.ymax && east != 180)
+          want.insert(east);
+      }
+    ASSERT_FALSE(want.empty());
+    std::set<int> got;
+    for (const auto& label : result.second->added_labels()) {
+      if (label.angle != 90.0f || label.text == "180")
+        continue;
+      const int east = static_cast<int>(std::lround(label.at.x / w * 360.0 + 360.0)) % 360;
+      EXPECT_TRUE(got.insert(east).second) << label.text << " twice";
+      EXPECT_LE(std::fabs(label.at.y), world.ymax) << label.text;
+      // On the axis in one of the worlds the view shows.
+      bool on_axis = false;
+      for (int copy = -3; copy <= 3 && !on_axis; ++copy) {
+        const Point_2D at = d->map_to_display(Point_2D(label.at.x + copy * w, label.at.y));
+        on_axis = std::fabs(at.y - 40) < 1e-6 && at.x > -1e-6 && at.x < width + 1e-6;
+      }
+      EXPECT_TRUE(on_axis) << label.text << " at " << label.at.x << " " << label.at.y;
+    }
+    EXPECT_EQ(got, want);
   }
 }
 

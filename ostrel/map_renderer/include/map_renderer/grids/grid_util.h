@@ -49,8 +49,12 @@ struct Label_axis {
   Geometry::Point_2D second_start{NAN, NAN}, second_end{NAN, NAN};
 
   // The screen points p0 and p1 (window pixels, y up) moved by (dx, dy).
+  // Of a line longer than a wrap-around map's world, one world's width is
+  // kept: where `world` is given, the width that runs between its south
+  // and north edges, or comes nearest them.
   static Label_axis construct(const Geometry::Point_2D& p0, const Geometry::Point_2D& p1, double dx,
-                              double dy, const Display_properties& d);
+                              double dy, const Display_properties& d,
+                              const Geometry::Envelope_2D* world = nullptr);
   // Where the segment a-b meets the axis: true when the point lies on the
   // axis and either on a-b or `beyond_segment` is set.
   bool intersect(const Geometry::Point_2D& a, const Geometry::Point_2D& b, Geometry::Point_2D& out,
@@ -103,10 +107,11 @@ Geometry::Point_2D position_cylindrical_label(const Display_properties& d,
 
 // The label axes of `style` (Grid_axes_label_style bits) inset by `inset`
 // pixels: the horizontal ones into `first`, the vertical ones into
-// `second`, exchanged when the map is turned by about 90° (`swapped`).
+// `second`, exchanged when the map is turned by about 90° (`swapped`);
+// `world` as Label_axis::construct takes it.
 void construct_screen_axis_lines(int style, const Display_properties& d, float inset,
                                  std::vector<Label_axis>& first, std::vector<Label_axis>& second,
-                                 bool& swapped);
+                                 bool& swapped, const Geometry::Envelope_2D* world = nullptr);
 
 } // namespace Grid_util
 } // namespace Map_renderer
