@@ -79,6 +79,9 @@ bool on_side(double line, double side)
 // world has its bottom and top axes off the world, where no meridian runs
 // to meet them. Across the west and east edges too on a map that does not
 // wrap, whose views wider than the world end the parallels at its edges.
+// Its end farthest out goes to `inset` inside the edge, so that the axis of
+// a turned map, which climbs or falls across the world, runs into it from
+// there rather than touching it with its other end.
 void keep_axis_in_world(Grid_util::Label_axis& axis, const Envelope_2D& world, double inset,
                         bool across)
 {
@@ -92,9 +95,9 @@ void keep_axis_in_world(Grid_util::Label_axis& axis, const Envelope_2D& world, d
     return;
   const auto shift = [inset](double low, double high, double world_low, double world_high) {
     if (high < world_low + inset)
-      return world_low + inset - high;
+      return world_low + inset - low;
     if (low > world_high - inset)
-      return world_high - inset - low;
+      return world_high - inset - high;
     return 0.0;
   };
   const double dy = shift(reach.ymin, reach.ymax, world.ymin, world.ymax);

@@ -521,6 +521,61 @@ TEST(Lat_lon_grid_renderer, meridians_are_labelled_along_the_axis_of_turned_or_w
   }
 }
 
+TEST(Lat_lon_grid_renderer, a_turned_axis_south_of_the_world_is_raised_to_run_into_it)
+{
+  // A 4326 view taller than the world and turned by 10 degrees: its bottom
+  // axis lies south of the world but for its west end, 2 degrees inside,
+  // and climbs 63 degrees of latitude from its east end to there. Raised
+  // until its top end stood 40 pixels inside the world's south edge, it met
+  // 6 meridians beside that end; raised until its bottom end stands there,
+  // it runs across the world and meets every one, each labelled once on one
+  // line parallel to the view's bottom edge, inside the world.
+  for (const bool wrap : {true, false}) {
+    SCOPED_TRACE(wrap ? "wrapping" : "not wrapping");
+    auto level = grid_level();
+    grid_test::Bound_level bound(level, 4326);
+    const auto world = bound.cache->spatial_reference()->get_pannable_extent();
+    const double upp = world.get_width() / 1024;
+    auto d = grid_test::view(Point_2D(0, 0), upp, 1024, 768, 10,
+                             grid_test::inches_per_metre * metres_per_degree);
+    if (wrap)
+      grid_test::wrapping(d, world.get_width());
+    ASSERT_LT(d->display_to_map(Point_2D(0, 40)).y, world.ymin + 40 * upp);
+    auto result = bound.calculate(d);
+    ASSERT_TRUE(result.first);
+    // The axis' direction on the map.
+    const Point_2D along =
+        d->display_to_map(Point_2D(1024, 40)) - d->display_to_map(Point_2D(0, 40));
+    std::map<std::string, int> meridians;
+    double lowest = world.ymax;
+    Point_2D first(NAN, NAN);
+    for (const auto& label : result.second->added_labels()) {
+      if (label.angle != 90.0f)
+        continue;
+      ++meridians[label.text];
+      lowest = std::min(lowest, label.at.y);
+      EXPECT_LE(std::fabs(label.at.y), world.ymax) << label.text;
+      if (first.is_NAN())
+        first = label.at;
+      // On the line through the first label along the axis, in one of the
+      // worlds.
+      double off = HUGE_VAL;
+      for (int copy = -2; copy <= 2; ++copy) {
+        const Point_2D v = Point_2D(label.at.x + copy * world.get_width(), label.at.y) - first;
+        off = std::min(off, std::fabs(along.cross_product(v)) / along.length());
+      }
+      EXPECT_LT(off, 1e-9 * world.get_width()) << label.text;
+    }
+    // Every meridian but the map's own edge, which only a wrapping map
+    // labels, and on a map that does not wrap 165e, whose crossing lies
+    // past the world's east edge.
+    EXPECT_EQ(int(meridians.size()), wrap ? 24 : 22);
+    for (const auto& meridian : meridians)
+      EXPECT_EQ(meridian.second, 1) << meridian.first;
+    EXPECT_GE(lowest, world.ymin + 40 * upp - 1e-6);
+  }
+}
+
 TEST(Lat_lon_grid_renderer, parallels_are_labelled_on_views_wider_than_a_world_that_does_not_wrap)
 {
   // A view twice the world's width on a map that does not wrap: the
