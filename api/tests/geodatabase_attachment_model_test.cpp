@@ -240,6 +240,34 @@ TEST_F(Quenfel_attachment_model, one_replacement_at_a_time)
   EXPECT_EQ(stored_names(), (QStringList{"x.txt", "y.txt"}));
 }
 
+TEST_F(Quenfel_attachment_model, a_replacement_lands_on_its_row_when_rows_before_it_go_first)
+{
+  add_to_feature({"a.txt", "b.txt", "c.txt"});
+  QmlGeodatabaseAttachmentModel* model = model_of_feature(3);
+  ASSERT_EQ(model->count(), 3);
+
+  QmlGeodatabaseAttachment x;
+  x.rtAttachment()->setName(QStringLiteral("x.txt"));
+  x.rtAttachment()->setData(QByteArray("xx"));
+  QSignalSpy updated(api_, &Gavlin::GeodatabaseFeatureTable::updateAttachmentComplete);
+  QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
+  // B is being replaced when the row before it goes: B moves up to row 0,
+  // and the replacement must follow it there, not land on C.
+  model->set(1, &x);
+  model->remove(0);
+  ASSERT_TRUE(updated.wait(10000));
+  ASSERT_TRUE(changed.count() > 0 || changed.wait(10000));
+  EXPECT_EQ(changed.at(0).at(0).value<QModelIndex>().row(), 0);
+  EXPECT_EQ(names(model), (QStringList{"x.txt", "c.txt"}));
+  EXPECT_EQ(stored_names(), (QStringList{"c.txt", "x.txt"}));
+
+  // A replacement whose row is removed before it completes changes no row.
+  model->set(0, &x);
+  model->remove(0);
+  ASSERT_TRUE(updated.wait(10000));
+  EXPECT_EQ(names(model), (QStringList{"c.txt"}));
+}
+
 // The texts of a list view's delegates, sorted (the view's item order is its own).
 QStringList delegate_texts(QQuickItem* list)
 {

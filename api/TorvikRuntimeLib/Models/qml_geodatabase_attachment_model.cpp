@@ -157,6 +157,8 @@ bool QmlGeodatabaseAttachmentModel::insertRows(int row, int count, const QModelI
     infos_.insert(row, QVariantMap());
     attachments_.insert(row, nullptr);
   }
+  if (updateRow_ >= row)
+    updateRow_ += count;
   endInsertRows();
   return true;
 }
@@ -170,6 +172,12 @@ bool QmlGeodatabaseAttachmentModel::removeRows(int row, int count, const QModelI
     pendingDeletes_ << infos_.takeAt(row).toMap().value(QStringLiteral("attachmentId")).toLongLong();
     delete attachments_.takeAt(row);
   }
+  // The replacement in progress belongs to its attachment, not to a row
+  // number: it follows its row up, or, with the row gone, lands on none.
+  if (updateRow_ >= row + count)
+    updateRow_ -= count;
+  else if (updateRow_ >= row)
+    updateRow_ = -1;
   endRemoveRows();
   deleteNextAttachment();
   return true;
