@@ -319,6 +319,24 @@ TEST_F(Quenfel_feature_table, replacing_a_table_it_owns_deletes_it_later)
   EXPECT_TRUE(database_->geodatabaseFeatureTableByLayerId(0)) << "a borrowed table stays";
 }
 
+TEST_F(Quenfel_feature_table, a_replaced_table_shows_the_fields_of_the_new_one)
+{
+  QmlFeatureTable table;
+  table.setFeatureTable(table_);
+  QString error;
+  EXPECT_GT(evaluate(*engine_, &table, QStringLiteral("fields.length"), &error).toInt(), 0) << error.toStdString();
+  EXPECT_EQ(evaluate(*engine_, &table, QStringLiteral("fields[0].name"), &error).toString(),
+            table_->fields().at(0).name());
+
+  Gavlin::FeatureTable bare;
+  table.setFeatureTable(&bare);
+  EXPECT_EQ(evaluate(*engine_, &table, QStringLiteral("fields.length"), &error).toInt(), 0)
+      << "the fields of the table it had before";
+  table.setFeatureTable(table_);
+  EXPECT_EQ(evaluate(*engine_, &table, QStringLiteral("fields.length"), &error).toInt(), table_->fields().size());
+  table.setFeatureTable(nullptr);
+}
+
 TEST_F(Quenfel_feature_table, the_factory_keeps_one_wrapper_per_local_table)
 {
   QmlGeodatabaseFeatureTable* first = wrapper();

@@ -132,6 +132,9 @@ void QmlFeatureTable::setFeatureTable(Gavlin::FeatureTable* table)
   disconnectSignals();
   if (table_ && table_ != table && table_->parent() == this)
     table_->deleteLater();
+  // The cached fields are those of the table being replaced.
+  if (table_ != table)
+    fields_.clear();
   table_ = table;
   connectSignals();
   if (table_ && table_->isInitialized())
