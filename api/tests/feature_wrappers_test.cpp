@@ -133,4 +133,24 @@ TEST(Quenfel_features, a_feature_sets_lists_and_counts_come_from_the_set)
   delete reference;
 }
 
+class Quenfel_feature_set_declarations : public Declaring_test {};
+
+TEST_F(Quenfel_feature_set_declarations, a_new_json_lists_the_new_features_and_fields)
+{
+  std::unique_ptr<QmlFeatureSet> set = declare<QmlFeatureSet>(QStringLiteral("FeatureSet {}"));
+  ASSERT_TRUE(set);
+  EXPECT_EQ(eval(set.get(), "json = {fields: [{name: 'A', type: 'wexoFieldTypeInteger'}],"
+                            "        features: [{attributes: {A: 1}}]};"
+                            "graphics.length + ' ' + graphics[0].attributes.A + ' ' + fields[0].name")
+                .toString(),
+            QStringLiteral("1 1 A"));
+  // The lists read before were of the graphics the old JSON made, which the
+  // set freed when it read the new one.
+  EXPECT_EQ(eval(set.get(), "json = {fields: [{name: 'B', type: 'wexoFieldTypeString'}],"
+                            "        features: [{attributes: {B: 'x'}}, {attributes: {B: 'y'}}]};"
+                            "graphics.length + ' ' + count + ' ' + graphics[1].attributes.B + ' ' + fields[0].name")
+                .toString(),
+            QStringLiteral("2 2 y B"));
+}
+
 } // namespace

@@ -28,6 +28,10 @@ QString QmlFeatureSet::toJsonString() const { return set_ ? set_->toJson() : QSt
 
 void QmlFeatureSet::setJson(const QVariantMap& json)
 {
+  // The set frees the graphics of its old contents as it reads the new:
+  // lists cached before would hand QML graphics that are gone.
+  fields_.clear();
+  graphics_.clear();
   if (set_)
     set_->fromJson(JsonUtility::toString(json), -1);
 }
