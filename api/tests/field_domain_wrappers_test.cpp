@@ -177,6 +177,23 @@ TEST(Quenfel_field_values, a_feature_types_domains_are_the_same_wrappers_and_its
 
 class Quenfel_domain_declarations : public Declaring_test {};
 
+TEST_F(Quenfel_domain_declarations, a_fields_new_json_replaces_all_it_held)
+{
+  std::unique_ptr<QmlField> field = declare<QmlField>(
+      QStringLiteral("Field { json: ({name: 'N', alias: 'A', type: 'wexoFieldTypeString', length: 5, editable: true,"
+                     "               domain: {type: 'range', name: 'R', range: [1, 2]}}) }"));
+  ASSERT_TRUE(field);
+  EXPECT_EQ(eval(field.get(), "[name, alias, fieldType, length, isEditable, domain.maxValue].join(',')").toString(),
+            QStringLiteral("N,A,6,5,true,2"));
+  // Nothing of the field before is left: a domain it had is no domain of
+  // the new one.
+  EXPECT_EQ(eval(field.get(), "json = {name: 'M', type: 'wexoFieldTypeDate'};"
+                              "[name, alias, fieldType, length, isEditable, domain === null].join(',')")
+                .toString(),
+            QStringLiteral("M,,5,0,false,true"));
+  EXPECT_FALSE(eval(field.get(), "JSON.stringify(json)").toString().contains(QStringLiteral("domain")));
+}
+
 TEST_F(Quenfel_domain_declarations, qml_creates_each_domain_kind_and_not_the_base)
 {
   std::unique_ptr<QmlRangeDomain> range =

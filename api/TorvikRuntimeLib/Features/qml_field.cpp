@@ -16,7 +16,14 @@ QmlField::QmlField(const Gavlin::Field& value, QObject* parent) : QmlObject(pare
 
 QString QmlField::toJsonString() const { return value_.toJson(); }
 
-void QmlField::setJson(const QVariantMap& json) { value_.fromJson(JsonUtility::toString(json)); }
+void QmlField::setJson(const QVariantMap& json)
+{
+  // Read into a new value: reading over the held one keeps its domain when
+  // the JSON names none.
+  Gavlin::Field read;
+  read.fromJson(JsonUtility::toString(json));
+  value_ = read;
+}
 
 QmlDomain* QmlField::domain() const { return QmlDomainFactory::create(value_.domain(), nullptr); }
 
