@@ -266,6 +266,18 @@ TEST_F(Quenfel_attachment_model, a_replacement_lands_on_its_row_when_rows_before
   model->remove(0);
   ASSERT_TRUE(updated.wait(10000));
   EXPECT_EQ(names(model), (QStringList{"c.txt"}));
+
+  // Rows put in before it move it down.
+  QmlGeodatabaseAttachment y;
+  y.rtAttachment()->setName(QStringLiteral("y.txt"));
+  y.rtAttachment()->setData(QByteArray("yy"));
+  changed.clear();
+  model->set(0, &y);
+  ASSERT_TRUE(model->insertRows(0, 1));
+  ASSERT_TRUE(updated.wait(10000));
+  ASSERT_TRUE(changed.count() > 0 || changed.wait(10000));
+  EXPECT_EQ(changed.at(0).at(0).value<QModelIndex>().row(), 1);
+  EXPECT_EQ(names(model), (QStringList{"", "y.txt"}));
 }
 
 // The texts of a list view's delegates, sorted (the view's item order is its own).
