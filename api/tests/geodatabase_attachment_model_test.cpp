@@ -26,6 +26,7 @@
 #include <QQuickView>
 #include <QTest>
 #include <QFile>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QThreadPool>
 #include <QUrl>
@@ -278,6 +279,41 @@ TEST_F(Quenfel_attachment_model, a_replacement_lands_on_its_row_when_rows_before
   ASSERT_TRUE(changed.count() > 0 || changed.wait(10000));
   EXPECT_EQ(changed.at(0).at(0).value<QModelIndex>().row(), 1);
   EXPECT_EQ(names(model), (QStringList{"", "y.txt"}));
+}
+
+TEST_F(Quenfel_attachment_model, data_fetched_before_a_refresh_is_freed_when_it_arrives)
+{
+  add_to_feature({"a.txt", "b.txt"});
+  // Watches each attachment a retrieval delivers, before the model sees it.
+  QList<QPointer<Gavlin::GeodatabaseAttachment>> delivered;
+  QObject::connect(api_, &Gavlin::GeodatabaseFeatureTable::retrieveAttachmentComplete,
+                   [&delivered](Gavlin::GeodatabaseAttachment* attachment, const qint64&) {
+                     delivered << QPointer<Gavlin::GeodatabaseAttachment>(attachment);
+                   });
+  QmlGeodatabaseAttachmentModel* model = model_of_feature(2);
+  ASSERT_EQ(model->count(), 2);
+
+  model->fetchData(0);
+  model->refresh();
+  while (delivered.isEmpty() && count_->wait(10000)) {
+  }
+  ASSERT_EQ(model->count(), 2) << "refreshed";
+  for (int round = 0; round < 5 && delivered.isEmpty(); ++round) {
+    QThreadPool::globalInstance()->waitForDone(10000);
+    QCoreApplication::processEvents();
+  }
+  ASSERT_EQ(delivered.size(), 1);
+  EXPECT_TRUE(delivered.at(0).isNull()) << "asked for by the model and wanted by nobody";
+  EXPECT_EQ(model->get(0), nullptr);
+
+  // What the model still wants after the refresh reaches its row.
+  QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
+  model->fetchData(1);
+  ASSERT_TRUE(changed.wait(10000));
+  ASSERT_NE(model->get(1), nullptr);
+  EXPECT_TRUE(model->isDataLocal(1));
+  if (!delivered.isEmpty() && !delivered.at(0).isNull())
+    delete delivered.at(0).data();
 }
 
 // The texts of a list view's delegates, sorted (the view's item order is its own).

@@ -260,6 +260,7 @@ void QmlGeodatabaseAttachmentModel::refreshAttachments()
   pendingDeletes_.clear();
   deletesInFlight_.clear();
   pendingRetrieves_.clear();
+  abandonedRetrieves_ << retrievesInFlight_;
   retrievesInFlight_.clear();
   pendingAddInfo_.clear();
   pendingUpdateInfo_.clear();
@@ -453,8 +454,14 @@ void QmlGeodatabaseAttachmentModel::onRetrieveAttachmentComplete(Gavlin::Geodata
   qCDebug(QML_MODEL) << Q_FUNC_INFO << "attachmentId: " << attachmentId;
   // Only ids the model asked for: the table wrapper's own retrievals
   // reach it too, and what they deliver is the wrapper's.
-  if (!table() || !retrieving_ || !retrievesInFlight_.contains(attachmentId))
+  if (!table() || !retrieving_ || !retrievesInFlight_.contains(attachmentId)) {
+    // Asked for before a refresh, or before the feature went: nobody else
+    // takes it.
+    if ((abandonedRetrieves_.removeOne(attachmentId) || retrievesInFlight_.removeOne(attachmentId)) &&
+        QmlGeodatabaseAttachment::claimRetrieved(attachment))
+      delete attachment;
     return;
+  }
   retrievesInFlight_.removeAll(attachmentId);
   if (QmlGeodatabaseAttachment::claimRetrieved(attachment)) {
     int row = -1;
@@ -477,6 +484,8 @@ void QmlGeodatabaseAttachmentModel::onRetrieveAttachmentComplete(Gavlin::Geodata
 void QmlGeodatabaseAttachmentModel::onRetrieveAttachmentError(const Gavlin::ServiceError&, const qint64& attachmentId)
 {
   qCDebug(QML_MODEL) << Q_FUNC_INFO << "attachmentId: " << attachmentId;
+  if (!retrievesInFlight_.contains(attachmentId))
+    abandonedRetrieves_.removeOne(attachmentId);
   if (!retrieving_)
     return;
   retrievesInFlight_.removeAll(attachmentId);

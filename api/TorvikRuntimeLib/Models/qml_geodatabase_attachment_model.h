@@ -109,6 +109,9 @@ private:
   bool deleting_ = false;
   QList<qint64> pendingRetrieves_;
   QList<qint64> retrievesInFlight_;
+  // Retrievals sent before a refresh: the attachments they still deliver
+  // were asked for by this model and are freed here.
+  QList<qint64> abandonedRetrieves_;
   bool retrieving_ = false;
   bool adding_ = false;
   QVariantMap pendingAddInfo_;
