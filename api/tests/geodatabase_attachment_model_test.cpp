@@ -316,6 +316,29 @@ TEST_F(Quenfel_attachment_model, data_fetched_before_a_refresh_is_freed_when_it_
     delete delivered.at(0).data();
 }
 
+TEST_F(Quenfel_attachment_model, rows_made_while_a_refresh_runs_keep_their_places)
+{
+  add_to_feature({"a.txt"});
+  QmlGeodatabaseAttachmentModel* model = model_of_feature(1);
+  ASSERT_EQ(model->count(), 1);
+
+  // Rows put in while the refresh's query is out (as an add completing
+  // first does): the attachments listed then come after them, and every
+  // row answers for its own attachment.
+  model->refresh();
+  ASSERT_TRUE(model->insertRows(0, 2));
+  count_->clear();
+  ASSERT_TRUE(count_->wait(10000));
+  ASSERT_EQ(model->count(), 3);
+  EXPECT_EQ(names(model), (QStringList{"", "", "a.txt"}));
+  QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
+  model->fetchData(2);
+  ASSERT_TRUE(changed.wait(10000));
+  EXPECT_TRUE(model->isDataLocal(2));
+  EXPECT_EQ(model->data(model->index(2), QmlGeodatabaseAttachmentModel::IsDataLocalRole), QVariant(true));
+  EXPECT_FALSE(model->data(model->index(2), QmlGeodatabaseAttachmentModel::AttachmentUrlRole).toUrl().isEmpty());
+}
+
 // The texts of a list view's delegates, sorted (the view's item order is its own).
 QStringList delegate_texts(QQuickItem* list)
 {

@@ -275,8 +275,13 @@ void QmlGeodatabaseAttachmentModel::onQueryAttachmentInfosComplete(const QList<G
   if (!table())
     return;
   if (querying_ && !infos.isEmpty()) {
+    // The rows already there (made while the query was out) stay, each
+    // with its place in both lists, but without an attachment.
     if (infos.size() != attachments_.size())
-      releaseRowAttachments();
+      for (QmlGeodatabaseAttachment*& attachment : attachments_) {
+        delete attachment;
+        attachment = nullptr;
+      }
     beginInsertRows(QModelIndex(), infos_.size(), infos_.size() + infos.size() - 1);
     for (const Gavlin::AttachmentInfo& info : infos) {
       infos_ << QVariantMap{{QStringLiteral("attachmentId"), QVariant::fromValue(info.attachmentId())},
