@@ -281,7 +281,7 @@ TEST_F(Quenfel_attachment_model, a_replacement_lands_on_its_row_when_rows_before
   EXPECT_EQ(names(model), (QStringList{"", "y.txt"}));
 }
 
-TEST_F(Quenfel_attachment_model, data_fetched_before_a_refresh_is_freed_when_it_arrives)
+TEST_F(Quenfel_attachment_model, data_the_model_no_longer_wants_is_freed_when_it_arrives)
 {
   add_to_feature({"a.txt", "b.txt"});
   // Watches each attachment a retrieval delivers, before the model sees it.
@@ -313,6 +313,19 @@ TEST_F(Quenfel_attachment_model, data_fetched_before_a_refresh_is_freed_when_it_
   ASSERT_NE(model->get(1), nullptr);
   EXPECT_TRUE(model->isDataLocal(1));
   if (!delivered.isEmpty() && !delivered.at(0).isNull())
+    delete delivered.at(0).data();
+
+  // So is data that arrives once the feature it was fetched for is gone.
+  delivered.clear();
+  model->fetchData(0);
+  delete feature_->rtGeodatabaseFeature();
+  for (int round = 0; round < 5 && delivered.isEmpty(); ++round) {
+    QThreadPool::globalInstance()->waitForDone(10000);
+    QCoreApplication::processEvents();
+  }
+  ASSERT_EQ(delivered.size(), 1);
+  EXPECT_TRUE(delivered.at(0).isNull());
+  if (!delivered.at(0).isNull())
     delete delivered.at(0).data();
 }
 
