@@ -167,6 +167,46 @@ TEST(Edit_shape, filter_close_points)
   EXPECT_EQ(shape.get_path_count(g), 0);
 }
 
+// A vertex repeated any number of times folds into one, wherever it stands
+// on the path: the rest of the path stays as it was. Each pass walks only
+// half the path forward, so a long run of repeats at the start is left to
+// the backward walk, which once took the first vertex with the run and
+// turned a line into its last segment, or removed a two-vertex line whole.
+TEST(Edit_shape, filter_close_points_folds_runs_of_repeats)
+{
+  enum Kind { open_line, closed_line, ring };
+  struct Base {
+    const char* name;
+    Kind kind;
+    std::vector<Point_2D> pts;
+  };
+  const Base bases[] = {
+      {"segment", open_line, {{0, 0}, {4, 0}}},
+      {"open line", open_line, {{0, 0}, {4, 0}, {4, 4}}},
+      {"line back at its start", open_line, {{0, 0}, {4, 0}, {4, 4}, {0, 0}}},
+      {"closed line", closed_line, {{0, 0}, {4, 0}, {4, 4}}},
+      {"ring", ring, {{0, 0}, {0, 4}, {4, 4}, {4, 0}}},
+  };
+  for (const Base& base : bases)
+    for (std::size_t at : {std::size_t(0), std::size_t(1), base.pts.size() - 1})
+      for (int times = 2; times <= 6; ++times)
+        for (bool remove_degenerate : {false, true}) {
+          SCOPED_TRACE(std::string(base.name) + ", vertex " + std::to_string(at) + " " +
+                       std::to_string(times) + " times" +
+                       (remove_degenerate ? ", degenerate paths removed" : ""));
+          std::vector<Point_2D> pts = base.pts;
+          pts.insert(pts.begin() + static_cast<std::ptrdiff_t>(at), times - 1, pts[at]);
+          Edit_shape shape;
+          const int g = base.kind == ring ? add_ring(shape, pts)
+                                          : add_polyline(shape, pts, base.kind == closed_line);
+          EXPECT_EQ(shape.filter_close_points(1.0, remove_degenerate), -1);
+          EXPECT_EQ(shape.get_path_count(g), 1);
+          if (shape.get_path_count(g) == 1)
+            EXPECT_EQ(path_xy(shape, shape.get_first_path(g)), base.pts);
+          shape.dbg_verify_integrity();
+        }
+}
+
 TEST(Edit_shape, split_segment_at_parameters_interpolates_attributes)
 {
   Vertex_description_ref d(

@@ -707,9 +707,15 @@ int Edit_shape::filter_close_points(double tolerance, bool remove_degenerate_pat
       while (get_path_size(path) > 0) {
         int p = get_prev_vertex(u);
         if (p == -1) {
-          remove_vertex(u, true);
-          if (status == 0)
-            status = -1;
+          // u starts an open path. Alone it is what is left of a path of
+          // zero length; otherwise it took over the folded first vertex
+          // (a run of repeats longer than the forward walk reached) and
+          // starts the path's first segment.
+          if (get_path_size(path) == 1) {
+            remove_vertex(u, true);
+            if (status == 0)
+              status = -1;
+          }
           break;
         }
         if (p == u)
