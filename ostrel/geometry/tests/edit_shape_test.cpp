@@ -201,8 +201,9 @@ TEST(Edit_shape, filter_close_points_folds_runs_of_repeats)
                                           : add_polyline(shape, pts, base.kind == closed_line);
           EXPECT_EQ(shape.filter_close_points(1.0, remove_degenerate), -1);
           EXPECT_EQ(shape.get_path_count(g), 1);
-          if (shape.get_path_count(g) == 1)
+          if (shape.get_path_count(g) == 1) {
             EXPECT_EQ(path_xy(shape, shape.get_first_path(g)), base.pts);
+          }
           shape.dbg_verify_integrity();
         }
 }
