@@ -202,6 +202,22 @@ double approx_geo_dist(const Point_2D& a, const Point_2D& b)
   return approx_geo_dist(a, b, std::cos((a.y + b.y) / 2.0 * degree));
 }
 
+double great_circle_dist(const Point_2D& a, const Point_2D& b)
+{
+  // The haversine form keeps its digits at the few metres a reverse search
+  // measures, where the cosine of the angle would round to 1; atan2 rather
+  // than asin keeps them near the antipode too. Rounding can carry h a
+  // little past 0 or 1.
+  const double north = std::sin((a.y - b.y) / 2.0 * degree);
+  const double east = std::sin((a.x - b.x) / 2.0 * degree);
+  double h = north * north + std::cos(a.y * degree) * std::cos(b.y * degree) * east * east;
+  if (h < 0.0)
+    h = 0.0;
+  else if (h > 1.0)
+    h = 1.0;
+  return 2.0 * std::atan2(std::sqrt(h), std::sqrt(1.0 - h)) / degree;
+}
+
 double arc_get_length(const Geometry::Geometry& geometry, double x_scale)
 {
   if (!Geometry::Geometry::is_multi_path(geometry.get_geometry_type()))

@@ -1,11 +1,12 @@
 // Lengths, units and positions along streets for the house-number and
 // offset plugins, the reverse search and the locator: converting a length
-// between the locator's units, planar and approximate geographic
-// distances, walking a street to a fraction of its length with a sideways
-// offset, spreading a range of house numbers along a street to find the
-// one nearest a point, and splitting setting texts. Geographic streets are
-// measured in degrees with the x axis scaled by the cosine of the
-// latitude, which is exact enough for the length of a street segment.
+// between the locator's units, planar, approximate geographic and
+// great-circle distances, walking a street to a fraction of its length
+// with a sideways offset, spreading a range of house numbers along a
+// street to find the one nearest a point, and splitting setting texts.
+// Geographic streets are measured in degrees with the x axis scaled by the
+// cosine of the latitude, which is exact enough for the length of a street
+// segment.
 // No state: any thread.
 #pragma once
 
@@ -52,6 +53,8 @@ double dot(const Geometry::Point_2D& a, const Geometry::Point_2D& b);
 double norm(const Geometry::Point_2D& p);
 double dist(const Geometry::Point_2D& a, const Geometry::Point_2D& b);
 // x differences scaled by x_scale, or by the cosine of the mean latitude.
+// Close enough along a street segment, but it overstates a distance whose
+// great circle bends towards a pole, by half again near one.
 double approx_geo_dist(const Geometry::Point_2D& a, const Geometry::Point_2D& b);
 // Inline: a reverse search measures both ends of every segment it is handed.
 inline double approx_geo_dist(const Geometry::Point_2D& a, const Geometry::Point_2D& b,
@@ -61,6 +64,12 @@ inline double approx_geo_dist(const Geometry::Point_2D& a, const Geometry::Point
   const double dy = a.y - b.y;
   return std::sqrt(dx * dx + dy * dy);
 }
+
+// The great-circle distance in degrees of arc between two points given in
+// degrees of longitude (x) and latitude (y), on the sphere the locator's
+// units are converted on (a degree is 1/180 of the half meridian): the
+// short way round, across the antimeridian and over a pole alike.
+double great_circle_dist(const Geometry::Point_2D& a, const Geometry::Point_2D& b);
 
 // Summed length of the paths with x scaled; 0 for other geometries.
 double arc_get_length(const Geometry::Geometry& geometry, double x_scale);

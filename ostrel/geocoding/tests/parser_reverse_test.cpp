@@ -102,6 +102,11 @@ TEST(Parser_reverse, a_record_exactly_at_the_distance_is_found)
 // geographiclib-tools), e.g. `echo 60 10 60 10.15 | GeodSolve -i`:
 // record 0 lies 8,370 m east of (10, 60), record 1 13,370 m north of it,
 // record 2 7,637 m from (179.85, 70) and record 3 2,234 m from (0, 89.99).
+// From (90, -89.99) record 5, 170 degrees of longitude round the pole, lies
+// 2,225 m off and record 6, due north, 2,792 m: the nearer is the one more
+// degrees away. Record 7 lies a degree of great circle (111,600 m) from
+// (-60, 60), 2.0003 degrees of longitude east, past the degree over the
+// cosine of the latitude.
 TEST(Parser_reverse, reaches_as_far_in_longitude_as_the_latitude_allows)
 {
   parser_test::Locator l;
@@ -118,8 +123,16 @@ TEST(Parser_reverse, reaches_as_far_in_longitude_as_the_latitude_allows)
     double x, y, metres;
     std::uint32_t want;
   } cases[] = {
-      {10.0, 60.0, 10000, 0},   {10.0, 60.0, 8000, Parser::none},   {10.0, 60.0, 20000, 0},
-      {179.85, 70.0, 10000, 2}, {179.85, 70.0, 5000, Parser::none}, {0.0, 89.99, 5000, 3},
+      {10.0, 60.0, 10000, 0},
+      {10.0, 60.0, 8000, Parser::none},
+      {10.0, 60.0, 20000, 0},
+      {179.85, 70.0, 10000, 2},
+      {179.85, 70.0, 5000, Parser::none},
+      {0.0, 89.99, 5000, 3},
+      {90.0, -89.99, 3000, 5},
+      {90.0, -89.99, 2500, 5},
+      {90.0, -89.99, 2000, Parser::none},
+      {-60.0, 60.0, 111320, 7},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.x) + " " + std::to_string(c.y) + " " + std::to_string(c.metres));
@@ -307,69 +320,78 @@ TEST(Parser_reverse, distances_to_features)
     const char* what;
     std::shared_ptr<Geometry::Geometry> feature;
     Geometry::Point query;
-    double search;
     std::shared_ptr<Geometry::Spatial_reference> reference;
     double distance;
     bool moved;
     double x, y;
   } cases[] = {
-      {"a point, planar", std::make_shared<Geometry::Point>(3, 4), {0, 0}, 10, utm, 5, false, 0, 0},
-      {"a point across the antimeridian",
+      {"a point, planar", std::make_shared<Geometry::Point>(3, 4), {0, 0}, utm, 5, false, 0, 0},
+      {"a point across the antimeridian on the equator",
        std::make_shared<Geometry::Point>(-179.9, 0),
        {179.9, 0},
-       0.5,
        wgs,
        0.2,
        false,
        0,
        0},
-      {"the same without the search reaching across",
-       std::make_shared<Geometry::Point>(-179.9, 0),
+      {"the same point one turn round",
+       std::make_shared<Geometry::Point>(180.1, 0),
        {179.9, 0},
-       0.05,
        wgs,
-       359.8,
+       0.2,
        false,
        0,
        0},
-      // Near a pole the search reaches round the whole turn, past the
-      // antimeridian on both sides: 170 degrees of longitude the short way
-      // (GeodSolve: 2,225 m) rather than 190 the long way, whichever side
-      // of the query the feature lies.
-      {"across the pole, the short way round westward",
-       std::make_shared<Geometry::Point>(-100, -89.99),
-       {90, -89.99},
-       360,
-       wgs,
-       170 * std::cos(89.99 * M_PI / 180),
-       false,
-       0,
-       0},
-      {"across the pole, the short way round eastward",
-       std::make_shared<Geometry::Point>(100, -89.99),
-       {-90, -89.99},
-       360,
-       wgs,
-       170 * std::cos(89.99 * M_PI / 180),
-       false,
-       0,
-       0},
-      {"inside an area: 0, at the nearest boundary point", square, {2, 5}, 10, utm, 0, true, 0, 5},
-      {"outside an area", square, {13, 5}, 10, utm, 3, true, 10, 5},
-      {"a street", street, {40, 7}, 10, utm, 7, true, 40, 0},
-      {"a street in degrees is measured in the plane", street, {40, 7}, 10, wgs, 7, true, 40, 0},
+      {"inside an area: 0, at the nearest boundary point", square, {2, 5}, utm, 0, true, 0, 5},
+      {"outside an area", square, {13, 5}, utm, 3, true, 10, 5},
+      {"a street", street, {40, 7}, utm, 7, true, 40, 0},
+      {"a street in degrees is measured in the plane", street, {40, 7}, wgs, 7, true, 40, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::shared_ptr<Geometry::Geometry> nearest;
-    EXPECT_NEAR(distance_to_feature(*c.feature, c.query, c.search, c.reference, &nearest),
-                c.distance, 1e-9);
+    EXPECT_NEAR(distance_to_feature(*c.feature, c.query, c.reference, &nearest), c.distance, 1e-9);
     ASSERT_EQ(nearest != nullptr, c.moved);
     if (c.moved) {
       const auto& p = static_cast<const Geometry::Point&>(*nearest);
       EXPECT_NEAR(p.get_x(), c.x, 1e-9);
       EXPECT_NEAR(p.get_y(), c.y, 1e-9);
     }
+  }
+}
+
+// A point's distance in degrees is the great circle's on the sphere the
+// locator converts metres on, so it keeps within the sphere's 0.6 % of the
+// geodesic on the ellipsoid everywhere: across the antimeridian, round and
+// over a pole. The metres are GeographicLib's, e.g. `echo -89.99 90 -89.99
+// -100 | GeodSolve -i` (latitude first).
+TEST(Parser_reverse, point_distances_keep_to_the_geodesic)
+{
+  const auto wgs = Geometry::Spatial_reference::create(4326);
+  const double metres_per_degree = 20015077.0 / 180.0;
+  struct Case {
+    double qx, qy, x, y, metres;
+  } cases[] = {
+      {90, -89.99, -100, -89.99, 2225.379},
+      {-90, -89.99, 100, -89.99, 2225.379},
+      {90, -89.99, 90, -89.965, 2792.349},
+      {0, 89, 180, 89, 223387.730},
+      {0, 89.99, 180, 89.99, 2233.880},
+      {0, 90, 123, 89.9, 11169.398},
+      {179.9, 0, -179.9, 0, 22263.898},
+      {179.9, 60, -179.9, 60, 11159.996},
+      {-180, 80, 180, 80, 0},
+      {10, 60, 10.15, 60, 8369.998},
+      {10, 45, 10.1, 45.1, 13622.221},
+      {0, 0, 0.01, 0.01, 1569.035},
+      {-170, -45, -170.2, -44.9, 19302.996},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.qx) + " " + std::to_string(c.qy) + " to " + std::to_string(c.x) +
+                 " " + std::to_string(c.y));
+    const double d =
+        distance_to_feature(Geometry::Point(c.x, c.y), Geometry::Point(c.qx, c.qy), wgs, nullptr);
+    EXPECT_NEAR(d * metres_per_degree, c.metres, c.metres * 0.006 + 1e-6);
   }
 }
 

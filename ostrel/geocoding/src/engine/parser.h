@@ -81,13 +81,11 @@ private:
 void sort_found_candidates(Candidate_list& candidates, bool lower_rank_first);
 
 // How far the reverse search's query lies from a feature: points by the
-// planar distance in a projected reference and by the approximate
-// geographic distance otherwise (also one turn away when the search
-// reaches across the antimeridian); lines and areas by the nearest
+// planar distance in a projected reference and by the great-circle
+// distance in degrees otherwise; lines and areas by the nearest
 // coordinate of the feature, which nearest receives, and 0 inside an area.
 // The largest double when the feature has no nearest coordinate.
 double distance_to_feature(const Geometry::Geometry& feature, const Geometry::Point& query,
-                           double search_distance,
                            const std::shared_ptr<Geometry::Spatial_reference>& reference,
                            std::shared_ptr<Geometry::Geometry>* nearest);
 
@@ -238,8 +236,8 @@ private:
                              const std::shared_ptr<Virtual_row_impl>& row);
   // The reverse search without a plugin: the nearest of the cursor's
   // records at or within max_distance into answer (left empty if none).
-  void nearest_record_(Record_cursor* cursor, const Geometry::Point& query, double search_distance,
-                       double max_distance, std::shared_ptr<Candidate>& answer);
+  void nearest_record_(Record_cursor* cursor, const Geometry::Point& query, double max_distance,
+                       std::shared_ptr<Candidate>& answer);
 
   std::shared_ptr<Search_strategy_impl> search_strategy_;
   std::shared_ptr<Data_manager> data_manager_;

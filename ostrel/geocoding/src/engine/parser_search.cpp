@@ -55,19 +55,23 @@ bool geographic(const std::shared_ptr<Geometry::Spatial_reference>& reference)
 }
 
 // How far east and west of a point at latitude y a feature within distance
-// may lie. In a geographic reference a point feature's distance counts a
-// degree of longitude at the cosine of the two latitudes' middle, which
-// lies at most half the distance further from the equator than y: the
-// square the storage searches grows by that much in longitude, and near a
-// pole to the whole turn.
+// may lie. In a geographic reference a point feature's distance is the
+// great circle's, which reaches at most asin(sin d / cos y) of longitude
+// east or west (and d of latitude); once the pole lies within reach, every
+// longitude does. The reach is widened by a hair so that rounding never
+// leaves out a feature at exactly the distance.
 double longitude_reach(const std::shared_ptr<Geometry::Spatial_reference>& reference, double y,
                        double distance)
 {
   if (!geographic(reference) || !(distance > 0.0))
     return distance;
-  const double widest = std::fabs(y) + distance / 2.0;
-  const double scale = widest < 90.0 ? std::cos(widest * 0.017453292519943295) : 0.0;
-  return scale * 360.0 > distance ? distance / scale : 360.0;
+  constexpr double degree = 0.017453292519943295;
+  if (distance >= 90.0 - std::fabs(y))
+    return 360.0;
+  const double sine = std::sin(distance * degree) / std::cos(y * degree);
+  if (!(sine < 1.0))
+    return 360.0;
+  return std::min(std::asin(sine) / degree * (1.0 + 1e-9), 360.0);
 }
 
 } // namespace
@@ -118,7 +122,6 @@ void sort_found_candidates(Candidate_list& candidates, bool lower_rank_first)
 }
 
 double distance_to_feature(const Geometry::Geometry& feature, const Geometry::Point& query,
-                           double search_distance,
                            const std::shared_ptr<Geometry::Spatial_reference>& reference,
                            std::shared_ptr<Geometry::Geometry>* nearest)
 {
@@ -131,16 +134,9 @@ double distance_to_feature(const Geometry::Geometry& feature, const Geometry::Po
     if (reference &&
         reference->get_coordinate_system_type() == Geometry::Spatial_reference::projected)
       return dist(at, q);
-    double d = approx_geo_dist(at, q);
-    // A query near the antimeridian also measures to the feature one turn
-    // away. A search that reaches round the whole turn, as one near a pole
-    // does, crosses the antimeridian on both sides: the feature may lie
-    // nearer either way.
-    if (q.x - search_distance < -180.0)
-      d = std::min(d, approx_geo_dist(at, Geometry::Point_2D(q.x + 360.0, q.y)));
-    if (q.x + search_distance > 180.0)
-      d = std::min(d, approx_geo_dist(at, Geometry::Point_2D(q.x - 360.0, q.y)));
-    return d;
+    // The great circle runs the short way round by itself, across the
+    // antimeridian and over a pole, wherever the search reaches.
+    return great_circle_dist(at, q);
   }
   const Geometry::Proximity_2D_result near =
       proximity->get_nearest_coordinate(feature, q, false, true);
@@ -215,8 +211,7 @@ std::size_t nearest_delivered(const std::vector<double>& bounds, double max_dist
 }
 
 void Parser::nearest_record_(Record_cursor* cursor, const Geometry::Point& query,
-                             double search_distance, double max_distance,
-                             std::shared_ptr<Candidate>& answer)
+                             double max_distance, std::shared_ptr<Candidate>& answer)
 {
   // Where the storage keeps a box around each record's geometry, no
   // feature lies nearer than its box, so long as every distance is planar,
@@ -253,8 +248,7 @@ void Parser::nearest_record_(Record_cursor* cursor, const Geometry::Point& query
       g = c->get_geometry();
     if (!g || g->is_empty())
       return std::numeric_limits<double>::quiet_NaN();
-    const double d =
-        distance_to_feature(*g, query, search_distance, spatial_reference_, &nearest[i]);
+    const double d = distance_to_feature(*g, query, spatial_reference_, &nearest[i]);
     if (!nearest[i] && told)
       nearest[i] = std::move(g);
     return d;
@@ -342,7 +336,7 @@ void Parser::find_location(const Geometry::Point& point, double search_distance,
         if (!g || g->is_empty())
           continue;
         std::shared_ptr<Geometry::Geometry> nearest;
-        const double d = distance_to_feature(*g, *query, reach, spatial_reference_, &nearest);
+        const double d = distance_to_feature(*g, *query, spatial_reference_, &nearest);
         if (beats(d)) {
           if (nearest)
             c->set_geometry(std::move(nearest));
@@ -351,7 +345,7 @@ void Parser::find_location(const Geometry::Point& point, double search_distance,
         }
       }
     } else {
-      nearest_record_(cursor.get(), *query, reach, max_distance, answer);
+      nearest_record_(cursor.get(), *query, max_distance, answer);
     }
   } else {
     if (!entry.plugin)

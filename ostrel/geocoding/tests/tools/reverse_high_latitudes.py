@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """A small geographic index of address points far from the equator, for the
 reverse search where a degree of longitude is much shorter than a degree of
-latitude: near 60 degrees north, across the antimeridian at 70 north, and
-on either side of the north pole.
+latitude: near 60 degrees north, across the antimeridian at 70 north, on
+either side of the north pole, beside the south pole, and at the farthest
+longitude a great circle of one degree reaches from 60 north.
 
     python3 tools/reverse_high_latitudes.py data
 
@@ -27,6 +28,9 @@ POINTS = [
     (-179.95, 70.0),   # 2: across the antimeridian from (179.85, 70)
     (180.0, 89.99),    # 3: across the pole from (0, 89.99)
     (20.0, 40.0),      # 4: far from all of them
+    (-100.0, -89.99),  # 5: 170 degrees of longitude round the south pole from (90, -89.99)
+    (90.0, -89.965),   # 6: due north of (90, -89.99), farther than 5 but fewer degrees away
+    (-57.999695, 60.01512),  # 7: one degree of great circle from (-60, 60), at its widest
 ]
 UNIT = 1e-6
 ORIGIN = (-180.0, -90.0)
