@@ -398,7 +398,7 @@ bool tokenize(const std::string& text, std::vector<std::string>& out, char separ
   std::string token;
   for (const char c : text) {
     if (c == separator && depth == 0) {
-      flush(std::move(token));
+      flush(token);
       token.clear();
       continue;
     }
@@ -413,7 +413,7 @@ bool tokenize(const std::string& text, std::vector<std::string>& out, char separ
     }
     token += c;
   }
-  flush(std::move(token));
+  flush(token);
   return depth == 0;
 }
 
