@@ -466,6 +466,12 @@ void Local_server_impl::handle_server_exited_()
 
 void Local_server_impl::check_processes_and_exit()
 {
+  // A start since the end took over: the watch was the ended server's, and
+  // its end must not empty the new server's URLs or status.
+  if (status_ == Initializing || status_ == Running) {
+    watch_timer_->stop();
+    return;
+  }
   const std::vector<Wexo_ostrel::Platform::Process_entry> snapshot = process_table_->snapshot();
   const bool any_left = std::any_of(snapshot.begin(), snapshot.end(),
                                     [this](const auto& entry) { return watched_ids_.contains(entry.pid); });

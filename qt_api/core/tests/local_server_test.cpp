@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -189,6 +190,33 @@ TEST_F(Local_server, a_left_over_child_is_watched_until_the_bound)
   EXPECT_FALSE(impl_->base_url().isEmpty());
   EXPECT_TRUE(gavlin_test::wait_with_events("the watch's end", [this] { return impl_->status() == NotInitialized; }));
   EXPECT_TRUE(impl_->base_url().isEmpty());
+  ::kill(static_cast<pid_t>(children.front()), SIGKILL);
+}
+
+TEST_F(Local_server, a_start_during_the_watch_is_left_running)
+{
+  // A server that crashed while its child lives on is started again before
+  // the watch for that child ends: the watch's end belongs to the old server
+  // and must not end the new one's state.
+  use_flags(QStringLiteral("--spawn-child=60"));
+  impl_->set_left_over_wait_ms(1500);
+  ASSERT_EQ(LocalServer::instance().initializeAndWait(), Running);
+  const auto table = Wexo_ostrel::Platform::make_proc_process_table();
+  const std::vector<std::int64_t> children =
+      Wexo_ostrel::Platform::descendants_of(table->snapshot(), impl_->process_id());
+  ASSERT_EQ(children.size(), 1U);
+  ASSERT_EQ(::kill(static_cast<pid_t>(impl_->process_id()), SIGKILL), 0);
+  EXPECT_TRUE(gavlin_test::wait_with_events("the server's end", [this] { return impl_->status() == ShuttingDown; }));
+  ASSERT_TRUE(impl_->watching_left_overs());
+  qunsetenv("GAVLIN_LOCAL_SERVER_FLAGS");
+  QSignalSpy shut_down(&LocalServer::instance(), &LocalServer::shutdownCompleted);
+  ASSERT_EQ(LocalServer::instance().initializeAndWait(), Running);
+  const QString base = impl_->base_url();
+  // Past the old watch's bound.
+  QTest::qWait(2500);
+  EXPECT_EQ(impl_->status(), Running);
+  EXPECT_EQ(impl_->base_url(), base);
+  EXPECT_EQ(shut_down.count(), 0);
   ::kill(static_cast<pid_t>(children.front()), SIGKILL);
 }
 
