@@ -2,6 +2,8 @@
 // geoprocessing and geocode services and its JSON error.
 #include "service_kinds.h"
 
+#include <QUrl>
+
 namespace Local_server_program {
 
 namespace {
@@ -35,7 +37,10 @@ QJsonObject error_answer(int code, const QString& message)
 QJsonArray end_points(const QString& base, const QString& name, const QString& type,
                       const QUrlQuery& form, bool stale_first)
 {
-  const QString service = base + QStringLiteral("/services/") + name + QLatin1Char('/');
+  // The name is one path segment of the URL, escaped: requests are decoded
+  // once before their path is split, so "x%41y" must come back as itself.
+  const QString service = base + QStringLiteral("/services/") +
+                          QString::fromLatin1(QUrl::toPercentEncoding(name)) + QLatin1Char('/');
   QJsonArray points;
   if (stale_first)
     points.append(end_point(type, service + type + QStringLiteral("/stale")));

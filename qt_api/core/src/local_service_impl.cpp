@@ -42,10 +42,12 @@ QString Create_service_info::to_query_string() const
   for (auto it = constBegin(); it != constEnd(); ++it) {
     // A value is one item of the form whatever it holds: a path or a
     // locator name with "&" or "=" would otherwise add or override items
-    // ("a&type=MapServer"), and "#" would end the URL's query. "%" stays:
-    // a file path arrives already percent-encoded, as the server reads it.
+    // ("a&type=MapServer"), "#" would end the URL's query, and a "%" would
+    // be read as the start of an escape ("x%41y.gpk" as "xAy.gpk"), so the
+    // server would look for another file under another name.
     QString value = it.value();
-    value.replace(QLatin1Char('&'), QLatin1String("%26"))
+    value.replace(QLatin1Char('%'), QLatin1String("%25"))
+        .replace(QLatin1Char('&'), QLatin1String("%26"))
         .replace(QLatin1Char('='), QLatin1String("%3D"))
         .replace(QLatin1Char('#'), QLatin1String("%23"))
         .replace(QLatin1Char('+'), QLatin1String("%2B"));

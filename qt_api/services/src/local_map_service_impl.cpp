@@ -114,8 +114,14 @@ Create_service_info* Local_map_service_impl::generate_create_service_info_()
   }
   if (enable_dynamic_layers_)
     info->insert(QStringLiteral("enableDynamicLayers"), QString());
+  // A file's path goes as it is named (the form escapes it); an address
+  // goes as the text its own escapes stand for, as the server read it
+  // before.
+  const QString absolute = QFileInfo(path_).absoluteFilePath();
   info->insert(QStringLiteral("filePath"),
-               QUrl(QFileInfo(path_).absoluteFilePath(), QUrl::TolerantMode).toString(QUrl::FullyEncoded));
+               is_http(path_)
+                   ? QUrl::fromPercentEncoding(QUrl(absolute, QUrl::TolerantMode).toString(QUrl::FullyEncoded).toUtf8())
+                   : absolute);
   return info;
 }
 

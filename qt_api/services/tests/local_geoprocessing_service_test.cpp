@@ -264,4 +264,29 @@ TEST_F(Local_geoprocessing_service, echo_tool_refuses_the_other_execution_type)
   }
 }
 
+TEST_F(Local_geoprocessing_service, a_package_name_reaches_the_server_as_written)
+{
+  // The server decodes each form value once: what the name holds, escapes
+  // and form characters alike, must come out as the file's own path and as
+  // the service's own name.
+  start_server();
+  const QString names[] = {
+      QStringLiteral("a b.gpk"),   QStringLiteral("x%41y.gpk"), QStringLiteral("my%20tools.gpk"),
+      QStringLiteral("50%.gpk"),   QStringLiteral("a&b=c.gpk"), QStringLiteral("a;b.gpk"),
+      QStringLiteral("a+b.gpk"),   QStringLiteral("a#b?.gpk"),  QStringLiteral("\u00e9t\u00e9 %C3%A9.gpk"),
+      QStringLiteral("a%2Bb.gpk"),
+  };
+  for (const QString& name : names) {
+    SCOPED_TRACE(name.toStdString());
+    const QString package = make_file(name);
+    LocalGeoprocessingService service(package);
+    EXPECT_EQ(service.startAndWait(), LocalServiceStatus::Running) << service.error().what();
+    ASSERT_FALSE(create_bodies().isEmpty());
+    const QUrlQuery form(create_bodies().back());
+    EXPECT_EQ(form.queryItemValue(QStringLiteral("filePath"), QUrl::FullyDecoded), package);
+    EXPECT_EQ(form.queryItemValue(QStringLiteral("name"), QUrl::FullyDecoded), name);
+    EXPECT_EQ(service.stopAndWait(), LocalServiceStatus::Stopped);
+  }
+}
+
 } // namespace

@@ -165,6 +165,27 @@ TEST_F(Local_map_service, start_creates_the_service_and_reads_its_description)
       << create_bodies().join(QLatin1Char('\n')).toStdString();
 }
 
+TEST_F(Local_map_service, a_file_name_reaches_the_server_as_written)
+{
+  // The server decodes each form value once; a name that holds escapes
+  // must still name this file and this service.
+  start_server();
+  const QString names[] = {QStringLiteral("x%41y.mpk"), QStringLiteral("my%20map.mpk"), QStringLiteral("a b&c.mpk"),
+                           QStringLiteral("\u00e9t\u00e9.mpk"), QStringLiteral("50%.mpk")};
+  for (const QString& name : names) {
+    SCOPED_TRACE(name.toStdString());
+    const QString file = make_file(name);
+    LocalMapService service(file);
+    EXPECT_EQ(service.startAndWait(), LocalServiceStatus::Running) << service.error().what();
+    EXPECT_EQ(service.mapServiceInfo().serviceDescription(), name);
+    ASSERT_FALSE(create_bodies().isEmpty());
+    const QUrlQuery form(create_bodies().back());
+    EXPECT_EQ(form.queryItemValue(QStringLiteral("filePath"), QUrl::FullyDecoded), file);
+    EXPECT_EQ(form.queryItemValue(QStringLiteral("name"), QUrl::FullyDecoded), name);
+    EXPECT_EQ(service.stopAndWait(), LocalServiceStatus::Stopped);
+  }
+}
+
 // A description that never comes, answered or not, holds the start until
 // its bound and no longer; the start still succeeds on the URL, and the
 // ended request's late answer neither fails the running service nor stands

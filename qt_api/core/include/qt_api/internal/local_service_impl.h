@@ -22,7 +22,8 @@ class Network_manager;
 
 // The create parameters: sent as "key=value" pairs in ascending key order,
 // written as they stand but for the characters that would split or end the
-// form ("&", "=", "#", "+"), which are percent-encoded.
+// form or start an escape ("%", "&", "=", "#", "+"), which are
+// percent-encoded: the server decodes each value once.
 class Create_service_info : public QMap<QString, QString> {
 public:
   QString to_query_string() const;
