@@ -120,7 +120,9 @@ void Local_server_impl::add_service(const LocalService& service)
   services_.insert(service.name(), {service, service.impl_});
 }
 
-bool Local_server_impl::remove_service(const LocalService& service) { return services_.remove(service.name()) > 0; }
+bool Local_server_impl::remove_service(const LocalService& service) { return remove_service_named(service.name()); }
+
+bool Local_server_impl::remove_service_named(const QString& name) { return services_.remove(name) > 0; }
 
 void Local_server_impl::update_service(const LocalService& service)
 {

@@ -66,6 +66,7 @@ public:
   QString generate_unique_name_for_service(const LocalService& service) const;
   void add_service(const LocalService& service);
   bool remove_service(const LocalService& service);
+  bool remove_service_named(const QString& name);
   // Stores the service again under its name wherever an equal one is
   // registered (a service that became running).
   void update_service(const LocalService& service);

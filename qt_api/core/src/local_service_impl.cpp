@@ -87,6 +87,7 @@ void Local_service_impl::stop()
 
 LocalServiceStatus Local_service_impl::stop_and_wait()
 {
+  const auto kept = keep_while_waiting_();
   on_stop_async_();
   return status_;
 }
@@ -105,8 +106,7 @@ void Local_service_impl::complete_start_service(Create_service_response& respons
 
 void Local_service_impl::complete_stop_service(const Exception& error)
 {
-  if (owner_ != nullptr)
-    Local_server_impl::instance()->remove_service(*owner_);
+  unregister_();
   set_error(error);
   set_status(LocalServiceStatus::Stopped);
   set_url(QString());
@@ -171,10 +171,19 @@ void Local_service_impl::fail_start(const Exception& error)
   const Exception used =
       qstrcmp(error.what(), no_error_text) == 0 ? error_of("Failed to create local service.") : error;
   set_error(used);
-  if (owner_ != nullptr)
-    Local_server_impl::instance()->remove_service(*owner_);
+  unregister_();
   set_status(LocalServiceStatus::StartError);
   emit serviceCreationFailure(name_);
+}
+
+void Local_service_impl::unregister_()
+{
+  // A service the application dropped while it waited has no owner left;
+  // its entry goes by its name all the same, or the name stays taken.
+  if (owner_ != nullptr)
+    Local_server_impl::instance()->remove_service(*owner_);
+  else if (!name_.isEmpty())
+    Local_server_impl::instance()->remove_service_named(name_);
 }
 
 bool Local_service_impl::admit_start_()
@@ -218,6 +227,7 @@ void Local_service_impl::start_service_()
 
 LocalServiceStatus Local_service_impl::start_service_and_wait_()
 {
+  const auto kept = keep_while_waiting_();
   if (!admit_start_())
     return status_;
   Local_server_impl* server = Local_server_impl::instance();
@@ -258,6 +268,7 @@ void Local_service_impl::start_create_job_(Create_service_info* info)
 
 void Local_service_impl::on_start_async_()
 {
+  const auto kept = keep_while_waiting_();
   if (create_parameters_)
     send_create_service_request_(*create_parameters_);
 }
@@ -450,6 +461,7 @@ void Local_service_impl::parse_create_service_response_(const QString& text)
 
 void Local_service_impl::on_stop_async_()
 {
+  const auto kept = keep_while_waiting_();
   send_delete_service_request_(name_);
   complete_stop_service(Exception(QString()));
 }

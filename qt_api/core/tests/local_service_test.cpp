@@ -18,6 +18,8 @@
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -251,6 +253,30 @@ TEST_F(Local_service, a_service_exit_stops_the_applications_service)
   // Stopped, it starts again under its name.
   ASSERT_EQ(service.startAndWait(), LocalServiceStatus::Running) << service.error().what();
   EXPECT_EQ(service.name(), QStringLiteral("Parcels"));
+}
+
+TEST_F(Local_service, a_service_dropped_while_its_create_waits)
+{
+  // The application drops the service from a timer that runs in the
+  // create's wait: the wait returns into nothing of the service's (the
+  // sanitizers watch), its failed start leaves the registry, and the name is
+  // free for the next service.
+  start_server(QStringLiteral("--no-create-answer"));
+  NetworkSettings::setTransferTimeoutSeconds(1);
+  for (const bool wait : {false, true}) {
+    SCOPED_TRACE(wait ? "startAndWait" : "start");
+    auto* service = new Test_service;
+    QTimer::singleShot(300, [service] { delete service; });
+    if (wait)
+      service->startAndWait();
+    else
+      service->start();
+    EXPECT_TRUE(gavlin_test::wait_with_events("the dropped start's end", [] { return registered().isEmpty(); }));
+    QTest::qWait(1500);
+  }
+  Test_service next;
+  next.start();
+  EXPECT_EQ(next.name(), QStringLiteral("Parcels"));
 }
 
 } // namespace

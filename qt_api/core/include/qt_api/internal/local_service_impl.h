@@ -37,7 +37,7 @@ struct Create_service_response {
   int processId = 0;
 };
 
-class Local_service_impl : public QObject {
+class Local_service_impl : public QObject, public std::enable_shared_from_this<Local_service_impl> {
   Q_OBJECT
 
 public:
@@ -120,6 +120,11 @@ private:
   enum class Request_form { post, get };
 
   bool admit_start_();
+  void unregister_();
+  // Holds the implementation while a start or a stop waits in a local event
+  // loop: the application may drop its service from a slot or timer that
+  // runs in that loop, and the wait must not return into a freed object.
+  std::shared_ptr<Local_service_impl> keep_while_waiting_() { return weak_from_this().lock(); }
   // The service's network manager, made and connected on first use.
   Network_manager& network_manager_of_();
   void send_request_(const QString& url, const QString& query, Request_form form);
