@@ -451,6 +451,15 @@ void Local_server_impl::on_process_finished(int exit_code, QProcess::ExitStatus 
 
 void Local_server_impl::handle_server_exited_()
 {
+  // A program that ends before it announced its URL ends the start too:
+  // whoever waits for the start (a service that started the server) would
+  // otherwise wait for ever.
+  if (status_ == Initializing) {
+    const QString end = process_.exitStatus() == QProcess::CrashExit
+                            ? QStringLiteral("crashed")
+                            : QStringLiteral("ended, code: ") + QString::number(process_.exitCode());
+    initialize_done_(-1, Exception(QStringLiteral("LocalServer startup failed: the server process ") + end));
+  }
   set_status_(ShuttingDown);
   emit shutdown_completed();
   // What the server started may outlive it; its children were handed to

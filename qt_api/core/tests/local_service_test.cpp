@@ -279,4 +279,31 @@ TEST_F(Local_service, a_service_dropped_while_its_create_waits)
   EXPECT_EQ(next.name(), QStringLiteral("Parcels"));
 }
 
+TEST_F(Local_service, a_server_that_ends_before_it_announces_fails_the_waiting_start)
+{
+  // A server that ended on its own earlier rests in ShuttingDown, in which
+  // a service's start waits for nothing: begin from a finished shutdown.
+  if (LocalServer::instance().status() == ShuttingDown) {
+    start_server();
+    ASSERT_EQ(LocalServer::instance().shutdownAndWait(), NotInitialized);
+  }
+  // The program ends a second into its start, long before its
+  // announcement: the service that started the server hears of it and
+  // fails, instead of staying Starting.
+  qputenv("GAVLIN_LOCAL_SERVER_FLAGS", "--announce-after=8000 --die-after=1");
+  Test_service service;
+  QSignalSpy failed(&service, &LocalService::serviceCreationFailure);
+  QSignalSpy initialized(&LocalServer::instance(), &LocalServer::initializeCompleted);
+  service.start();
+  EXPECT_TRUE(gavlin_test::wait_for_signals(failed, 1, "the failed start"));
+  EXPECT_EQ(initialized.count(), 1);
+  EXPECT_EQ(service.status(), LocalServiceStatus::StartError);
+  EXPECT_TRUE(QString::fromUtf8(service.error().what()).startsWith(QStringLiteral("LocalServer startup failed: ")))
+      << service.error().what();
+  EXPECT_TRUE(registered().isEmpty());
+  // The ended process still rests the server in ShuttingDown.
+  EXPECT_TRUE(gavlin_test::wait_with_events("the server's end",
+                                            [] { return LocalServer::instance().status() == ShuttingDown; }));
+}
+
 } // namespace
