@@ -38,6 +38,7 @@
 #include <QJsonValue>
 #include <QTextStream>
 #include <QTimer>
+#include <QUrl>
 #include <QUrlQuery>
 
 #include <csignal>
@@ -274,7 +275,12 @@ int main(int argc, char** argv)
   service.route(
       QStringLiteral("/torvik/rest/services/*"), [&](const Gavlin_test::Http_request& request) {
         log_request(log_file, request);
-        const QStringList parts = request.path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+        // Split before decoding: a service name's escaped "/" stays inside its
+        // own segment.
+        QStringList parts;
+        for (const QByteArray& part : request.raw_path.split('/'))
+          if (!part.isEmpty())
+            parts << QUrl::fromPercentEncoding(part);
         // torvik, rest, services, <name>, <type>[, layer…]
         if (parts.size() < 5 || !services.value(parts.at(3)).contains(parts.at(4)))
           return Gavlin_test::Http_response::json(

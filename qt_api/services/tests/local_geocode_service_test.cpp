@@ -143,6 +143,28 @@ TEST_F(Local_geocode_service, a_locator_name_cannot_add_create_parameters)
   EXPECT_EQ(form.queryItemValue(QStringLiteral("locator"), QUrl::FullyDecoded), locator);
 }
 
+// The service's name, made of the file's and the locator's, is one path
+// segment of its URL whatever the locator name holds.
+TEST_F(Local_geocode_service, a_locator_name_stays_one_segment_of_the_url)
+{
+  start_server();
+  const QString file = make_file(QStringLiteral("streets"));
+  for (const QString& locator : {QStringLiteral("A/B"), QStringLiteral("/../Addr"), QStringLiteral("A%2FB"),
+                                 QStringLiteral("A b;c"), QStringLiteral("A?b#c")}) {
+    SCOPED_TRACE(locator.toStdString());
+    LocalGeocodeService service(file, locator);
+    ASSERT_EQ(service.startAndWait(), LocalServiceStatus::Running) << service.error().what();
+    const QUrl url(service.url());
+    EXPECT_TRUE(url.path(QUrl::FullyEncoded)
+                    .endsWith(QLatin1String("/services/") +
+                              QUrl::toPercentEncoding(QStringLiteral("streets") + locator) +
+                              QLatin1String("/GeocodeServer")))
+        << service.url().toStdString();
+    EXPECT_EQ(description_at(service.url()).value(QStringLiteral("locatorName")).toString(), locator);
+    EXPECT_EQ(service.stopAndWait(), LocalServiceStatus::Stopped);
+  }
+}
+
 TEST_F(Local_geocode_service, settings_changed_while_running_reach_the_next_start)
 {
   start_server();
