@@ -1,5 +1,6 @@
 // The local-server program that the desktop API starts as its child process,
-// the project's own small stand-in: it takes the one argument "appPid=<pid>",
+// the project's own small stand-in: it takes the one argument "appPid=<pid>"
+// (it ends by itself once that process is gone),
 // listens on a free port of 127.0.0.1, announces its URL on its console and
 // answers the administration requests (shutdown, create and delete a
 // service) and each created service's description ("?f=json"): a map
@@ -41,6 +42,7 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <unistd.h>
@@ -163,6 +165,18 @@ int main(int argc, char** argv)
     return 2;
   }
   const Switches switches = read_switches(words.mid(1));
+  // The server serves one application: once that process is gone nothing
+  // will ask it to shut down, so it leaves by itself rather than hold its
+  // port and its services for ever.
+  const auto app_pid = static_cast<pid_t>(words.first().mid(int(qstrlen("appPid="))).toLongLong());
+  QTimer app_watch;
+  if (app_pid > 0) {
+    QObject::connect(&app_watch, &QTimer::timeout, [app_pid] {
+      if (::kill(app_pid, 0) != 0 && errno == ESRCH)
+        QCoreApplication::exit(0);
+    });
+    app_watch.start(500);
+  }
   // The server's own process group: what it leaves running can still be
   // found by the group after the server ended and the children were handed
   // to init.

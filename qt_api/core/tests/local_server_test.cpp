@@ -12,9 +12,11 @@
 #include "platform/process_table.h"
 #include "qt_api/torvik_runtime.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -262,6 +264,35 @@ TEST_F(Local_server, console_lines_of_a_running_server)
     EXPECT_EQ(log_.contains(QString::fromUtf8(c.line)), c.logged) << c.line;
     EXPECT_EQ(impl_->base_url(), base) << c.line;
     EXPECT_EQ(impl_->status(), Running) << c.line;
+  }
+}
+
+TEST_F(Local_server, the_program_ends_once_its_application_is_gone)
+{
+  // An application that crashed never sends the shutdown: the program
+  // watches the process its argument names. Started here directly, for an
+  // application that is already gone and for this live one.
+  const QString program = QStringLiteral(GAVLIN_LOCAL_SERVER_INSTALL_DIR) +
+                          QStringLiteral("/TorvikRuntime10.2.6/LocalServer64/bin/TorvikLocalServer");
+  QProcess gone;
+  gone.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+  ASSERT_TRUE(gone.waitForStarted());
+  const qint64 gone_pid = gone.processId();
+  gone.kill();
+  ASSERT_TRUE(gone.waitForFinished());
+  const struct {
+    qint64 app_pid;
+    bool ends;
+  } cases[] = {{gone_pid, true}, {QCoreApplication::applicationPid(), false}};
+  for (const auto& c : cases) {
+    QProcess server;
+    server.start(program, {QStringLiteral("appPid=") + QString::number(c.app_pid)});
+    ASSERT_TRUE(server.waitForStarted()) << c.app_pid;
+    EXPECT_EQ(server.waitForFinished(5000), c.ends) << c.app_pid;
+    if (server.state() != QProcess::NotRunning) {
+      ::kill(static_cast<pid_t>(server.processId()), SIGKILL);
+      server.waitForFinished();
+    }
   }
 }
 
