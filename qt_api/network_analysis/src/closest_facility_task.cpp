@@ -1,6 +1,8 @@
 // The closest facility task. A worker's result reaches the task's thread
 // inside a queued call that owns it until it is emitted: when the task
-// goes first, the call is dropped and the result with it.
+// goes first, the call is dropped and the result with it. The parameters
+// are read once, on the thread that asks for the solve, so that the caller
+// may change or destroy them, or hand them to another task, while it runs.
 #include "closest_facility_task_impl.h"
 
 #include "closest_facility_result_impl.h"
@@ -74,7 +76,17 @@ ClosestFacilityTaskParameters* ClosestFacilityTask::defaultParameters() const { 
 void ClosestFacilityTask::solve(ClosestFacilityTaskParameters* parameters) { impl_->solve(parameters); }
 ClosestFacilityResult* ClosestFacilityTask::solveAndWait(ClosestFacilityTaskParameters* parameters)
 {
-  return impl_->run_solve(parameters, false);
+  return impl_->run_solve(Closest_facility_solve_input(parameters), false);
+}
+
+Closest_facility_solve_input::Closest_facility_solve_input(ClosestFacilityTaskParameters* given_parameters)
+    : parameters(given_parameters), given(given_parameters != nullptr)
+{
+  if (!given_parameters)
+    return;
+  request = given_parameters->generateRequestParams();
+  impedance = given_parameters->impedanceAttributeName();
+  accumulate = given_parameters->accumulateAttributeNames();
 }
 
 Closest_facility_task_impl::Closest_facility_task_impl(const QString& url, UserCredentials* given, QObject* parent)
@@ -84,7 +96,8 @@ Closest_facility_task_impl::Closest_facility_task_impl(const QString& url, UserC
 
 void Closest_facility_task_impl::solve(ClosestFacilityTaskParameters* parameters)
 {
-  futures_.add_future(QtConcurrent::run([this, parameters] { run_solve(parameters, true); }));
+  futures_.add_future(
+      QtConcurrent::run([this, input = Closest_facility_solve_input(parameters)] { run_solve(input, true); }));
 }
 
 QByteArray Closest_facility_task_impl::exchange_(const QUrl& url, bool& alive)
@@ -105,7 +118,7 @@ QByteArray Closest_facility_task_impl::exchange_(const QUrl& url, bool& alive)
   return reply;
 }
 
-Route_rescale Closest_facility_task_impl::prepare_attributes_(ClosestFacilityTaskParameters& parameters)
+Route_rescale Closest_facility_task_impl::prepare_attributes_(Closest_facility_solve_input& input, bool deliver)
 {
   bool fetch = false;
   {
@@ -130,31 +143,45 @@ Route_rescale Closest_facility_task_impl::prepare_attributes_(ClosestFacilityTas
     const std::lock_guard<std::mutex> lock(mutex_);
     if (!resolver_)
       create_attribute_helper(resolver_, description_);
-    accumulate = augment_route_attributes(resolver_, parameters.impedanceAttributeName(),
-                                          parameters.accumulateAttributeNames(), rescale_.names, rescale_.factors);
+    accumulate =
+        augment_route_attributes(resolver_, input.impedance, input.accumulate, rescale_.names, rescale_.factors);
     own = rescale_;
   }
-  if (!own.names[0].isEmpty() && !accumulate.isEmpty()) {
-    parameters.setImpedanceAttributeName(own.names[0]);
-    parameters.setAccumulateAttributeNames(accumulate);
-  }
+  if (own.names[0].isEmpty() || accumulate.isEmpty())
+    return own;
+  // The request as the completed parameters would have written it.
+  input.request.insert(QStringLiteral("impedanceAttributeName"), own.names[0]);
+  input.request.insert(QStringLiteral("accumulateAttributeNames"), accumulate.join(QLatin1Char(',')));
+  const QPointer<ClosestFacilityTaskParameters> parameters = input.parameters;
+  const QString impedance = own.names[0];
+  const auto write_back = [parameters, impedance, accumulate] {
+    if (!parameters)
+      return;
+    parameters->setImpedanceAttributeName(impedance);
+    parameters->setAccumulateAttributeNames(accumulate);
+  };
+  // Queued on the task's thread ahead of the solve's signal, which the
+  // caller may answer by reading the parameters.
+  if (deliver)
+    QMetaObject::invokeMethod(this, write_back, Qt::QueuedConnection);
+  else
+    write_back();
   return own;
 }
 
-ClosestFacilityResult* Closest_facility_task_impl::run_solve(ClosestFacilityTaskParameters* parameters, bool deliver)
+ClosestFacilityResult* Closest_facility_task_impl::run_solve(Closest_facility_solve_input input, bool deliver)
 {
-  if (!parameters) {
+  if (!input.given) {
     emit closest_facility_task_error(
         ServiceError(-1, QStringLiteral("No parameters provided for closest facility task."), QString()));
     return nullptr;
   }
   const QPointer<Closest_facility_task_impl> guard(this);
-  const Route_rescale own = prepare_attributes_(*parameters);
+  const Route_rescale own = prepare_attributes_(input, deliver);
   if (!deliver && !guard)
     return nullptr;
   bool alive = true;
-  const QUrl url =
-      operation_request_url(service_url, QStringLiteral("/solveClosestFacility"), parameters->generateRequestParams());
+  const QUrl url = operation_request_url(service_url, QStringLiteral("/solveClosestFacility"), input.request);
   const QByteArray reply = exchange_(url, alive);
   if (!alive)
     return nullptr;

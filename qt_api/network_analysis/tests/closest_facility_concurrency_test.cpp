@@ -118,3 +118,39 @@ TEST_F(Closest_facility_concurrency, destroying_the_task_while_its_solves_wait)
   }
   gavlin_test::turn_event_loop();
 }
+
+// Two tasks solving at once from one parameters object: their workers only
+// read what was taken on this thread, and both write the names they
+// resolved back here.
+TEST_F(Closest_facility_concurrency, two_tasks_share_one_parameters_object)
+{
+  ClosestFacilityTask first(service.url(layer));
+  ClosestFacilityTask second(service.url(layer));
+  QSignalSpy first_complete(&first, &ClosestFacilityTask::closestFacilityTaskComplete);
+  QSignalSpy second_complete(&second, &ClosestFacilityTask::closestFacilityTaskComplete);
+  ClosestFacilityTaskParameters shared;
+  ClosestFacilityTaskParameters alone;
+  for (ClosestFacilityTaskParameters* p : {&shared, &alone}) {
+    p->setFacilities(&points);
+    p->setIncidents(&points);
+    p->setImpedanceAttributeName(QStringLiteral("Hours"));
+  }
+  // The names a solve of one task, waited for, writes back.
+  std::unique_ptr<ClosestFacilityResult> waited(first.solveAndWait(&alone));
+  ASSERT_TRUE(waited);
+  ASSERT_FALSE(alone.accumulateAttributeNames().isEmpty());
+  for (int i = 0; i < 4; ++i) {
+    first.solve(&shared);
+    second.solve(&shared);
+  }
+  ASSERT_TRUE(gavlin_test::wait_for_signals(first_complete, 4, "the first task's answers"));
+  ASSERT_TRUE(gavlin_test::wait_for_signals(second_complete, 4, "the second task's answers"));
+  for (QSignalSpy* spy : {&first_complete, &second_complete})
+    for (const auto& arguments : *spy) {
+      std::unique_ptr<ClosestFacilityResult> result(arguments[0].value<ClosestFacilityResult*>());
+      ASSERT_EQ(1, result->routes().size());
+      EXPECT_EQ(120.0, result->routes()[0].totalMinutes());
+    }
+  EXPECT_EQ(alone.impedanceAttributeName(), shared.impedanceAttributeName());
+  EXPECT_EQ(alone.accumulateAttributeNames(), shared.accumulateAttributeNames());
+}

@@ -233,6 +233,53 @@ TEST_F(Closest_facility_task_test, solves_on_the_pool_and_waiting_with_rescaled_
   }
 }
 
+// A solve reads its parameters and inputs when it is asked for: what the
+// caller changes or destroys afterwards never reaches the worker, and the
+// names the layer resolved are in the parameters when the answer arrives.
+TEST_F(Closest_facility_task_test, a_solve_sends_its_parameters_as_they_were_when_it_was_asked_for)
+{
+  Http_response slow_layer = Http_response::json(answer("route_layer.json"));
+  slow_layer.delay_ms = 150;
+  service.route(layer, slow_layer);
+  ClosestFacilityTask task(service.url(layer));
+  QSignalSpy complete(&task, &ClosestFacilityTask::closestFacilityTaskComplete);
+  QSignalSpy error(&task, &ClosestFacilityTask::closestFacilityTaskError);
+  QStringList seen_at_the_answer;
+  QObject::connect(&task, &ClosestFacilityTask::closestFacilityTaskComplete, &task,
+                   [this, &seen_at_the_answer](ClosestFacilityResult*) {
+                     seen_at_the_answer = parameters.accumulateAttributeNames();
+                     seen_at_the_answer.prepend(parameters.impedanceAttributeName());
+                   });
+
+  task.solve(&parameters);
+  parameters.setDefaultCutoff(99);
+  auto* gone = new ClosestFacilityTaskParameters();
+  auto* gone_points = new TNFeaturesAsFeature({new StopGraphic(Point(2, 2), &owner)});
+  gone_points->setCompressedRequest(true);
+  gone->setFacilities(gone_points);
+  gone->setIncidents(gone_points);
+  task.solve(gone);
+  delete gone;
+  delete gone_points;
+
+  ASSERT_TRUE(gavlin_test::wait_for_signals(complete, 2, "both answers"));
+  gavlin_test::turn_event_loop();
+  EXPECT_EQ(0, error.count());
+  for (const auto& arguments : complete) {
+    std::unique_ptr<ClosestFacilityResult> result(arguments[0].value<ClosestFacilityResult*>());
+    ASSERT_EQ(2, result->routes().size());
+    expect_relative(12.0, result->routes()[0].totalMinutes(), "minutes");
+  }
+  EXPECT_EQ((QStringList{"Minutes", "Meters"}), seen_at_the_answer);
+  ASSERT_EQ(2, service.count(solve_path));
+  for (const Http_request& request : service.log_of(solve_path)) {
+    const QMap<QString, QString> sent = request_fields(request);
+    EXPECT_FALSE(sent.contains(QStringLiteral("defaultCutoff")));
+    EXPECT_EQ(QStringLiteral("Minutes"), sent.value(QStringLiteral("impedanceAttributeName")));
+    EXPECT_EQ(QStringLiteral("Meters"), sent.value(QStringLiteral("accumulateAttributeNames")));
+  }
+}
+
 // A solve on the pool makes a network manager of its own there. Left to a
 // deferred delete on a pool thread, which runs no event loop, it would live
 // (with its open connections) until the thread expires; with expiry off,
