@@ -13,8 +13,10 @@
 #include "qt_api/tn_features_as_feature.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -119,9 +121,9 @@ TEST_F(Closest_facility_concurrency, destroying_the_task_while_its_solves_wait)
   gavlin_test::turn_event_loop();
 }
 
-// Two tasks solving at once from one parameters object: their workers only
-// read what was taken on this thread, and both write the names they
-// resolved back here.
+// Two tasks solving at once from one parameters object that the caller
+// keeps editing: their workers only read what was taken on this thread
+// when solve() was called, and write the names they resolved back here.
 TEST_F(Closest_facility_concurrency, two_tasks_share_one_parameters_object)
 {
   ClosestFacilityTask first(service.url(layer));
@@ -143,6 +145,13 @@ TEST_F(Closest_facility_concurrency, two_tasks_share_one_parameters_object)
     first.solve(&shared);
     second.solve(&shared);
   }
+  // The caller goes on editing the parameters while the workers run, with
+  // no event turned meanwhile; the solves asked for before send none of it.
+  QElapsedTimer editing;
+  editing.start();
+  for (int cutoff = 1; service.count(solve_path) < 8 && editing.elapsed() < 5000; ++cutoff)
+    shared.setDefaultCutoff(cutoff);
+  shared.setDefaultCutoff(std::numeric_limits<double>::quiet_NaN());
   ASSERT_TRUE(gavlin_test::wait_for_signals(first_complete, 4, "the first task's answers"));
   ASSERT_TRUE(gavlin_test::wait_for_signals(second_complete, 4, "the second task's answers"));
   for (QSignalSpy* spy : {&first_complete, &second_complete})
@@ -151,6 +160,8 @@ TEST_F(Closest_facility_concurrency, two_tasks_share_one_parameters_object)
       ASSERT_EQ(1, result->routes().size());
       EXPECT_EQ(120.0, result->routes()[0].totalMinutes());
     }
+  for (const Http_request& request : service.log_of(solve_path))
+    EXPECT_FALSE(request_fields(request).contains(QStringLiteral("defaultCutoff")));
   EXPECT_EQ(alone.impedanceAttributeName(), shared.impedanceAttributeName());
   EXPECT_EQ(alone.accumulateAttributeNames(), shared.accumulateAttributeNames());
 }

@@ -33,7 +33,9 @@ public:
 
   // A child of the task; null after an error, which is signalled.
   ClosestFacilityTaskParameters* defaultParameters() const;
-  // The caller leaves the parameters alone until the answer arrives.
+  // Reads the parameters and their inputs before it returns; the names the
+  // layer resolves are written back into them, while they exist, before
+  // the answer or error is signalled.
   void solve(ClosestFacilityTaskParameters* parameters);
   // Null after an error, which is signalled.
   ClosestFacilityResult* solveAndWait(ClosestFacilityTaskParameters* parameters);
