@@ -26,6 +26,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <exception>
+#include <memory>
 
 namespace Gavlin {
 
@@ -65,6 +66,21 @@ QList<AttributeParameter> attribute_parameters(const std::vector<trevan::Route_t
     list.append(AttributeParameter(utf8_text(parameter.m_name),
                                    QString::number(attribute_number(parameter.m_default_value), 'g', 6)));
   return list;
+}
+
+// Runs step, turning what it throws into the solve's error: a background
+// solve always ends in exactly one signal.
+template <typename Step>
+bool guarded(Step step, ServiceError& error)
+{
+  try {
+    return step();
+  } catch (const std::exception& e) {
+    error = task_error(QString::fromUtf8(e.what()));
+  } catch (...) {
+    error = task_error(QLatin1String(unknown_error));
+  }
+  return false;
 }
 
 } // namespace
@@ -161,14 +177,11 @@ NetworkDescription Local_route_task_impl::networkDescription()
   return description_;
 }
 
-Local_route_task_impl::Outcome Local_route_task_impl::run_solve_(RouteTaskParameters* parameters,
-                                                                 const trevan::Route_cancel& cancel)
+bool Local_route_task_impl::prepare_(RouteTaskParameters* parameters, Prepared& prepared)
 {
-  Outcome outcome;
-  const auto fail = [&outcome](const ServiceError& error) {
-    outcome.failed = true;
-    outcome.error = error;
-    return outcome;
+  const auto fail = [&prepared](const ServiceError& error) {
+    prepared.error = error;
+    return false;
   };
   if (!route_task_)
     return fail(task_error(QStringLiteral("Local route task is not initialized")));
@@ -181,46 +194,83 @@ Local_route_task_impl::Outcome Local_route_task_impl::run_solve_(RouteTaskParame
     attach_default_settings_(*local);
   directions.update(*route_task_, *parameters);
 
-  Route_rescale rescale;
   QStringList accumulate;
   {
     const std::lock_guard<std::mutex> lock(mutex_);
     if (!resolver_)
       create_attribute_helper(resolver_, route_task_.get(), {}, {}, {}, {}, {});
     accumulate = augment_route_attributes(resolver_, parameters->impedanceAttributeName(),
-                                          parameters->accumulateAttributeNames(), rescale.names, rescale.factors);
+                                          parameters->accumulateAttributeNames(), prepared.rescale.names,
+                                          prepared.rescale.factors);
   }
-  if (!rescale.names[0].isEmpty() && !accumulate.isEmpty()) {
-    parameters->setImpedanceAttributeName(rescale.names[0]);
+  if (!prepared.rescale.names[0].isEmpty() && !accumulate.isEmpty()) {
+    parameters->setImpedanceAttributeName(prepared.rescale.names[0]);
     parameters->setAccumulateAttributeNames(accumulate);
-    parameters->setDirectionsTimeAttributeName(rescale.names[1]);
+    parameters->setDirectionsTimeAttributeName(prepared.rescale.names[1]);
   }
+  prepared.parameters = parameters;
+  prepared.settings = std::make_shared<trevan::Route_settings>(*local->route_settings());
+  return true;
+}
 
-  const std::shared_ptr<trevan::Route_settings> settings = local->route_settings();
-  trevan::Route_result core;
+Local_route_task_impl::Outcome Local_route_task_impl::solve_prepared_(const Prepared& prepared,
+                                                                      const trevan::Route_cancel& cancel)
+{
+  Outcome outcome;
   try {
-    core = route_task_->solve(*settings, cancel);
+    outcome.core = std::make_shared<trevan::Route_result>(route_task_->solve(*prepared.settings, cancel));
   } catch (const trevan::Trevan_exception& e) {
     if (cancel.is_set() || e.m_value == trevan::Exception_value::task_canceled)
       return outcome;
-    return fail(task_error(QString::fromUtf8(e.what())));
+    outcome.failed = true;
+    outcome.error = task_error(QString::fromUtf8(e.what()));
+    return outcome;
   }
   if (cancel.is_set())
-    return outcome;
+    outcome.core.reset();
+  return outcome;
+}
+
+RoutingResult* Local_route_task_impl::finish_(const Prepared& prepared, const trevan::Route_result& core,
+                                              ServiceError& error) const
+{
+  RouteTaskParameters* parameters = prepared.parameters;
+  if (!parameters) {
+    error = task_error(QStringLiteral("The route task parameters were destroyed during the solve."));
+    return nullptr;
+  }
+  auto* local = qobject_cast<Local_route_task_parameters_impl*>(parameters->getImpl());
+  // The solver's per-stop outputs, which the result pairs with the inputs
+  // and which the caller reads from the settings afterwards.
+  if (const std::shared_ptr<trevan::Route_settings> live = local->route_settings()) {
+    live->m_stops = prepared.settings->m_stops;
+    live->m_point_barriers = prepared.settings->m_point_barriers;
+    live->m_line_barriers = prepared.settings->m_line_barriers;
+    live->m_polygon_barriers = prepared.settings->m_polygon_barriers;
+    live->m_relocate_stops = prepared.settings->m_relocate_stops;
+    live->m_relocate_barriers = prepared.settings->m_relocate_barriers;
+  }
   auto* impl = new Routing_result_impl(core, parameters, nullptr);
+  const Route_rescale& rescale = prepared.rescale;
   impl->apply_unit_factors(rescale.names[1], rescale.names[2], rescale.factors[0], rescale.factors[1],
                            rescale.factors[2]);
-  outcome.result = new RoutingResult(impl, nullptr);
-  return outcome;
+  return new RoutingResult(impl, nullptr);
 }
 
 RoutingResult* Local_route_task_impl::solveAndWait(RouteTaskParameters* parameters)
 {
   const trevan::Route_cancel never;
-  const Outcome outcome = run_solve_(parameters, never);
-  if (outcome.failed)
-    emit routing_error(outcome.error);
-  return outcome.result;
+  Prepared prepared;
+  if (!prepare_(parameters, prepared)) {
+    emit routing_error(prepared.error);
+    return nullptr;
+  }
+  const Outcome outcome = solve_prepared_(prepared, never);
+  ServiceError error = outcome.error;
+  RoutingResult* result = outcome.core ? finish_(prepared, *outcome.core, error) : nullptr;
+  if (!result)
+    emit routing_error(outcome.core || outcome.failed ? error : task_error(QLatin1String(unknown_error)));
+  return result;
 }
 
 void Local_route_task_impl::solve(RouteTaskParameters* parameters)
@@ -234,52 +284,54 @@ void Local_route_task_impl::solve(RouteTaskParameters* parameters)
     running_.waitForFinished();
     running_cancel_ = cancel;
   }
-  QFuture<void> future = QtConcurrent::run([this, parameters, cancel] { background_solve_(parameters, cancel); });
+  // The parameters and their inputs are read here, on the caller's thread;
+  // the worker solves on a copy of their settings.
+  auto prepared = std::make_shared<Prepared>();
+  prepared->ready = guarded([&] { return prepare_(parameters, *prepared); }, prepared->error);
+  QFuture<void> future = QtConcurrent::run([this, prepared, cancel] { background_solve_(prepared, cancel); });
   if (!concurrent_solves)
     running_ = future;
   workers_.add_future(future);
 }
 
-void Local_route_task_impl::background_solve_(RouteTaskParameters* parameters,
+void Local_route_task_impl::background_solve_(const std::shared_ptr<Prepared>& prepared,
                                               const std::shared_ptr<trevan::Route_cancel>& cancel)
 {
   Outcome outcome;
-  try {
-    outcome = run_solve_(parameters, *cancel);
-  } catch (const std::exception& e) {
+  if (!prepared->ready) {
     outcome.failed = true;
-    outcome.error = task_error(QString::fromUtf8(e.what()));
-  } catch (...) {
-    outcome.failed = true;
-    outcome.error = task_error(QLatin1String(unknown_error));
-  }
-  if (!outcome.result && !outcome.failed && !cancel->is_set()) {
-    outcome.failed = true;
-    outcome.error = task_error(QLatin1String(unknown_error));
-  }
-  if (outcome.result) {
-    // The route graphics and records have no Qt parent: they move one by one.
-    for (Route& route : outcome.result->getImpl()->routes) {
-      route.getImpl()->moveToThread(thread());
-      if (Graphic* graphic = route.route())
-        graphic->moveToThread(thread());
+    outcome.error = prepared->error;
+  } else {
+    ServiceError thrown;
+    if (!guarded(
+            [&] {
+              outcome = solve_prepared_(*prepared, *cancel);
+              return true;
+            },
+            thrown)) {
+      outcome.failed = true;
+      outcome.error = thrown;
     }
-    outcome.result->moveToThread(thread());
   }
-  // Delivered on the task's thread inside a call that owns the result: a
-  // result of a cancelled solve, or one made for a task that went, is
-  // deleted with the call.
-  auto held = std::make_shared<std::unique_ptr<RoutingResult>>(outcome.result);
-  const bool failed = outcome.failed;
-  const ServiceError error = outcome.error;
+  if (!outcome.core && !outcome.failed && !cancel->is_set()) {
+    outcome.failed = true;
+    outcome.error = task_error(QLatin1String(unknown_error));
+  }
+  // Turned into a result on the task's thread, where the parameters and
+  // their inputs are read again: a cancelled solve, or one made for a task
+  // that went, is dropped with the call.
   QMetaObject::invokeMethod(
       this,
-      [this, held, cancel, failed, error] {
+      [this, prepared, cancel, outcome] {
         if (cancel->is_set())
           return;
-        if (*held)
-          emit solve_task_complete(held->release());
-        else if (failed)
+        ServiceError error = outcome.error;
+        RoutingResult* result = nullptr;
+        if (outcome.core)
+          guarded([&] { return (result = finish_(*prepared, *outcome.core, error)) != nullptr; }, error);
+        if (result)
+          emit solve_task_complete(result);
+        else
           emit routing_error(error);
       },
       Qt::QueuedConnection);

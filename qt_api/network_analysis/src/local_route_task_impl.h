@@ -17,6 +17,7 @@
 #include "qt_api/future_synchronizer.h"
 
 #include <QFuture>
+#include <QPointer>
 
 #include <memory>
 #include <mutex>
@@ -25,6 +26,8 @@ namespace Wexo_ostrel {
 namespace Trevan {
 class Route_task;
 struct Route_cancel;
+struct Route_result;
+struct Route_settings;
 } // namespace Trevan
 } // namespace Wexo_ostrel
 
@@ -56,15 +59,34 @@ public:
   Loaded_directions directions;
 
 private:
+  // What a solve read of its parameters on the caller's thread: a copy of
+  // their settings, which the worker alone solves on, and the names and
+  // factors the resolver completed. The pointer is followed only on the
+  // parameters' thread.
+  struct Prepared {
+    bool ready = false;
+    ServiceError error;
+    QPointer<RouteTaskParameters> parameters;
+    std::shared_ptr<Wexo_ostrel::Trevan::Route_settings> settings;
+    Route_rescale rescale;
+  };
+  // A cancelled solve neither fails nor gives a core result.
   struct Outcome {
-    RoutingResult* result = nullptr;
+    std::shared_ptr<Wexo_ostrel::Trevan::Route_result> core;
     bool failed = false;
     ServiceError error;
   };
-  // The whole solve without a signal; a cancelled solve neither fails nor
-  // gives a result.
-  Outcome run_solve_(RouteTaskParameters* parameters, const Wexo_ostrel::Trevan::Route_cancel& cancel);
-  void background_solve_(RouteTaskParameters* parameters,
+  // On the parameters' thread: checks them, attaches default settings,
+  // hands the core their directions resource, writes the resolved names
+  // into them and copies their settings. False, with the error, when the
+  // solve cannot start.
+  bool prepare_(RouteTaskParameters* parameters, Prepared& prepared);
+  Outcome solve_prepared_(const Prepared& prepared, const Wexo_ostrel::Trevan::Route_cancel& cancel);
+  // On the parameters' thread: writes the solver's per-stop outputs into
+  // them and converts the core result; null, with the error, when they went.
+  RoutingResult* finish_(const Prepared& prepared, const Wexo_ostrel::Trevan::Route_result& core,
+                         ServiceError& error) const;
+  void background_solve_(const std::shared_ptr<Prepared>& prepared,
                          const std::shared_ptr<Wexo_ostrel::Trevan::Route_cancel>& cancel);
   void attach_default_settings_(Local_route_task_parameters_impl& parameters) const;
 

@@ -4,8 +4,12 @@
 // of which only the last answers; and a task destroyed while its solves
 // run, which waits for them. Waits are bounded at 60 s.
 #include "local_network_fixture.h"
+#include "local_route_task_parameters_impl.h"
 
 #include "qt_api/routing_result.h"
+#include "qt_api/service_error.h"
+
+#include "trevan/route_settings.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -17,6 +21,7 @@
 #include <vector>
 
 using namespace Gavlin;
+namespace trevan = Wexo_ostrel::Trevan;
 
 namespace {
 
@@ -123,5 +128,64 @@ TEST_F(Local_route_task_concurrency, a_task_destroyed_while_solving_waits_for_it
     // Nothing is delivered after the task went.
     QCoreApplication::processEvents();
     EXPECT_EQ(complete.count(), 0);
+  }
+}
+
+// Background solves read their parameters when they are asked for and
+// solve on a copy of their settings: two tasks solving at once from one
+// parameters object each give the route it asks for, and the resolved
+// names and the solver's per-stop outputs are in the parameters when the
+// answers arrive, as a solve waited for leaves them; parameters destroyed
+// right after solve() end their solve in one error.
+TEST_F(Local_route_task_concurrency, solves_from_shared_or_destroyed_parameters)
+{
+  auto first = open_task(true);
+  auto second = open_task(true);
+  RouteTaskParameters* alone = parameters_to(*first, 9);
+  std::unique_ptr<RoutingResult> waited(first->solveAndWait(alone));
+  ASSERT_NE(waited, nullptr);
+  const double expected = total_minutes(*waited);
+
+  RouteTaskParameters* shared = parameters_to(*first, 9);
+  RouteTaskParameters* gone = parameters_to(*second, 6);
+  QSignalSpy first_complete(first.get(), &RouteTask::solveTaskComplete);
+  QSignalSpy first_error(first.get(), &RouteTask::solveRouteError);
+  QSignalSpy second_complete(second.get(), &RouteTask::solveTaskComplete);
+  QSignalSpy second_error(second.get(), &RouteTask::solveRouteError);
+  int seen_complete = 0;
+  QStringList names_at_the_answer;
+  QObject::connect(first.get(), &RouteTask::solveTaskComplete, first.get(), [&](RoutingResult*) {
+    if (++seen_complete == 1)
+      names_at_the_answer = QStringList{shared->impedanceAttributeName(), shared->directionsTimeAttributeName()} +
+                            shared->accumulateAttributeNames();
+  });
+  second->solve(gone);
+  delete gone;
+  for (int i = 0; i < 4; ++i) {
+    first->solve(shared);
+    second->solve(shared);
+  }
+  ASSERT_TRUE(wait_for(first_complete, first_error, 4));
+  ASSERT_TRUE(wait_for(second_complete, second_error, 5));
+  EXPECT_EQ(first_error.count(), 0);
+  ASSERT_EQ(second_error.count(), 1);
+  EXPECT_EQ(second_error.front().front().value<ServiceError>().message(),
+            QStringLiteral("The route task parameters were destroyed during the solve."));
+  ASSERT_EQ(first_complete.count() + second_complete.count(), 8);
+  for (QSignalSpy* spy : {&first_complete, &second_complete})
+    for (const QList<QVariant>& arguments : *spy) {
+      std::unique_ptr<RoutingResult> result(arguments.front().value<RoutingResult*>());
+      EXPECT_NEAR(total_minutes(*result), expected, 1e-6);
+    }
+
+  EXPECT_EQ(names_at_the_answer, QStringList({alone->impedanceAttributeName(), alone->directionsTimeAttributeName()}) +
+                                     alone->accumulateAttributeNames());
+  const auto& solved = qobject_cast<LocalRouteTaskParameters*>(shared)->getImpl()->route_settings()->m_stops;
+  const auto& waited_stops = qobject_cast<LocalRouteTaskParameters*>(alone)->getImpl()->route_settings()->m_stops;
+  ASSERT_EQ(solved.size(), waited_stops.size());
+  for (std::size_t i = 0; i < solved.size(); ++i) {
+    EXPECT_EQ(solved[i].m_location_status, trevan::Location_status::located) << i;
+    EXPECT_EQ(solved[i].m_sequence, waited_stops[i].m_sequence) << i;
+    EXPECT_EQ(solved[i].m_cumulative_costs, waited_stops[i].m_cumulative_costs) << i;
   }
 }
