@@ -7,7 +7,9 @@
 // Qt's global pool, several at once with concurrent solves on. The
 // description and resolver are guarded by one mutex; each background solve
 // has a cancel flag of its own, shared with the task while it is the
-// running one, so a cancelled solve keeps its flag until it returns.
+// running one, so a cancelled solve keeps its flag until it returns. A
+// background solve touches no parameters off the task's thread: it solves
+// on its own copy of their settings.
 #pragma once
 
 #include "route_directions_resources.h"

@@ -9,11 +9,13 @@
 // one still running, which then signals nothing. Destroying the task waits
 // for its background solves.
 //
-// The caller keeps the parameters alive until their solve has finished and
-// leaves them alone meanwhile: a solve writes the resolved impedance,
-// accumulate and directions time attributes into them, and the solver's
-// per-stop outputs into their settings. One solve per parameters object at
-// a time.
+// solve() reads the parameters before it returns and writes the resolved
+// impedance, accumulate and directions time attributes into them; the
+// worker solves on a copy of their settings, and the solver's per-stop
+// outputs go into their settings on the task's thread, where the result is
+// made, just before the answer. Parameters destroyed meanwhile end the
+// solve in an error; parameters shared by overlapping solves keep the
+// outputs of the last answer.
 #pragma once
 
 #include "qt_api/route_task.h"
