@@ -133,7 +133,8 @@ TEST_F(Local_route_task_concurrency, a_task_destroyed_while_solving_waits_for_it
 
 // Background solves read their parameters when they are asked for and
 // solve on a copy of their settings: two tasks solving at once from one
-// parameters object each give the route it asks for, and the resolved
+// parameters object, which the caller keeps editing, each give the route
+// it asked for, and the resolved
 // names and the solver's per-stop outputs are in the parameters when the
 // answers arrive, as a solve waited for leaves them; parameters destroyed
 // right after solve() end their solve in one error.
@@ -164,6 +165,18 @@ TEST_F(Local_route_task_concurrency, solves_from_shared_or_destroyed_parameters)
   for (int i = 0; i < 4; ++i) {
     first->solve(shared);
     second->solve(shared);
+  }
+  // The caller goes on changing the stops while the workers solve, with no
+  // event turned meanwhile, and ends on the ones it asked for.
+  TNFeatures* asked = shared->stops();
+  auto* elsewhere = new TNFeaturesAsFeature(first.get());
+  elsewhere->addFeature(new StopGraphic(at_junction(1, 0), elsewhere));
+  elsewhere->addFeature(new StopGraphic(at_junction(1, 5), elsewhere));
+  QElapsedTimer editing;
+  editing.start();
+  while (editing.elapsed() < 300) {
+    shared->setStops(elsewhere);
+    shared->setStops(asked);
   }
   ASSERT_TRUE(wait_for(first_complete, first_error, 4));
   ASSERT_TRUE(wait_for(second_complete, second_error, 5));
