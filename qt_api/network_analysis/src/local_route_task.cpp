@@ -231,18 +231,21 @@ Local_route_task_impl::Outcome Local_route_task_impl::solve_prepared_(const Prep
   return outcome;
 }
 
-RoutingResult* Local_route_task_impl::finish_(const Prepared& prepared, const trevan::Route_result& core,
+RoutingResult* Local_route_task_impl::finish_(const Prepared& prepared, const Outcome& outcome,
                                               ServiceError& error) const
 {
+  error = outcome.error;
   RouteTaskParameters* parameters = prepared.parameters;
   if (!parameters) {
-    error = task_error(QStringLiteral("The route task parameters were destroyed during the solve."));
+    if (!outcome.failed)
+      error = task_error(QStringLiteral("The route task parameters were destroyed during the solve."));
     return nullptr;
   }
-  auto* local = qobject_cast<Local_route_task_parameters_impl*>(parameters->getImpl());
-  // The solver's per-stop outputs, which the result pairs with the inputs
-  // and which the caller reads from the settings afterwards.
-  if (const std::shared_ptr<trevan::Route_settings> live = local->route_settings()) {
+  // The solver's per-stop outputs, also of a solve that failed, as it left
+  // them: the result pairs them with the inputs, and the caller reads them
+  // from the settings afterwards.
+  const auto* local = qobject_cast<Local_route_task_parameters_impl*>(parameters->getImpl());
+  if (const std::shared_ptr<trevan::Route_settings> live = local ? local->route_settings() : nullptr) {
     live->m_stops = prepared.settings->m_stops;
     live->m_point_barriers = prepared.settings->m_point_barriers;
     live->m_line_barriers = prepared.settings->m_line_barriers;
@@ -250,7 +253,9 @@ RoutingResult* Local_route_task_impl::finish_(const Prepared& prepared, const tr
     live->m_relocate_stops = prepared.settings->m_relocate_stops;
     live->m_relocate_barriers = prepared.settings->m_relocate_barriers;
   }
-  auto* impl = new Routing_result_impl(core, parameters, nullptr);
+  if (!outcome.core)
+    return nullptr;
+  auto* impl = new Routing_result_impl(*outcome.core, parameters, nullptr);
   const Route_rescale& rescale = prepared.rescale;
   impl->apply_unit_factors(rescale.names[1], rescale.names[2], rescale.factors[0], rescale.factors[1],
                            rescale.factors[2]);
@@ -265,11 +270,10 @@ RoutingResult* Local_route_task_impl::solveAndWait(RouteTaskParameters* paramete
     emit routing_error(prepared.error);
     return nullptr;
   }
-  const Outcome outcome = solve_prepared_(prepared, never);
-  ServiceError error = outcome.error;
-  RoutingResult* result = outcome.core ? finish_(prepared, *outcome.core, error) : nullptr;
+  ServiceError error;
+  RoutingResult* result = finish_(prepared, solve_prepared_(prepared, never), error);
   if (!result)
-    emit routing_error(outcome.core || outcome.failed ? error : task_error(QLatin1String(unknown_error)));
+    emit routing_error(error);
   return result;
 }
 
@@ -327,8 +331,8 @@ void Local_route_task_impl::background_solve_(const std::shared_ptr<Prepared>& p
           return;
         ServiceError error = outcome.error;
         RoutingResult* result = nullptr;
-        if (outcome.core)
-          guarded([&] { return (result = finish_(*prepared, *outcome.core, error)) != nullptr; }, error);
+        if (prepared->ready)
+          guarded([&] { return (result = finish_(*prepared, outcome, error)) != nullptr; }, error);
         if (result)
           emit solve_task_complete(result);
         else

@@ -85,9 +85,9 @@ private:
   bool prepare_(RouteTaskParameters* parameters, Prepared& prepared);
   Outcome solve_prepared_(const Prepared& prepared, const Wexo_ostrel::Trevan::Route_cancel& cancel);
   // On the parameters' thread: writes the solver's per-stop outputs into
-  // them and converts the core result; null, with the error, when they went.
-  RoutingResult* finish_(const Prepared& prepared, const Wexo_ostrel::Trevan::Route_result& core,
-                         ServiceError& error) const;
+  // them and converts the core result; null, with the error, for a failed
+  // solve or when the parameters went.
+  RoutingResult* finish_(const Prepared& prepared, const Outcome& outcome, ServiceError& error) const;
   void background_solve_(const std::shared_ptr<Prepared>& prepared,
                          const std::shared_ptr<Wexo_ostrel::Trevan::Route_cancel>& cancel);
   void attach_default_settings_(Local_route_task_parameters_impl& parameters) const;
