@@ -254,7 +254,8 @@ TEST_F(Closest_facility_task_test, a_solve_sends_its_parameters_as_they_were_whe
   task.solve(&parameters);
   parameters.setDefaultCutoff(99);
   auto* gone = new ClosestFacilityTaskParameters();
-  auto* gone_points = new TNFeaturesAsFeature({new StopGraphic(Point(2, 2), &owner)});
+  auto* gone_points = new TNFeaturesAsFeature();
+  gone_points->addFeature(new StopGraphic(Point(2, 2), gone_points));
   gone_points->setCompressedRequest(true);
   gone->setFacilities(gone_points);
   gone->setIncidents(gone_points);
@@ -272,12 +273,17 @@ TEST_F(Closest_facility_task_test, a_solve_sends_its_parameters_as_they_were_whe
   }
   EXPECT_EQ((QStringList{"Minutes", "Meters"}), seen_at_the_answer);
   ASSERT_EQ(2, service.count(solve_path));
+  QStringList facilities;
   for (const Http_request& request : service.log_of(solve_path)) {
     const QMap<QString, QString> sent = request_fields(request);
+    facilities.append(sent.value(QStringLiteral("facilities")));
     EXPECT_FALSE(sent.contains(QStringLiteral("defaultCutoff")));
     EXPECT_EQ(QStringLiteral("Minutes"), sent.value(QStringLiteral("impedanceAttributeName")));
     EXPECT_EQ(QStringLiteral("Meters"), sent.value(QStringLiteral("accumulateAttributeNames")));
   }
+  // The destroyed parameters' facility went out as it was.
+  EXPECT_TRUE(facilities.contains(QStringLiteral("2.00000000000000,2.00000000000000")))
+      << facilities.join('|').toStdString();
 }
 
 // A solve on the pool makes a network manager of its own there. Left to a
