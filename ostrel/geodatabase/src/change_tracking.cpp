@@ -757,9 +757,19 @@ std::string get_table_view(std::shared_ptr<Database>& db, const std::string& tab
 std::vector<std::string> get_change_tracked_tables(Database* db)
 {
   std::vector<std::string> tables;
-  Cursor cursor = db->query(ct::GDB_TRACKED_TABLES_QUERY);
-  while (cursor.next())
-    tables.push_back(held_name(cursor["name"]));
+  {
+    Cursor cursor = db->query(ct::GDB_TRACKED_TABLES_QUERY);
+    while (cursor.next())
+      tables.push_back(held_name(cursor["name"]));
+  }
+  // The query finds a short name's view by its name alone, and an older
+  // release could give a 124-byte name's view to a longer table alike in
+  // those bytes: such a table is described untracked, and listed so, or a
+  // replica would take it in.
+  tables.erase(std::remove_if(
+                   tables.begin(), tables.end(),
+                   [db](const std::string& table) { return find_table_view(*db, table).empty(); }),
+               tables.end());
   return tables;
 }
 

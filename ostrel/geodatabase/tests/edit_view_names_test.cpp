@@ -268,6 +268,40 @@ TEST_F(Edit_view_names, a_table_whose_view_an_older_release_gave_away_reads_as_u
   EXPECT_EQ(tracked_tables(), (Strings{first, second}));
 }
 
+// The same gift of a view whose name is a 124-byte table's own: that table
+// reads as untracked, yet the tracked list, which found the view by its
+// name, named it too, and a replica made on the file took it in beside
+// the table the view reads.
+TEST_F(Edit_view_names, a_table_whose_own_view_name_an_older_release_gave_away_is_not_listed)
+{
+  const std::string cut = std::string(124, 'k');
+  const std::string longer = cut + "zz";
+  tracked(cut)->insert({{"NAME", "short"}});
+  tracked(longer)->insert({{"NAME", "long"}});
+  const Table_definition taker = db_->describe<Table>(longer);
+  drop_table_view(db_, cut);
+  drop_table_view(db_, longer);
+  for (const std::string& sql : {table_view_sql(taker), insert_trigger_sql(taker),
+                                 update_trigger_sql(taker), delete_trigger_sql(taker)})
+    db_->execute_sql_(sql);
+  ASSERT_TRUE(view_reads(cut + "_evw", longer));
+
+  reopen();
+  EXPECT_FALSE(db_->describe<Table>(cut).get_change_tracked());
+  EXPECT_EQ(tracked_tables(), Strings{longer});
+  EXPECT_EQ(names(*db_->open<Table>(cut)), Strings{"short"});
+  db_->open<Table>(longer)->insert({{"NAME", "longer"}});
+  EXPECT_EQ(names(*db_->open<Table>(longer)), (Strings{"long", "longer"}));
+  EXPECT_EQ(names(*db_->open<Table>(cut)), Strings{"short"});
+  db_->create_local_replica("service", Sync_model::per_layer);
+  Sync_replica_definition replica;
+  ASSERT_TRUE(db_->get_catalog_dataset_().get_replica_definition(replica));
+  Strings datasets;
+  for (const Sync_dataset_definition& dataset : replica.sync_datasets)
+    datasets.push_back(unquote_name(dataset.get_name()));
+  EXPECT_EQ(datasets, Strings{longer});
+}
+
 // A long name's cut is the own view name of a table named as the cut: a
 // long table's view that took it first moves to a numbered name once that
 // table is tracked, and both keep their rows and writes.

@@ -134,8 +134,9 @@ std::string table_of_edit_view(Database& db, const std::string& view);
 // Tables with an edit view: views named with the literal suffix "_evw"
 // whose table has the change-tracking dates, and the long-named tables
 // with the dates that a view of a cut or numbered name reads
-// (GDB_TRACKED_TABLES_QUERY); each name in a definition's form, for
-// opening.
+// (GDB_TRACKED_TABLES_QUERY), less those whose edit view find_table_view
+// does not find (a view of the name that reads another table); each name
+// in a definition's form, for opening.
 std::vector<std::string> get_change_tracked_tables(Database* db);
 // Makes every tracked table of the catalog carry the update trigger in the
 // current form. Nothing is written on a read-only connection or for a
