@@ -16,10 +16,47 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
+#include <unordered_map>
+#include <vector>
 
 namespace Wexo_ostrel {
 namespace Geodatabase {
+
+// The file's views in the order it holds them, each with the exact name of
+// the table its text reads as an edit view's (empty for any other text),
+// found by their names and by that table, ASCII letter case ignored as
+// names_equal and SQLite ignore it. Kept with the connection for one
+// schema version (Sqlite_database::edit_views).
+struct Edit_views {
+  struct View {
+    std::string name;
+    std::string reads;
+  };
+  std::vector<View> views;
+  std::unordered_map<std::string, std::size_t> by_name;
+  // The first view named with the suffix that reads each table.
+  std::unordered_map<std::string, std::size_t> by_table;
+
+  static std::string folded(std::string name)
+  {
+    for (char& c : name)
+      if (c >= 'a' && c <= 'z')
+        c = static_cast<char>(c - 'a' + 'A');
+    return name;
+  }
+  const View* named(const std::string& name) const
+  {
+    const auto found = by_name.find(folded(name));
+    return found == by_name.end() ? nullptr : &views[found->second];
+  }
+  const View* reading(const std::string& table) const
+  {
+    const auto found = by_table.find(folded(table));
+    return found == by_table.end() ? nullptr : &views[found->second];
+  }
+};
 
 namespace {
 
@@ -117,6 +154,52 @@ std::string table_read_by_view(const std::string& sql)
     return std::string(reversed.rbegin(), reversed.rend());
   }
   return std::string();
+}
+
+// Every view of the file with the table its text reads, read in one pass:
+// each table's description looks for its edit view, and a long name's
+// view is found by its text, so reading the texts for every table made a
+// description of all tables quadratic in their number.
+std::shared_ptr<const Edit_views> read_edit_views(Database& db)
+{
+  auto read = std::make_shared<Edit_views>();
+  Cursor views = db.query("select name, sql from sqlite_master where type = 'view'");
+  while (views.next()) {
+    Edit_views::View view;
+    view.name = static_cast<std::string>(views["name"]);
+    if (!views["sql"].is_null())
+      view.reads = table_read_by_view(views["sql"]);
+    read->views.push_back(std::move(view));
+  }
+  for (std::size_t i = 0; i < read->views.size(); ++i) {
+    const Edit_views::View& view = read->views[i];
+    read->by_name.emplace(Edit_views::folded(view.name), i);
+    // Named with the literal suffix after something: the names a long
+    // table's view may have.
+    const bool suffixed =
+        view.name.size() > 4 && view.name.compare(view.name.size() - 4, 4, "_evw") == 0;
+    if (suffixed && !view.reads.empty())
+      read->by_table.emplace(Edit_views::folded(view.reads), i);
+  }
+  return read;
+}
+
+// The views as the file holds them now: those kept with the connection for
+// its schema version, else read again (and kept, outside a transaction).
+std::shared_ptr<const Edit_views> edit_views(Database& db)
+{
+  auto* sqlite = dynamic_cast<Sqlite_database*>(&db.connection());
+  if (sqlite == nullptr)
+    return read_edit_views(db);
+  // The version first: views read after it are as new as it or newer, and
+  // newer ones are read again at the next version.
+  const long long version = sqlite->schema_version();
+  if (std::shared_ptr<const Edit_views> kept = sqlite->edit_views(version))
+    return kept;
+  std::shared_ptr<const Edit_views> read = read_edit_views(db);
+  if (sqlite3_get_autocommit(sqlite->handle()) != 0)
+    sqlite->keep_edit_views(version, read);
+  return read;
 }
 
 // Drops the edit view of this stored name and its three triggers.
@@ -709,41 +792,26 @@ void drop_trigger(std::shared_ptr<Database>& db, const std::string& trigger)
 std::string find_table_view(Database& db, const std::string& table)
 {
   const std::string plain = unquote_name(table);
-  const std::string own = cut_table_view_name(table);
-  const bool cut = table_view_name_is_cut(table);
+  const std::shared_ptr<const Edit_views> views = edit_views(db);
   // A name that is not cut is the table's view unless its text reads
   // another table; a cut or numbered one is the view whose text reads the
-  // table, else the cut name of a text read nowhere (another writer's).
-  Cursor views = db.query("select name, sql from sqlite_master where type = 'view' and (name = ?1 "
-                          "collate nocase or (?2 and length(name) > 4 and substr(name, -4) = "
-                          "'_evw'))");
-  views.bind(1, own);
-  views.bind(2, cut ? 1 : 0);
-  std::string found;
-  std::string unread;
-  while (views.next()) {
-    const std::string name = views["name"];
-    const std::string reads =
-        views["sql"].is_null() ? std::string() : table_read_by_view(views["sql"]);
-    const bool named_own = names_equal(name, own);
-    if (reads.empty()) {
-      if (named_own)
-        unread = name;
-    } else if (names_equal(reads, plain) && (found.empty() || named_own)) {
-      found = name;
-    }
-  }
-  return found.empty() ? unread : found;
+  // table (the one of the cut name before any other, else the first the
+  // file holds), else the cut name of a text read nowhere (another
+  // writer's).
+  const Edit_views::View* own = views->named(cut_table_view_name(table));
+  if (own != nullptr && !own->reads.empty() && names_equal(own->reads, plain))
+    return own->name;
+  if (table_view_name_is_cut(table))
+    if (const Edit_views::View* reading = views->reading(plain))
+      return reading->name;
+  return own != nullptr && own->reads.empty() ? own->name : std::string();
 }
 
 std::string table_of_edit_view(Database& db, const std::string& view)
 {
-  Cursor stored =
-      db.query("select sql from sqlite_master where type = 'view' and name = ?1 collate nocase");
-  stored.bind(1, view);
-  if (!stored.next() || stored["sql"].is_null())
-    return std::string();
-  return table_read_by_view(stored["sql"]);
+  const std::shared_ptr<const Edit_views> views = edit_views(db);
+  const Edit_views::View* stored = views->named(view);
+  return stored != nullptr ? stored->reads : std::string();
 }
 
 std::string get_table_view(std::shared_ptr<Database>& db, const std::string& table)

@@ -538,7 +538,7 @@ std::string ascii_lower(std::string text)
 
 } // namespace
 
-bool Sqlite_database::is_virtual_table(const std::string& name)
+long long Sqlite_database::schema_version()
 {
   check_lock_();
   static const std::string version_sql = "pragma schema_version";
@@ -548,6 +548,25 @@ bool Sqlite_database::is_virtual_table(const std::string& name)
   return_statement(version_sql, version);
   if (stepped != SQLITE_ROW)
     throw_last_error_(stepped);
+  return current;
+}
+
+std::shared_ptr<const Edit_views> Sqlite_database::edit_views(long long version)
+{
+  const std::lock_guard<std::mutex> lock(edit_views_mutex_);
+  return version == edit_views_version_ ? edit_views_ : nullptr;
+}
+
+void Sqlite_database::keep_edit_views(long long version, std::shared_ptr<const Edit_views> views)
+{
+  const std::lock_guard<std::mutex> lock(edit_views_mutex_);
+  edit_views_version_ = version;
+  edit_views_ = std::move(views);
+}
+
+bool Sqlite_database::is_virtual_table(const std::string& name)
+{
+  const long long current = schema_version();
   const std::string wanted = ascii_lower(name);
   {
     const std::lock_guard<std::mutex> lock(virtual_tables_mutex_);

@@ -16,6 +16,7 @@
 #include "geodatabase/sync_replica_definition.h"
 #include "geodatabase/table.h"
 #include "geodatabase/table_schema.h"
+#include "geodatabase/transaction.h"
 
 #include <gtest/gtest.h>
 
@@ -328,6 +329,56 @@ TEST_F(Edit_view_names, the_table_named_as_a_cut_takes_its_view_name_from_the_lo
   tracked("Wells")->insert({{"NAME", "well"}});
   EXPECT_TRUE(view_reads("Wells_evw", "Wells"));
   EXPECT_EQ(names(*db_->open<Table>("Wells")), Strings{"well"});
+}
+
+// The views are read once for a schema version and kept with the
+// connection: a view another connection renames, one dropped inside a
+// transaction and the rollback that brings it back are each seen at the
+// next look-up. A change rolled back gives its version again to the next
+// change, so what a transaction saw is never kept: here the version the
+// dropped view's look-up saw comes back with another table added, before
+// any look-up after the rollback.
+TEST_F(Edit_view_names, a_table_s_view_is_found_again_after_every_change_of_the_schema)
+{
+  const std::string name = std::string(126, 'g');
+  const std::string view = std::string(124, 'g') + "_evw";
+  tracked(name)->insert({{"NAME", "kept"}});
+  reopen();
+  ASSERT_EQ(view, get_table_view(db_, name));
+  const auto schema_version = [this] { return value("pragma schema_version"); };
+
+  sqlite3* other = nullptr;
+  ASSERT_EQ(SQLITE_OK, sqlite3_open(path("catalog.geodatabase").c_str(), &other));
+  const std::string text =
+      value("select sql from sqlite_master where type = 'view' and name = '" + view + "'");
+  const std::string renamed = std::string(122, 'g') + "_7_evw";
+  std::string rename = text;
+  rename.replace(rename.find(view), view.size(), renamed);
+  rename = "drop view \"" + view + "\"; " + rename;
+  ASSERT_EQ(SQLITE_OK, sqlite3_exec(other, rename.c_str(), nullptr, nullptr, nullptr)) << rename;
+  sqlite3_close(other);
+  EXPECT_EQ(renamed, find_table_view(*db_, name));
+  EXPECT_TRUE(db_->describe<Table>(name).get_change_tracked());
+
+  const std::string before = schema_version();
+  {
+    std::unique_ptr<Transaction> dropping = db_->create_transaction();
+    dropping->start();
+    db_->execute_sql_("drop view \"" + renamed + "\"");
+    EXPECT_EQ("", find_table_view(*db_, name));
+    EXPECT_EQ(Strings{}, tracked_tables());
+    dropping->abort();
+  }
+  ASSERT_EQ(before, schema_version());
+  {
+    std::unique_ptr<Transaction> adding = db_->create_transaction();
+    adding->start();
+    db_->execute_sql_("create table other (a)");
+    adding->commit();
+  }
+  ASSERT_EQ(std::to_string(std::stoll(before) + 1), schema_version());
+  EXPECT_EQ(renamed, find_table_view(*db_, name));
+  EXPECT_EQ(tracked_tables(), Strings{name});
 }
 
 // The tracked list matches each long table's view by the end of its text,

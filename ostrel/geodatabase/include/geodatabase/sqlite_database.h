@@ -27,6 +27,7 @@ namespace Wexo_ostrel {
 namespace Geodatabase {
 
 class Sqlite_selection;
+struct Edit_views;
 
 class Sqlite_database : public Database_ {
 public:
@@ -167,6 +168,16 @@ public:
   // only the file's virtual tables and goes with the connection.
   bool is_virtual_table(const std::string& name);
 
+  // The main database's schema version: every change of its schema moves
+  // it, committed or not, and a rollback puts it back.
+  long long schema_version();
+  // The file's edit views as change_tracking.cpp read them for a schema
+  // version: the ones kept for this version, else null. Kept only when
+  // read outside a transaction, since a schema change rolled back gives
+  // its version again to the next change.
+  std::shared_ptr<const Edit_views> edit_views(long long version);
+  void keep_edit_views(long long version, std::shared_ptr<const Edit_views> views);
+
 private:
   void open_(const std::string& path, int flags, Connection_locking locking);
   void close_();
@@ -221,6 +232,10 @@ private:
   std::mutex virtual_tables_mutex_;
   long long virtual_tables_version_ = -1;
   std::unordered_set<std::string> virtual_tables_;
+  // The edit views of one schema version, read by every table description.
+  std::mutex edit_views_mutex_;
+  long long edit_views_version_ = -1;
+  std::shared_ptr<const Edit_views> edit_views_;
   // Searches by area started on the handle, counted up to 2; whether a
   // caller set the cache's size (guarded by the handle's mutex).
   std::atomic<int> area_searches_{0};
