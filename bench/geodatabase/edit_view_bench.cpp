@@ -3,7 +3,8 @@
 // pass over every table (describing each, or finding each one's view) and
 // the tracked tables' list read the texts of all the file's views. Files
 // of 200 and 2,000 tables, each name 126 bytes with a cut of its own, the
-// views and triggers written as change tracking writes them.
+// views and triggers written as change tracking writes them; the list also
+// inside a transaction that changed the schema.
 //
 //   taskset -c 11 build/release/bench/geodatabase/bench_geodatabase
 //     --benchmark_filter=edit_view --benchmark_repetitions=3
@@ -115,5 +116,29 @@ void BM_edit_view_tracked_list(benchmark::State& state)
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_edit_view_tracked_list)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+// The list within a transaction that changed the schema first, as a
+// replica made in the transaction that created a table asks for it: no
+// reading of the views is kept there.
+void BM_edit_view_tracked_list_after_a_change(benchmark::State& state)
+{
+  Long_named_file& file = file_of(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::unique_ptr<Transaction> transaction = file.db->create_transaction();
+    transaction->start();
+    file.db->execute_sql_("create table changed (a)");
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(get_change_tracked_tables(file.db.get()));
+    state.PauseTiming();
+    transaction->abort();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_edit_view_tracked_list_after_a_change)
+    ->Arg(200)
+    ->Arg(2000)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

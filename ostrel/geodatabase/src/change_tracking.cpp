@@ -789,22 +789,30 @@ void drop_trigger(std::shared_ptr<Database>& db, const std::string& trigger)
   execute(db, "drop trigger if exists " + quote_name(trigger));
 }
 
-std::string find_table_view(Database& db, const std::string& table)
+namespace {
+
+std::string find_table_view_in(const Edit_views& views, const std::string& table)
 {
   const std::string plain = unquote_name(table);
-  const std::shared_ptr<const Edit_views> views = edit_views(db);
   // A name that is not cut is the table's view unless its text reads
   // another table; a cut or numbered one is the view whose text reads the
   // table (the one of the cut name before any other, else the first the
   // file holds), else the cut name of a text read nowhere (another
   // writer's).
-  const Edit_views::View* own = views->named(cut_table_view_name(table));
+  const Edit_views::View* own = views.named(cut_table_view_name(table));
   if (own != nullptr && !own->reads.empty() && names_equal(own->reads, plain))
     return own->name;
   if (table_view_name_is_cut(table))
-    if (const Edit_views::View* reading = views->reading(plain))
+    if (const Edit_views::View* reading = views.reading(plain))
       return reading->name;
   return own != nullptr && own->reads.empty() ? own->name : std::string();
+}
+
+} // namespace
+
+std::string find_table_view(Database& db, const std::string& table)
+{
+  return find_table_view_in(*edit_views(db), table);
 }
 
 std::string table_of_edit_view(Database& db, const std::string& view)
@@ -833,10 +841,13 @@ std::vector<std::string> get_change_tracked_tables(Database* db)
   // The query finds a short name's view by its name alone, and an older
   // release could give a 124-byte name's view to a longer table alike in
   // those bytes: such a table is described untracked, and listed so, or a
-  // replica would take it in.
-  tables.erase(std::remove_if(
-                   tables.begin(), tables.end(),
-                   [db](const std::string& table) { return find_table_view(*db, table).empty(); }),
+  // replica would take it in. One reading of the views serves every table,
+  // inside a transaction too (where none is kept).
+  const std::shared_ptr<const Edit_views> views = edit_views(*db);
+  tables.erase(std::remove_if(tables.begin(), tables.end(),
+                              [&views](const std::string& table) {
+                                return find_table_view_in(*views, table).empty();
+                              }),
                tables.end());
   return tables;
 }
