@@ -10,6 +10,7 @@
 
 #include "qt_api/edit_capability_rules.h"
 #include "qt_api/feature.h"
+#include "qt_api/geometry/geometry_engine.h"
 #include "qt_api/internal/utf8_text.h"
 
 #include <QDebug>
@@ -27,6 +28,31 @@ std::string shape_field_of(const Feature_table_impl::Data_source& source)
 {
   const auto* feature_source = dynamic_cast<const Wexo_ostrel::Map_renderer::Feature_cache::Feature_source*>(&source);
   return feature_source ? feature_source->get_geometry_field_name() : std::string();
+}
+
+// The geometry as the table stores it, in the table's spatial reference
+// table_sr: one in another reference is projected into it, as uploads to
+// the service and the search geometries of queries are. Stored as given, its
+// coordinates were read back in the table's reference, far from where they
+// were meant. A geometry without a reference, or a table without one, is
+// taken as it is. Null when it cannot be projected.
+std::shared_ptr<Wexo_ostrel::Geometry::Geometry>
+in_table_reference(const std::shared_ptr<Wexo_ostrel::Geometry::Geometry>& geometry, const SpatialReference& reference,
+                   const SpatialReference& table_sr)
+{
+  if (reference.isEmpty() || table_sr.isEmpty() || reference == table_sr)
+    return geometry;
+  const Geometry projected = GeometryEngine::project(Geometry(geometry, reference), table_sr);
+  if (projected.isNull() || projected.isEmpty())
+    return nullptr;
+  return projected.core();
+}
+
+QString not_projected(const SpatialReference& reference, const SpatialReference& table_sr)
+{
+  return QStringLiteral("its geometry could not be projected from spatial reference %1 to the table's %2")
+      .arg(reference.wkid())
+      .arg(table_sr.wkid());
 }
 
 // The spatial index batch of a table, ended on every way out: a batch left
@@ -84,7 +110,7 @@ QString not_added(const QString& table, int index)
 // that row may have left part of itself.
 Stored_rows store_rows(const std::shared_ptr<Wexo_ostrel::Map_renderer::Feature_cache>& cache,
                        Feature_table_impl::Data_source& source, const QString& table_name,
-                       const QList<Feature*>& features, int end, bool guarded,
+                       const SpatialReference& table_sr, const QList<Feature*>& features, int end, bool guarded,
                        std::vector<std::pair<int, long long>>& stored)
 {
   Stored_rows result;
@@ -146,10 +172,19 @@ Stored_rows store_rows(const std::shared_ptr<Wexo_ostrel::Map_renderer::Feature_
       QString refused_field;
       // Read from the feature's record as it holds them: no attribute
       // map, no geometry wrapper for each row.
-      if (const std::shared_ptr<Container_graphic>& record = feature->featureState().core_graphic) {
+      const Feature_state& state = feature->featureState();
+      if (const std::shared_ptr<Container_graphic>& record = state.core_graphic) {
         std::shared_ptr<Wexo_ostrel::Geometry::Geometry> geometry = record->geometry();
-        if (geometry && has_api_geometry_class(*geometry) && !geometry->is_empty() && !shape_field.empty())
+        if (geometry && has_api_geometry_class(*geometry) && !geometry->is_empty() && !shape_field.empty()) {
+          geometry = in_table_reference(geometry, state.spatial_reference, table_sr);
+          if (!geometry) {
+            result.error = ServiceError(
+                -1, not_added(table_name, i) + QStringLiteral(": ") + not_projected(state.spatial_reference, table_sr),
+                table_name);
+            break;
+          }
           row.emplace_back(-1, gdb::Row_value(geometry));
+        }
         record->read_attributes([&](const Container_graphic::Attributes& attributes) {
           // The features of a call mostly carry the same names: the place
           // of each field's attribute is found again only when they differ
@@ -333,10 +368,11 @@ QList<qint64> Geodatabase_feature_table_impl::add_features(const QList<Feature*>
     return ids;
   }
   const QString name = table_name();
+  const SpatialReference table_sr = feature_spatial_reference();
   // Rows stored; they become the caller's answer once the whole call has
   // reached the file.
   std::vector<std::pair<int, long long>> stored;
-  const Stored_rows first = store_rows(cache, *data_source_, name, features, features.size(), false, stored);
+  const Stored_rows first = store_rows(cache, *data_source_, name, table_sr, features, features.size(), false, stored);
   // A row that threw may have left part of itself (its row without its
   // id generator, say): that attempt is thrown away and the rows before it
   // go in again, each on its own savepoint. Refusals mostly come before
@@ -345,7 +381,7 @@ QList<qint64> Geodatabase_feature_table_impl::add_features(const QList<Feature*>
     stored.clear();
     last_error.set(first.error);
     if (first.thrown > 0) {
-      const Stored_rows again = store_rows(cache, *data_source_, name, features, first.thrown, true, stored);
+      const Stored_rows again = store_rows(cache, *data_source_, name, table_sr, features, first.thrown, true, stored);
       if (!again.committed)
         stored.clear();
       // A row the retry refused ended the adding before the first one did.
@@ -390,6 +426,7 @@ bool Geodatabase_feature_table_impl::update_features(const QList<qint64>& ids, c
   const std::string shape_field = shape_field_of(*data_source_);
   const QString oid_field = layer_info ? layer_info->objectIdField() : QString();
   const QString global_id_field = utf8_text(data_source_->get_global_id_field_name());
+  const SpatialReference table_sr = feature_spatial_reference();
   // The row being written, for the warning of a call that failed.
   qint64 failed_id = -1;
   try {
@@ -410,8 +447,19 @@ bool Geodatabase_feature_table_impl::update_features(const QList<qint64>& ids, c
       const Geometry geometry = feature->geometry();
       if (geometry.isEmpty())
         feature->setGeometry(stored->geometry());
-      else if (geometry.core() && !shape_field.empty())
-        values[shape_field] = gdb::Row_value(geometry.core());
+      else if (geometry.core() && !shape_field.empty()) {
+        const SpatialReference reference = geometry.spatialReference();
+        const std::shared_ptr<Wexo_ostrel::Geometry::Geometry> stored_shape =
+            in_table_reference(geometry.core(), reference, table_sr);
+        if (!stored_shape) {
+          update_failed(last_error, ServiceError(-1,
+                                                 update_failure(table_name(), failed_id) + QStringLiteral(": ") +
+                                                     not_projected(reference, table_sr),
+                                                 table_name()));
+          return false;
+        }
+        values[shape_field] = gdb::Row_value(stored_shape);
+      }
       const QVariantMap attributes = feature->attributes();
       if (attributes.isEmpty()) {
         feature->setAttributes(stored->attributes());

@@ -440,6 +440,81 @@ TEST_F(Local_edits, updates_write_values_but_never_the_rows_identity)
   EXPECT_TRUE(table_->updateFeature(99, &change));
 }
 
+// A geometry in another reference than the table's is stored projected
+// into the table's: stored as given, web mercator metres were read back as
+// degrees, a million degrees east. One without a reference is taken to be
+// in the table's.
+TEST_F(Local_edits, geometries_in_another_reference_are_stored_in_the_tables)
+{
+  // Longitude 10, latitude 20 in web mercator.
+  const Point mercator(1113194.9079327357, 2273030.926987689, SpatialReference(3857));
+  const struct {
+    const char* what;
+    Geometry geometry;
+    double x, y;
+  } cases[] = {
+      {"web mercator", mercator, 10, 20},
+      {"the table's", Point(10, 20, SpatialReference(4326)), 10, 20},
+      {"none", Point(30, 40, SpatialReference()), 30, 40},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // A plain feature, and one of the table whose geometry was set after it
+    // was made (the table's features refuse another reference when made).
+    auto* plain = new Feature(c.geometry, {{"Name", "plain"}});
+    GeodatabaseFeature* placed = table_->createNewFeature({{"Name", "placed"}}, Geometry());
+    placed->setGeometry(c.geometry);
+    const QList<qint64> ids = table_->addFeatures({plain, placed});
+    ASSERT_EQ(ids.size(), 2);
+    ASSERT_GT(ids.at(0), 0) << table_->error().message().toStdString();
+    ASSERT_GT(ids.at(1), 0);
+    // Updated to the first well's place, then to the case's again.
+    Feature back(Point(40, 40, SpatialReference(4326)), {});
+    ASSERT_TRUE(table_->updateFeature(ids.at(1), &back));
+    Feature moved(c.geometry, {});
+    ASSERT_TRUE(table_->updateFeature(ids.at(1), &moved)) << table_->error().message().toStdString();
+    for (const qint64 id : ids) {
+      std::unique_ptr<Feature> stored(table_->feature(id));
+      ASSERT_NE(stored, nullptr);
+      const Point point(stored->geometry());
+      EXPECT_NEAR(point.x(), c.x, 1e-7) << id;
+      EXPECT_NEAR(point.y(), c.y, 1e-7) << id;
+    }
+    // The caller's features keep their own reference and coordinates.
+    EXPECT_EQ(Point(plain->geometry()).x(), Point(c.geometry).x());
+    EXPECT_EQ(plain->spatialReference(),
+              c.geometry.spatialReference().isEmpty() ? SpatialReference() : c.geometry.spatialReference());
+  }
+}
+
+// A geometry that has no place in the table's reference is refused as a
+// value the column cannot take: the adding stops at it, an update writes
+// nothing, and the table says why.
+TEST_F(Local_edits, a_geometry_that_cannot_be_projected_into_the_tables_reference_is_refused)
+{
+  const Point nowhere(1e300, 1e300, SpatialReference(3857));
+  GeodatabaseFeature* first = well("first");
+  std::unique_ptr<Feature> refused(new Feature(nowhere, {{"Name", "nowhere"}}));
+  std::unique_ptr<GeodatabaseFeature> third(well("third"));
+  const QList<qint64> ids = table_->addFeatures({first, refused.get(), third.get()});
+  ASSERT_EQ(ids.size(), 3);
+  EXPECT_GT(ids.at(0), 0);
+  EXPECT_EQ(ids.at(1), -1);
+  EXPECT_EQ(ids.at(2), -1);
+  EXPECT_EQ(table_->numberOfFeatures(), 9);
+  const std::string reason = "its geometry could not be projected from spatial reference 3857 to the table's 4326";
+  EXPECT_EQ(table_->error().message().toStdString(), "Feature 1 of the call was not added to Wells: " + reason);
+
+  Feature moved(nowhere, {{"Name", "moved"}});
+  EXPECT_FALSE(table_->updateFeature(ids.at(0), &moved));
+  EXPECT_EQ(table_->error().message().toStdString(),
+            "Feature " + std::to_string(ids.at(0)) + " of Wells not updated: " + reason);
+  std::unique_ptr<Feature> stored(table_->feature(ids.at(0)));
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(stored->attributeValue("Name").toString(), "first");
+  EXPECT_NEAR(Point(stored->geometry()).x(), 40, 1e-9);
+}
+
 // A text that starts with a byte order mark holds it as its first
 // character: written and read back, added or updated, it keeps every mark,
 // where Qt's UTF-8 reading takes a leading one for a header and drops it.
