@@ -125,6 +125,11 @@ public:
   // its feature without geometry and its reason here. addFeatures takes
   // ownership of each feature it stores (its id is no longer -1): the
   // table deletes it when it goes or when the feature is deleted.
+  // addFeatures and updateFeatures store a geometry given in another
+  // spatial reference projected into the table's (the caller's feature keeps
+  // its own), and refuse one that cannot be projected as they refuse a value
+  // a field cannot take; a geometry without a reference is taken as the
+  // table's.
   ServiceError error() const;
   bool isTable() const { return true; }
   bool isTimeAware() const { return false; }
