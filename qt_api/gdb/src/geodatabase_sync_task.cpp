@@ -412,6 +412,12 @@ QFileInfo Geodatabase_sync_task_impl::download_file_(const QString& job_id, cons
   file->set_credentials(credentials_for_url(QUrl(result_url), QUrl(url), credentials));
   {
     QMutexLocker locker(&mutex_);
+    // A cancel of the job, or the destruction, that came before the
+    // download was listed found nothing to stop: the file takes it here,
+    // so that nothing is fetched, where the whole replica was fetched and
+    // then told cancelled while a destructor waited.
+    if (stopping_ || (!job_id.isEmpty() && cancelled_jobs_.contains(job_id)))
+      file->cancel();
     downloads_.insert(job_id, file);
   }
   struct Unlisted {
@@ -424,10 +430,11 @@ QFileInfo Geodatabase_sync_task_impl::download_file_(const QString& job_id, cons
         it = it.value() == file ? task->downloads_.erase(it) : std::next(it);
     }
   } unlisted{this, file};
-  // The file is new, so no earlier cancel is held: one that came between
-  // listing the download and its start stops it before a byte is fetched,
-  // where download() would forget it and fetch the whole replica while a
-  // destructor waits. The mark tells such a cancel too.
+  // The file is new, so it holds only the cancels above and those made
+  // since: one that came between listing the download and its start stops
+  // it before a byte is fetched, where download() would forget it and
+  // fetch the whole replica while a destructor waits. The mark tells such
+  // a cancel too.
   const QFileInfo downloaded = file->download_unless_cancelled(path, true);
   cancelled = take_cancel_mark_(job_id) || file->is_cancelled();
   if (http_status)

@@ -203,6 +203,31 @@ TEST_F(Generate_geodatabase, cancelled_during_the_download)
   EXPECT_EQ(listed(tree_of(QFileInfo(target()).absolutePath())), listed(QStringList{"field.geodatabase"}));
 }
 
+// A cancel that comes once the last poll has read the job completed, before
+// its download is listed, finds no download to stop: the download must see
+// the job's mark and fetch nothing, where it fetched the whole replica and
+// only then told the cancel.
+TEST_F(Generate_geodatabase, a_cancel_before_the_download_is_listed_fetches_nothing)
+{
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(target()).absolutePath()));
+  ASSERT_TRUE(write_bytes(target(), "keep me"));
+  auto task = make_task();
+  QSignalSpy statuses(task.get(), &GeodatabaseSyncTask::geodatabaseStatus);
+  GeodatabaseSyncStatusInfo job;
+  job.fromJson(R"({"status":"Completed","resultUrl":")" + service_.url("/FS/results/r1.geodatabase") + "\"}");
+  job.setJobId("J1");
+  ASSERT_EQ(job.status(), GeodatabaseStatus::Completed);
+  task->cancelJob(job);
+
+  EXPECT_EQ(task->getImpl()->download_replica(target(), job), "");
+  EXPECT_EQ(service_.count("/FS/results/r1.geodatabase"), 0);
+  ASSERT_EQ(statuses.count(), 1);
+  EXPECT_EQ(statuses_of(statuses), QList<GeodatabaseStatus>{GeodatabaseStatus::Cancelled});
+  task.reset();
+  EXPECT_EQ(file_bytes(target()), "keep me");
+  EXPECT_EQ(listed(tree_of(QFileInfo(target()).absolutePath())), listed(QStringList{"field.geodatabase"}));
+}
+
 TEST_F(Generate_geodatabase, folders_it_did_not_make_are_never_reused_or_removed)
 {
   auto task = make_task();
