@@ -74,6 +74,41 @@ bool on_side(double line, double side)
   return std::fabs(line - side) < 1e-9;
 }
 
+// Whether any stretch of the axis, moved by (dx, dy) on the map, crosses
+// the screen: its pieces clipped to the window (Liang and Barsky's test).
+bool axis_on_screen(const Grid_util::Label_axis& axis, double dx, double dy,
+                    const Display_properties& d)
+{
+  const double w = d.width(), h = d.height();
+  const auto crosses = [&](const Point_2D& a, const Point_2D& b) {
+    if (a.is_NAN() || b.is_NAN())
+      return false;
+    const Point_2D p = d.map_to_display(Point_2D(a.x + dx, a.y + dy));
+    const Point_2D q = d.map_to_display(Point_2D(b.x + dx, b.y + dy));
+    double t0 = 0.0, t1 = 1.0;
+    const double step[2] = {q.x - p.x, q.y - p.y};
+    const double from[2] = {p.x, p.y};
+    const double size[2] = {w, h};
+    for (int k = 0; k < 2; ++k)
+      for (const double sign : {-1.0, 1.0}) {
+        const double num = sign < 0 ? from[k] : size[k] - from[k];
+        const double den = sign * step[k];
+        if (den == 0.0) {
+          if (num < 0.0)
+            return false;
+          continue;
+        }
+        const double t = num / den;
+        if (den > 0.0)
+          t1 = std::min(t1, t);
+        else
+          t0 = std::max(t0, t);
+      }
+    return t0 <= t1;
+  };
+  return crosses(axis.first_start, axis.first_end) || crosses(axis.second_start, axis.second_end);
+}
+
 // Moves a label axis that lies past the world's south or north edge, or
 // nearer it than `inset`, to `inset` inside it: a view taller than the
 // world has its bottom and top axes off the world, where no meridian runs
@@ -81,9 +116,11 @@ bool on_side(double line, double side)
 // wrap, whose views wider than the world end the parallels at its edges.
 // Its end farthest out goes to `inset` inside the edge, so that the axis of
 // a turned map, which climbs or falls across the world, runs into it from
-// there rather than touching it with its other end.
+// there rather than touching it with its other end; unless that carries it
+// wholly off the screen where touching kept it on (a view showing only a
+// strip of the world at its edge), as no label it meets would then show.
 void keep_axis_in_world(Grid_util::Label_axis& axis, const Envelope_2D& world, double inset,
-                        bool across)
+                        bool across, const Display_properties& d)
 {
   Point_2D* points[] = {&axis.first_start, &axis.first_end, &axis.second_start, &axis.second_end};
   Envelope_2D reach;
@@ -93,15 +130,27 @@ void keep_axis_in_world(Grid_util::Label_axis& axis, const Envelope_2D& world, d
       reach.merge(*p);
   if (reach.is_empty())
     return;
-  const auto shift = [inset](double low, double high, double world_low, double world_high) {
+  // The move that brings the whole axis inside (whole) or its nearest end
+  // to the inset (touch).
+  const auto shift = [inset](double low, double high, double world_low, double world_high,
+                             bool whole) {
     if (high < world_low + inset)
-      return world_low + inset - low;
+      return world_low + inset - (whole ? low : high);
     if (low > world_high - inset)
-      return world_high - inset - high;
+      return world_high - inset - (whole ? high : low);
     return 0.0;
   };
-  const double dy = shift(reach.ymin, reach.ymax, world.ymin, world.ymax);
-  const double dx = across ? shift(reach.xmin, reach.xmax, world.xmin, world.xmax) : 0.0;
+  double dy = shift(reach.ymin, reach.ymax, world.ymin, world.ymax, true);
+  double dx = across ? shift(reach.xmin, reach.xmax, world.xmin, world.xmax, true) : 0.0;
+  if (!axis_on_screen(axis, dx, dy, d)) {
+    const double touch_dy = shift(reach.ymin, reach.ymax, world.ymin, world.ymax, false);
+    const double touch_dx =
+        across ? shift(reach.xmin, reach.xmax, world.xmin, world.xmax, false) : 0.0;
+    if (axis_on_screen(axis, touch_dx, touch_dy, d)) {
+      dx = touch_dx;
+      dy = touch_dy;
+    }
+  }
   for (Point_2D* p : points)
     if (!p->is_NAN()) {
       p->x += dx;
@@ -315,7 +364,7 @@ void Lat_lon_grid_renderer::calc_intersecting_geographic_(const Envelope_2D& env
     if (!world.is_empty()) {
       for (auto* axes : {&meridian_axes, &parallel_axes})
         for (auto& a : *axes)
-          keep_axis_in_world(a, world, inset * d.units_per_pixel(), !d.is_wrap_around());
+          keep_axis_in_world(a, world, inset * d.units_per_pixel(), !d.is_wrap_around(), d);
     }
   }
   const int i0 = crossings ? clamped_int(std::ceil(west / iv)) : 0;

@@ -521,6 +521,37 @@ TEST(Lat_lon_grid_renderer, meridians_are_labelled_along_the_axis_of_turned_or_w
   }
 }
 
+TEST(Lat_lon_grid_renderer, a_raised_axis_stays_on_a_view_showing_a_strip_of_the_world)
+{
+  // A 4326 view a quarter of the world wide, centred 120 degrees south and
+  // turned by 10 degrees, shows the world only as a strip along its top:
+  // its bottom axis raised until it lay wholly inside the world went above
+  // the view, and no meridian label showed. Raised only until it meets the
+  // world, it labels the meridians of the strip, on the screen.
+  for (const bool wrap : {true, false}) {
+    SCOPED_TRACE(wrap ? "wrapping" : "not wrapping");
+    auto level = grid_level();
+    grid_test::Bound_level bound(level, 4326);
+    const auto world = bound.cache->spatial_reference()->get_pannable_extent();
+    const double upp = world.get_width() / 4 / 1024;
+    auto d = grid_test::view(Point_2D(20, -120), upp, 1024, 768, 10,
+                             grid_test::inches_per_metre * metres_per_degree);
+    if (wrap)
+      grid_test::wrapping(d, world.get_width());
+    auto result = bound.calculate(d);
+    ASSERT_TRUE(result.first);
+    int shown = 0;
+    for (const auto& label : result.second->added_labels()) {
+      if (label.angle != 90.0f)
+        continue;
+      const Point_2D at = d->map_to_display(label.at);
+      if (at.x >= 0 && at.x <= 1024 && at.y >= 0 && at.y <= 768)
+        ++shown;
+    }
+    EXPECT_GT(shown, 0);
+  }
+}
+
 TEST(Lat_lon_grid_renderer, a_turned_axis_south_of_the_world_is_raised_to_run_into_it)
 {
   // A 4326 view taller than the world and turned by 10 degrees: its bottom
