@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 using namespace Wexo_ostrel::Geometry;
@@ -206,6 +207,50 @@ TEST(Edit_shape, filter_close_points_folds_runs_of_repeats)
           }
           shape.dbg_verify_integrity();
         }
+}
+
+// The ends of a line keep their own attributes through the folding of
+// their runs: a run of repeats at the start folds into its first copy,
+// one at the end into its last, however long the run, so a line's start
+// does not take the height of a later copy once the run outgrows the
+// forward walk.
+TEST(Edit_shape, filter_close_points_keeps_the_attributes_of_a_lines_ends)
+{
+  Vertex_description_ref d(
+      Vertex_description_designer::get_vertex_description((1 << VD::enum_xy) | (1 << VD::enum_z)));
+  const std::vector<std::vector<Point_2D>> bases = {
+      {{0, 0}, {4, 0}}, {{0, 0}, {4, 0}, {4, 4}}, {{0, 0}, {4, 0}, {4, 4}, {0, 4}}};
+  for (const auto& base : bases)
+    for (bool at_start : {true, false})
+      for (int times = 2; times <= 8; ++times) {
+        SCOPED_TRACE(std::to_string(base.size()) + " vertices, " + std::to_string(times) +
+                     (at_start ? " copies of the start" : " copies of the end"));
+        // Each vertex (each copy) has a height of its own: 1, 2, 3, ...
+        std::vector<Point_2D> pts = base;
+        const std::size_t at = at_start ? 0 : base.size() - 1;
+        pts.insert(pts.begin() + static_cast<std::ptrdiff_t>(at),
+                   static_cast<std::size_t>(times - 1), base[at]);
+        Polyline line(d.get());
+        Point p(d.get());
+        for (std::size_t i = 0; i < pts.size(); ++i) {
+          p.set_xy(pts[i]);
+          p.set_z(static_cast<double>(i + 1));
+          if (i == 0)
+            line.start_path(p);
+          else
+            line.line_to(p);
+        }
+        Edit_shape shape;
+        const int g = shape.add_geometry(line);
+        EXPECT_EQ(shape.filter_close_points(0.0, true), -1);
+        ASSERT_EQ(shape.get_path_count(g), 1);
+        const int path = shape.get_first_path(g);
+        EXPECT_EQ(path_xy(shape, path), base);
+        EXPECT_EQ(shape.get_attribute_as_dbl(VD::enum_z, shape.get_first_vertex(path), 0), 1.0);
+        EXPECT_EQ(shape.get_attribute_as_dbl(VD::enum_z, shape.get_last_vertex(path), 0),
+                  static_cast<double>(pts.size()));
+        shape.dbg_verify_integrity();
+      }
 }
 
 TEST(Edit_shape, split_segment_at_parameters_interpolates_attributes)

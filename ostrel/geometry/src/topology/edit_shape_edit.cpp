@@ -708,9 +708,7 @@ int Edit_shape::filter_close_points(double tolerance, bool remove_degenerate_pat
         int p = get_prev_vertex(u);
         if (p == -1) {
           // u starts an open path. Alone it is what is left of a path of
-          // zero length; otherwise it took over the folded first vertex
-          // (a run of repeats longer than the forward walk reached) and
-          // starts the path's first segment.
+          // zero length; otherwise it starts the path's first segment.
           if (get_path_size(path) == 1) {
             remove_vertex(u, true);
             if (status == 0)
@@ -723,6 +721,16 @@ int Edit_shape::filter_close_points(double tolerance, bool remove_degenerate_pat
         double d2 = Point_2D::sqr_distance(get_xy(p), get_xy(u));
         if (d2 <= e && !long_curve(p)) {
           note(d2);
+          if (!is_closed_path(path) && p == get_first_vertex(path)) {
+            // A run of repeats longer than the forward walk reached ends at
+            // the start of an open path. The start stays, with its own
+            // attributes, as the forward walk keeps the last vertex: a
+            // line's ends are what its runs fold into.
+            transfer_all_data_to_the_vertex(u, p);
+            remove_vertex(u, false);
+            u = p;
+            continue;
+          }
           transfer_all_data_to_the_vertex(p, u);
           bool was_first = p == get_first_vertex(path);
           remove_vertex(p, false);
