@@ -22,9 +22,13 @@
 #include "geodatabase/catalog_database.h"
 #include "geodatabase/database.h"
 #include "geodatabase/transportation_network.h"
+#include "geometry/point.h"
+#include "geometry/polygon.h"
+#include "geometry/polyline.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 
@@ -81,6 +85,20 @@ bool guarded(Step step, ServiceError& error)
     error = task_error(QLatin1String(unknown_error));
   }
   return false;
+}
+
+// Whether the caller's inputs are still at the places a solve was made
+// from: a list set again to the same places takes the solver's outputs,
+// one set to other places keeps what the caller set.
+template <typename Input, typename Shape>
+bool same_inputs(const std::vector<Input>& live, const std::vector<Input>& solved,
+                 std::shared_ptr<Shape> Input::*geometry)
+{
+  return std::equal(live.begin(), live.end(), solved.begin(), solved.end(), [geometry](const Input& a, const Input& b) {
+    const auto& first = a.*geometry;
+    const auto& second = b.*geometry;
+    return first == second || (first && second && first->equals(*second));
+  });
 }
 
 } // namespace
@@ -245,13 +263,28 @@ RoutingResult* Local_route_task_impl::finish_(const Prepared& prepared, const Ou
   // them: the result pairs them with the inputs, and the caller reads them
   // from the settings afterwards.
   const auto* local = qobject_cast<Local_route_task_parameters_impl*>(parameters->getImpl());
+  // Inputs the caller set again after solve() are left as set: the next
+  // solve routes through them, not through the ones this solve took.
   if (const std::shared_ptr<trevan::Route_settings> live = local ? local->route_settings() : nullptr) {
-    live->m_stops = prepared.settings->m_stops;
-    live->m_point_barriers = prepared.settings->m_point_barriers;
-    live->m_line_barriers = prepared.settings->m_line_barriers;
-    live->m_polygon_barriers = prepared.settings->m_polygon_barriers;
-    live->m_relocate_stops = prepared.settings->m_relocate_stops;
-    live->m_relocate_barriers = prepared.settings->m_relocate_barriers;
+    const trevan::Route_settings& solved = *prepared.settings;
+    if (same_inputs(live->m_stops, solved.m_stops, &trevan::Stop::m_point)) {
+      live->m_stops = solved.m_stops;
+      live->m_relocate_stops = solved.m_relocate_stops;
+    }
+    const bool point_barriers =
+        same_inputs(live->m_point_barriers, solved.m_point_barriers, &trevan::Point_barrier::m_point);
+    const bool line_barriers =
+        same_inputs(live->m_line_barriers, solved.m_line_barriers, &trevan::Line_barrier::m_geometry);
+    const bool polygon_barriers =
+        same_inputs(live->m_polygon_barriers, solved.m_polygon_barriers, &trevan::Polygon_barrier::m_geometry);
+    if (point_barriers)
+      live->m_point_barriers = solved.m_point_barriers;
+    if (line_barriers)
+      live->m_line_barriers = solved.m_line_barriers;
+    if (polygon_barriers)
+      live->m_polygon_barriers = solved.m_polygon_barriers;
+    if (point_barriers && line_barriers && polygon_barriers)
+      live->m_relocate_barriers = solved.m_relocate_barriers;
   }
   if (!outcome.core)
     return nullptr;

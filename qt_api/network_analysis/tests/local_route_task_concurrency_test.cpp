@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -201,4 +202,33 @@ TEST_F(Local_route_task_concurrency, solves_from_shared_or_destroyed_parameters)
     EXPECT_EQ(solved[i].m_sequence, waited_stops[i].m_sequence) << i;
     EXPECT_EQ(solved[i].m_cumulative_costs, waited_stops[i].m_cumulative_costs) << i;
   }
+}
+
+// Stops set elsewhere right after solve() stay set when the answer comes:
+// the solve answers for the stops it was asked for, and the next solve
+// routes through the new ones, where the answer put the old ones back.
+TEST_F(Local_route_task_concurrency, stops_changed_after_solve_stay_changed)
+{
+  auto task = open_task(true);
+  std::unique_ptr<RoutingResult> to_six(task->solveAndWait(parameters_to(*task, 6)));
+  std::unique_ptr<RoutingResult> to_nine(task->solveAndWait(parameters_to(*task, 9)));
+  ASSERT_NE(to_six, nullptr);
+  ASSERT_NE(to_nine, nullptr);
+  ASSERT_GT(std::abs(total_minutes(*to_six) - total_minutes(*to_nine)), 1.0);
+
+  RouteTaskParameters* parameters = parameters_to(*task, 9);
+  QSignalSpy complete(task.get(), &RouteTask::solveTaskComplete);
+  QSignalSpy error(task.get(), &RouteTask::solveRouteError);
+  task->solve(parameters);
+  auto* moved = new TNFeaturesAsFeature(task.get());
+  moved->addFeature(new StopGraphic(at_junction(1, 0), moved));
+  moved->addFeature(new StopGraphic(at_junction(1, 6), moved));
+  parameters->setStops(moved);
+  ASSERT_TRUE(wait_for(complete, error, 1));
+  ASSERT_EQ(complete.count(), 1);
+  std::unique_ptr<RoutingResult> answer(complete.front().front().value<RoutingResult*>());
+  EXPECT_NEAR(total_minutes(*answer), total_minutes(*to_nine), 1e-6);
+  std::unique_ptr<RoutingResult> next(task->solveAndWait(parameters));
+  ASSERT_NE(next, nullptr);
+  EXPECT_NEAR(total_minutes(*next), total_minutes(*to_six), 1e-6);
 }
