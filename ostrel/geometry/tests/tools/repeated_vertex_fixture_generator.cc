@@ -7,6 +7,8 @@
 // Build and run (from tests/tools):
 //   g++ -std=c++17 repeated_vertex_fixture_generator.cc -lgeos_c -o /tmp/repgen &&
 //   /tmp/repgen ../data/repeated_vertex_pairs.txt > ../data/repeated_vertex_cases.txt
+#include "geos_predicate_row.h"
+
 #include <geos_c.h>
 
 #include <cstdio>
@@ -17,47 +19,6 @@
 #include <vector>
 
 namespace {
-
-GEOSContextHandle_t h;
-
-GEOSGeometry* read(const std::string& text)
-{
-  GEOSWKTReader* r = GEOSWKTReader_create_r(h);
-  GEOSGeometry* g = GEOSWKTReader_read_r(h, r, text.c_str());
-  GEOSWKTReader_destroy_r(h, r);
-  return g;
-}
-
-void emit(const std::string& a, const std::string& b)
-{
-  GEOSGeometry* ga = read(a);
-  GEOSGeometry* gb = read(b);
-  if (!ga || !gb) {
-    std::fprintf(stderr, "unreadable: %s | %s\n", a.c_str(), b.c_str());
-    std::exit(1);
-  }
-  char* matrix = GEOSRelate_r(h, ga, gb);
-  const char flags[] = {GEOSEquals_r(h, ga, gb) ? '1' : '0',
-                        GEOSDisjoint_r(h, ga, gb) ? '1' : '0',
-                        GEOSIntersects_r(h, ga, gb) ? '1' : '0',
-                        GEOSTouches_r(h, ga, gb) ? '1' : '0',
-                        GEOSCrosses_r(h, ga, gb) ? '1' : '0',
-                        GEOSWithin_r(h, ga, gb) ? '1' : '0',
-                        GEOSContains_r(h, ga, gb) ? '1' : '0',
-                        GEOSOverlaps_r(h, ga, gb) ? '1' : '0',
-                        '\0'};
-  std::printf("%s\t%s\t%s\t%s\n", a.c_str(), b.c_str(), matrix, flags);
-  GEOSFree_r(h, matrix);
-  GEOSGeom_destroy_r(h, ga);
-  GEOSGeom_destroy_r(h, gb);
-}
-
-std::string trim(const std::string& s)
-{
-  const auto first = s.find_first_not_of(" \t");
-  const auto last = s.find_last_not_of(" \t\r");
-  return first == std::string::npos ? std::string() : s.substr(first, last - first + 1);
-}
 
 // The WKT with the vertex at `where` (0 start, 1 middle, 2 end) of every
 // innermost coordinate list written `times` times; empty when the lists are
